@@ -1,0 +1,86 @@
+#include "app/program.h"
+
+#include "app/splash_form.h"
+#include "app/version.h"
+#include "engine/errors.h"
+#include "ui/guarded_application.h"
+#include "ui/messages.h"
+
+#include <QApplication>
+#include <QProgressBar>
+
+namespace gv {
+
+Program::Program(const Options &options, Messages &messages, ModalRunner &runner, Feedback &feedback)
+    : m_options(options)
+    , m_messages(messages)
+    , m_settings(options.settingsPath)
+    , m_dm(std::make_unique<DataModule>(options.workingDir))
+{
+    m_dm->setFeedback(&feedback);
+    m_ctx.reset(new AppContext{*m_dm, m_globals, messages, m_settings, runner, feedback, options.serviceEndpoint});
+}
+
+Program::~Program()
+{
+    shutdown();
+}
+
+void Program::start()
+{
+    // 1. The splash window, the application title, the bar at 0.
+    TfrmSplash splash(builtVersion());
+    QApplication::setApplicationName(applicationTitle());
+    QApplication::setApplicationDisplayName(QString());
+    splash.ProgressBar1->setValue(0);
+    if (m_options.showSplash) {
+        splash.adjustSize();
+        splash.show();
+    }
+    m_globals.Version = globalsVersionText(builtVersion());
+    auto step = [&](const QString &status) {
+        splash.stepTo(status);
+        if (m_options.onStep)
+            m_options.onStep(splash.ProgressBar1->value(), status);
+    };
+
+    // 2. The main window.
+    step(QStringLiteral("Loading Main Form"));
+    m_main = std::make_unique<QMainWindow>();
+    m_main->setObjectName(QStringLiteral("frmMain"));
+    m_main->setWindowTitle(applicationTitle());
+    m_main->resize(640, 120);
+
+    // 3. The data module; a store error ends its steps and start-up goes on.
+    step(QStringLiteral("Loading Database"));
+    try {
+        m_dm->DataModule1Create(m_settings, m_globals, step);
+    } catch (const std::exception &e) {
+        m_messages.error(m_options.showSplash ? &splash : nullptr, errorText(e));
+    }
+
+    // 4. Done.
+    step(QStringLiteral("Done!"));
+
+    // The first showing of the main window runs the pool reaction once.
+    if (m_dm->tablesOpened()) {
+        m_dm->srcPool.setEnabled(false);
+        m_dm->srcPool.setEnabled(true);
+    }
+}
+
+void Program::shutdown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    try {
+        m_dm->DataModule1Destroy(m_settings);
+    } catch (const std::exception &e) {
+        qWarning("Gridvale: %s", qPrintable(errorText(e)));
+    }
+    m_main.reset();
+    m_dm->disconnect();
+}
+
+} // namespace gv

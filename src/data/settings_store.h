@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+namespace gv {
+
+// The per-user settings: an INI file (group "Settings"), every value stored as
+// text; numbers as decimal text and Booleans as "1"/"0". The file is readable by
+// its owner only.
+class SettingsStore {
+public:
+    explicit SettingsStore(const QString &filePath = defaultPath());
+
+    // ~/.config/Gridvale/Gridvale.conf (organisation and application "Gridvale").
+    static QString defaultPath();
+    QString filePath() const { return m_path; }
+
+    QString text(const QString &key, const QString &fallback = QString()) const;
+    // A missing or non-numeric value reads as the fallback.
+    int number(const QString &key, int fallback) const;
+    // True for any number but 0; a missing or non-numeric value reads as the fallback.
+    bool boolean(const QString &key, bool fallback) const;
+    bool contains(const QString &key) const;
+
+    void setText(const QString &key, const QString &value);
+    void setNumber(const QString &key, int value);
+    void setBoolean(const QString &key, bool value);
+    void remove(const QString &key);
+
+private:
+    void write(const QString &key, const QString &value);
+    QString m_path;
+};
+
+} // namespace gv

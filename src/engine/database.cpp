@@ -1,0 +1,459 @@
+#include "engine/database.h"
+
+#include "engine/cursor.h"
+#include "engine/errors.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace gv {
+
+// ---------------------------------------------------------------- Statement
+
+Statement::Statement(Database *db, sqlite3_stmt *stmt, bool cached)
+    : m_db(db), m_stmt(stmt), m_cached(cached)
+{
+}
+
+Statement::Statement(Statement &&other) noexcept
+    : m_db(other.m_db), m_stmt(other.m_stmt), m_cached(other.m_cached)
+{
+    other.m_stmt = nullptr;
+}
+
+Statement::~Statement()
+{
+    if (m_stmt)
+        m_db->releaseStatement(m_stmt, m_cached);
+}
+
+void Statement::bind(int pos, const QVariant &value)
+{
+    int rc = SQLITE_OK;
+    if (value.isNull() && value.typeId() != QMetaType::QString) {
+        rc = sqlite3_bind_null(m_stmt, pos);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(m_stmt, pos, value.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+            rc = sqlite3_bind_int64(m_stmt, pos, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(m_stmt, pos, value.toDouble());
+            break;
+        case QMetaType::QDate: {
+            const QByteArray s = value.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+            rc = sqlite3_bind_text(m_stmt, pos, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDateTime: {
+            const QByteArray s = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+            rc = sqlite3_bind_text(m_stmt, pos, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray s = value.toString().toUtf8();
+            rc = sqlite3_bind_text(m_stmt, pos, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    m_db->check(rc, QStringLiteral("bind"));
+}
+
+void Statement::bindAll(const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values[i]);
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    sqlite3_reset(m_stmt);
+    m_db->raise(rc);
+}
+
+void Statement::exec()
+{
+    while (step()) {
+    }
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+QVariant Statement::column(int i) const
+{
+    switch (sqlite3_column_type(m_stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(m_stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, i));
+    case SQLITE_NULL:
+        return QVariant();
+    default: {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
+        return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, i)));
+    }
+    }
+}
+
+qint64 Statement::columnInt64(int i) const
+{
+    return sqlite3_column_int64(m_stmt, i);
+}
+
+bool Statement::columnIsNull(int i) const
+{
+    return sqlite3_column_type(m_stmt, i) == SQLITE_NULL;
+}
+
+// ---------------------------------------------------------------- Database
+
+Database::Database() = default;
+
+Database::~Database()
+{
+    close();
+}
+
+static bool fileLooksLikeSqlite(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+void Database::open(const QString &filePath, bool create, const QList<TableDef> &schema, int applicationId,
+                    int schemaVersion, const std::vector<UpgradeStep> &upgrades)
+{
+    close();
+    const bool exists = QFile::exists(filePath);
+    if (!exists && !create)
+        throw EngineError(ErrorKind::FileMissing, QStringLiteral("The database %1 does not exist.").arg(filePath));
+    if (exists && QFileInfo(filePath).size() > 0 && !fileLooksLikeSqlite(filePath))
+        throw EngineError(ErrorKind::FileMissing,
+                          QStringLiteral("The file %1 is not a Gridvale database or cannot be read.").arg(filePath));
+
+    sqlite3 *db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(QFile::encodeName(filePath).constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        sqlite3_close(db);
+        throw EngineError(ErrorKind::FileMissing, QStringLiteral("Unable to open %1: %2").arg(filePath, msg));
+    }
+    m_db = db;
+    m_path = filePath;
+    m_schema = schema;
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, 2000);
+
+    try {
+        // Reading the header proves the file is a database and not locked by someone else.
+        auto pragmaInt = [this](const char *sql) {
+            Statement st = prepare(QString::fromLatin1(sql));
+            st.step();
+            return st.columnInt64(0);
+        };
+        const int foundId = int(pragmaInt("PRAGMA application_id"));
+        const int foundVersion = int(pragmaInt("PRAGMA user_version"));
+        const qint64 objects = pragmaInt("SELECT count(*) FROM sqlite_master");
+
+        if (objects == 0 && foundVersion == 0) {
+            if (!create)
+                throw EngineError(ErrorKind::FileMissing,
+                                  QStringLiteral("The database %1 holds no tables.").arg(filePath));
+            exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            Transaction tx(*this);
+            for (const TableDef &def : schema)
+                for (const QString &sql : createStatements(def))
+                    exec(sql);
+            exec(QStringLiteral("PRAGMA application_id=%1").arg(applicationId));
+            exec(QStringLiteral("PRAGMA user_version=%1").arg(schemaVersion));
+            tx.commit();
+        } else {
+            if (foundId != applicationId)
+                throw EngineError(ErrorKind::FileMissing,
+                                  QStringLiteral("The file %1 is not a Gridvale database.").arg(filePath));
+            if (foundVersion > schemaVersion)
+                throw EngineError(ErrorKind::FileMissing,
+                                  QStringLiteral("The database %1 was written by a newer version of Gridvale "
+                                                 "(data version %2; this version reads up to %3).")
+                                      .arg(filePath)
+                                      .arg(foundVersion)
+                                      .arg(schemaVersion));
+            for (int v = std::max(foundVersion, 1); v < schemaVersion; ++v) {
+                const size_t step = size_t(v - 1);
+                if (step >= upgrades.size())
+                    throw EngineError(ErrorKind::Other,
+                                      QStringLiteral("No upgrade from data version %1 is known.").arg(v));
+                Transaction tx(*this);
+                upgrades[step](*this);
+                exec(QStringLiteral("PRAGMA user_version=%1").arg(v + 1));
+                tx.commit();
+            }
+            exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        }
+        exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    } catch (...) {
+        close();
+        throw;
+    }
+
+    // Keep the states of a previous connection (stamps only grow, so no cursor
+    // mistakes a reopened table for the one it read).
+    for (int i = 0; i < m_schema.size(); ++i) {
+        TableState &st = m_tables[m_schema[i].name.toLower()];
+        st.def = &m_schema[i];
+        ++st.stamp;
+        st.openCursors = 0;
+        st.exclusive = false;
+        st.keyGivenByCaller = false;
+    }
+}
+
+void Database::finalizeAll()
+{
+    for (auto it = m_free.begin(); it != m_free.end(); ++it)
+        for (sqlite3_stmt *s : it.value())
+            sqlite3_finalize(s);
+    m_free.clear();
+    m_sqlOf.clear();
+}
+
+void Database::close()
+{
+    if (!m_db)
+        return;
+    for (Cursor *c : std::vector<Cursor *>(m_cursors))
+        c->close();
+    finalizeAll();
+    // Statements still borrowed are finalised when they come back (see releaseStatement).
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_txDepth = 0;
+}
+
+const TableDef &Database::tableDef(const QString &table) const
+{
+    auto it = m_tables.constFind(table.toLower());
+    if (it == m_tables.constEnd())
+        throw EngineError(ErrorKind::FileMissing, QStringLiteral("Table %1 not found").arg(table));
+    return *it->def;
+}
+
+TableState &Database::tableState(const QString &table)
+{
+    auto it = m_tables.find(table.toLower());
+    if (it == m_tables.end())
+        throw EngineError(ErrorKind::FileMissing, QStringLiteral("Table %1 not found").arg(table));
+    return it.value();
+}
+
+void Database::touch(const QString &table)
+{
+    auto it = m_tables.find(table.toLower());
+    if (it != m_tables.end())
+        ++it->stamp;
+}
+
+Statement Database::prepare(const QString &sql)
+{
+    if (!m_db)
+        throw EngineError(ErrorKind::FileMissing, QStringLiteral("The database is not open."));
+    auto it = m_free.find(sql);
+    if (it != m_free.end() && !it->empty()) {
+        sqlite3_stmt *s = it->back();
+        it->pop_back();
+        return Statement(this, s, true);
+    }
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                                      nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        raise(rc, sql);
+    }
+    m_sqlOf.insert(stmt, sql);
+    return Statement(this, stmt, true);
+}
+
+void Database::releaseStatement(sqlite3_stmt *stmt, bool cached)
+{
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    auto it = m_sqlOf.constFind(stmt);
+    if (!m_db || !cached || it == m_sqlOf.constEnd()) {
+        m_sqlOf.remove(stmt);
+        sqlite3_finalize(stmt);
+        return;
+    }
+    m_free[it.value()].push_back(stmt);
+}
+
+void Database::exec(const QString &sql, const QVariantList &params)
+{
+    Statement st = prepare(sql);
+    st.bindAll(params);
+    st.exec();
+}
+
+qint64 Database::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+void Database::begin()
+{
+    exec(QStringLiteral("SAVEPOINT gv_%1").arg(m_txDepth));
+    ++m_txDepth;
+}
+
+void Database::commit()
+{
+    if (m_txDepth == 0)
+        return;
+    --m_txDepth;
+    exec(QStringLiteral("RELEASE SAVEPOINT gv_%1").arg(m_txDepth));
+}
+
+void Database::rollback()
+{
+    if (m_txDepth == 0)
+        return;
+    --m_txDepth;
+    exec(QStringLiteral("ROLLBACK TO SAVEPOINT gv_%1").arg(m_txDepth));
+    exec(QStringLiteral("RELEASE SAVEPOINT gv_%1").arg(m_txDepth));
+    // Rows changed inside the transaction are back to what they were.
+    for (auto it = m_tables.begin(); it != m_tables.end(); ++it)
+        ++it->stamp;
+}
+
+void Database::executeAlter(const QString &statement)
+{
+    const QString s = statement.simplified();
+    bool given;
+    if (s.compare(QLatin1String("ALTER TABLE Players ALTER COLUMN Player_ID Player_ID integer"), Qt::CaseInsensitive) == 0)
+        given = true;
+    else if (s.compare(QLatin1String("ALTER TABLE Players ALTER COLUMN Player_ID Player_ID autoinc"), Qt::CaseInsensitive) == 0)
+        given = false;
+    else
+        throw EngineError(ErrorKind::Other, QStringLiteral("Statement not supported: %1").arg(statement));
+    TableState &st = tableState(QStringLiteral("Players"));
+    if (st.openCursors > 0)
+        throw EngineError(ErrorKind::TableInUse, QStringLiteral("The table Players is in use."));
+    st.keyGivenByCaller = given;
+}
+
+void Database::pack()
+{
+    for (Cursor *c : m_cursors)
+        if (c->isOpen())
+            throw EngineError(ErrorKind::TableInUse, QStringLiteral("Close every table before packing."));
+    finalizeAll();
+    exec(QStringLiteral("VACUUM"));
+    exec(QStringLiteral("REINDEX"));
+    for (auto it = m_tables.begin(); it != m_tables.end(); ++it)
+        ++it->stamp;
+}
+
+QStringList Database::integrityCheck()
+{
+    QStringList problems;
+    Statement st = prepare(QStringLiteral("PRAGMA integrity_check"));
+    while (st.step()) {
+        const QString line = st.column(0).toString();
+        if (line != QLatin1String("ok"))
+            problems << line;
+    }
+    return problems;
+}
+
+void Database::registerCursor(Cursor *c)
+{
+    m_cursors.push_back(c);
+}
+
+void Database::unregisterCursor(Cursor *c)
+{
+    m_cursors.erase(std::remove(m_cursors.begin(), m_cursors.end(), c), m_cursors.end());
+}
+
+void Database::raise(int rc, const QString &context) const
+{
+    const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    ErrorKind kind = ErrorKind::Other;
+    switch (rc) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+        kind = ErrorKind::KeyViolation;
+        break;
+    case SQLITE_CONSTRAINT_NOTNULL:
+        kind = ErrorKind::RequiredField;
+        break;
+    default:
+        switch (rc & 0xff) {
+        case SQLITE_CANTOPEN:
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            kind = ErrorKind::FileMissing;
+            break;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            kind = ErrorKind::TableInUse;
+            break;
+        default:
+            break;
+        }
+    }
+    Q_UNUSED(context);
+    throw EngineError(kind, msg);
+}
+
+void Database::check(int rc, const QString &context) const
+{
+    if (rc != SQLITE_OK)
+        raise(rc, context);
+}
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        try {
+            m_db.rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    m_db.commit();
+    m_done = true;
+}
+
+} // namespace gv

@@ -1,0 +1,91 @@
+#include "ui/progress_form.h"
+
+#include "ui/busy_cursor.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace gv {
+
+TfrmProgress::TfrmProgress(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_bar(new QProgressBar(this))
+{
+    setObjectName(QStringLiteral("frmProgress"));
+    setWindowTitle(QStringLiteral("Recalculating..."));
+    m_bar->setObjectName(QStringLiteral("ProgressBar1"));
+    m_bar->setRange(0, 100);
+    m_bar->setValue(0);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_bar);
+    setFixedSize(320, 60);
+}
+
+void TfrmProgress::setCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+}
+
+void TfrmProgress::setMaximum(int maximum)
+{
+    m_bar->setRange(0, std::max(0, maximum));
+}
+
+void TfrmProgress::setPosition(int position)
+{
+    m_bar->setValue(position);
+}
+
+void TfrmProgress::step()
+{
+    if (m_bar->value() < m_bar->maximum())
+        m_bar->setValue(m_bar->value() + 1);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfrmProgress::closeEvent(QCloseEvent *event)
+{
+    // The work it shows decides when it goes.
+    event->ignore();
+}
+
+void TfrmProgress::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+namespace {
+class ShownProgress : public ProgressSink {
+public:
+    ShownProgress()
+    {
+        m_form.setModal(false);
+        m_form.show();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    void setCaption(const QString &c) override { m_form.setCaption(c); }
+    void setMaximum(int m) override { m_form.setMaximum(m); }
+    void setPosition(int p) override { m_form.setPosition(p); }
+    void step() override { m_form.step(); }
+
+private:
+    TfrmProgress m_form{QApplication::activeWindow()};
+};
+} // namespace
+
+std::unique_ptr<ProgressSink> WindowFeedback::showProgress()
+{
+    return std::make_unique<ShownProgress>();
+}
+
+std::unique_ptr<BusyToken> WindowFeedback::busy()
+{
+    return std::make_unique<BusyCursor>();
+}
+
+} // namespace gv
