@@ -11,7 +11,7 @@ class SettingsStore {
 public:
     explicit SettingsStore(const QString &filePath = defaultPath());
 
-    // ~/.config/Gridvale/Gridvale.conf (organisation and application "Gridvale").
+    // ~/.config/Gridvale/Gridvale.ini (organisation and application "Gridvale").
     static QString defaultPath();
     QString filePath() const { return m_path; }
 

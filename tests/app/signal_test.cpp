@@ -1,0 +1,52 @@
+// The real program, ended by a signal as a desktop logout ends it.
+#include "data/data_module.h"
+#include "data/settings_store.h"
+#include "sample_season.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QThread>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Signals, TerminateEndsTheProgramLikeExitAndSavesPoolAndWeek)
+{
+    {
+        gv::DataModule dm(QDir::currentPath());
+        dm.connect();
+        gv::buildSampleSeason(dm.db);
+    }
+    const QString config = QDir::current().filePath(QStringLiteral("xdg"));
+    gv::SettingsStore settings(QDir(config).filePath(QStringLiteral("Gridvale/Gridvale.ini")));
+    settings.setText(QStringLiteral("Pool_ID"), QStringLiteral("2"));
+    settings.setText(QStringLiteral("Week"), QStringLiteral("4"));
+    settings.setText(QStringLiteral("HostName"), QStringLiteral("kept"));
+
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        QProcess proc;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        proc.setProcessEnvironment(env);
+        proc.setWorkingDirectory(QDir::currentPath());
+        proc.start(QStringLiteral(GV_BINARY), {});
+        ASSERT_TRUE(proc.waitForStarted(10000));
+        // Wait until start-up has taken the data lock, then signal.
+        for (int i = 0; i < 200 && !QFile::exists(QStringLiteral("data/gridvale.lock")); ++i)
+            QThread::msleep(50);
+        QThread::msleep(500);
+        settings.setText(QStringLiteral("Week"), QStringLiteral("0"));
+        ::kill(pid_t(proc.processId()), sig);
+        ASSERT_TRUE(proc.waitForFinished(20000));
+        EXPECT_EQ(proc.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(settings.text(QStringLiteral("Pool_ID")), QStringLiteral("2"));
+        EXPECT_EQ(settings.text(QStringLiteral("Week")), QStringLiteral("4")) << "written again at shutdown";
+        EXPECT_EQ(settings.text(QStringLiteral("HostName")), QStringLiteral("kept"));
+        EXPECT_FALSE(QFile::exists(QStringLiteral("data/gridvale.lock")));
+    }
+}
+
+} // namespace
