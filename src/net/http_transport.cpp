@@ -1,0 +1,185 @@
+#include "net/http_transport.h"
+
+#include "net/service_error.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <curl/curl.h>
+#include <memory>
+
+namespace gv {
+
+namespace {
+
+thread_local bool t_busy = false;
+
+void initCurlOnce()
+{
+    static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+    if (!done)
+        throw ServiceError(ServiceError::Kind::Transport, QStringLiteral("The network library could not be started."));
+}
+
+struct EasyDeleter {
+    void operator()(CURL *h) const { curl_easy_cleanup(h); }
+};
+struct MultiDeleter {
+    void operator()(CURLM *h) const { curl_multi_cleanup(h); }
+};
+struct ListDeleter {
+    void operator()(curl_slist *l) const { curl_slist_free_all(l); }
+};
+
+struct Sink {
+    QByteArray data;
+    qint64 limit = 0;
+    bool overflow = false;
+};
+
+size_t writeBody(char *ptr, size_t size, size_t nmemb, void *userdata)
+{
+    auto *sink = static_cast<Sink *>(userdata);
+    const size_t n = size * nmemb;
+    if (sink->data.size() + qint64(n) > sink->limit) {
+        sink->overflow = true;
+        return 0; // makes curl stop with a write error
+    }
+    sink->data.append(ptr, qsizetype(n));
+    return n;
+}
+
+bool isLoopbackHost(const QString &host)
+{
+    static const QRegularExpression v4(QStringLiteral(R"(^127\.\d{1,3}\.\d{1,3}\.\d{1,3}$)"));
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || host == QLatin1String("::1")
+           || v4.match(host).hasMatch();
+}
+
+class BusyFlag {
+public:
+    BusyFlag()
+    {
+        if (t_busy)
+            throw ServiceError(ServiceError::Kind::Busy,
+                               QStringLiteral("Another call to the online pool service is still in progress."));
+        t_busy = true;
+    }
+    ~BusyFlag() { t_busy = false; }
+    BusyFlag(const BusyFlag &) = delete;
+    BusyFlag &operator=(const BusyFlag &) = delete;
+};
+
+} // namespace
+
+bool HttpTransport::isBusy()
+{
+    return t_busy;
+}
+
+HttpResponse HttpTransport::post(const QUrl &url, const QByteArray &body, const QList<QByteArray> &headers)
+{
+    return perform(url, &body, headers);
+}
+
+HttpResponse HttpTransport::get(const QUrl &url)
+{
+    return perform(url, nullptr, {});
+}
+
+HttpResponse HttpTransport::perform(const QUrl &url, const QByteArray *postBody, const QList<QByteArray> &headers)
+{
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
+        throw ServiceError(ServiceError::Kind::Transport,
+                           QStringLiteral("The address of the online pool service (%1) is not an http or https address.")
+                               .arg(url.toDisplayString()));
+    initCurlOnce();
+    BusyFlag busy;
+
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    if (!easy || !multi)
+        throw ServiceError(ServiceError::Kind::Transport, QStringLiteral("The network library is out of resources."));
+
+    const QByteArray address = url.toEncoded();
+    char errorText[CURL_ERROR_SIZE] = {};
+    Sink sink;
+    sink.limit = m_options.maxAnswerBytes;
+    std::unique_ptr<curl_slist, ListDeleter> list;
+    for (const QByteArray &h : headers) {
+        curl_slist *next = curl_slist_append(list.get(), h.constData());
+        if (!next)
+            throw ServiceError(ServiceError::Kind::Transport, QStringLiteral("The network library is out of memory."));
+        (void)list.release();
+        list.reset(next);
+    }
+    CURL *h = easy.get();
+    curl_easy_setopt(h, CURLOPT_URL, address.constData());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(m_options.connectTimeoutMs));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(m_options.totalTimeoutMs));
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &writeBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(h, CURLOPT_USERAGENT, "Gridvale");
+    // A service on this machine is never reached through a proxy.
+    if (isLoopbackHost(url.host()))
+        curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
+    if (postBody) {
+        curl_easy_setopt(h, CURLOPT_POST, 1L);
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, postBody->constData());
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(postBody->size()));
+    }
+    if (list)
+        curl_easy_setopt(h, CURLOPT_HTTPHEADER, list.get());
+
+    if (curl_multi_add_handle(multi.get(), h) != CURLM_OK)
+        throw ServiceError(ServiceError::Kind::Transport, QStringLiteral("The network library refused the request."));
+
+    // Waits in short slices and lets pending events run between them, so the
+    // windows keep painting (and a service in this process gets its turn).
+    int running = 1;
+    CURLcode result = CURLE_OK;
+    while (true) {
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0)
+            break;
+        int ready = 0;
+        curl_multi_poll(multi.get(), nullptr, 0, 10, &ready);
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    int queued = 0;
+    while (CURLMsg *msg = curl_multi_info_read(multi.get(), &queued)) {
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == h)
+            result = msg->data.result;
+    }
+    curl_multi_remove_handle(multi.get(), h);
+
+    if (sink.overflow)
+        throw ServiceError(ServiceError::Kind::Transport,
+                           QStringLiteral("The answer of the online pool service is larger than %1 bytes.")
+                               .arg(m_options.maxAnswerBytes));
+    if (result != CURLE_OK) {
+        const QString detail = errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(result));
+        if (result == CURLE_OPERATION_TIMEDOUT)
+            throw ServiceError(ServiceError::Kind::Transport,
+                               QStringLiteral("The online pool service at %1 did not answer in time (%2).")
+                                   .arg(url.host(), detail));
+        throw ServiceError(ServiceError::Kind::Transport,
+                           QStringLiteral("Unable to reach the online pool service at %1: %2").arg(url.host(), detail));
+    }
+    HttpResponse response;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
+    response.body = std::move(sink.data);
+    return response;
+}
+
+} // namespace gv

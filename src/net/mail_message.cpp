@@ -1,0 +1,47 @@
+#include "net/mail_message.h"
+
+namespace gv {
+
+QStringList MailMessage::addresses(MailRecipient::Kind kind) const
+{
+    QStringList out;
+    for (const MailRecipient &r : recipients) {
+        if (r.kind == kind)
+            out << r.address;
+    }
+    return out;
+}
+
+QString headerValue(const QString &value)
+{
+    QString out = value;
+    out.remove(QLatin1Char('\r'));
+    out.remove(QLatin1Char('\n'));
+    return out;
+}
+
+bool isPlainAddress(const QString &address)
+{
+    if (address.isEmpty())
+        return false;
+    for (QChar c : address) {
+        if (c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            return false;
+        switch (c.unicode()) {
+        case '?':
+        case '&':
+        case ',':
+        case '<':
+        case '>':
+        case ';': // a list separator to some mail programs: still more than one address
+            return false;
+        default:
+            break;
+        }
+    }
+    const int at = address.indexOf(QLatin1Char('@'));
+    return at > 0 && at == address.lastIndexOf(QLatin1Char('@')) && at < address.size() - 1 &&
+           !address.startsWith(QLatin1Char('-'));
+}
+
+} // namespace gv

@@ -1,0 +1,267 @@
+#include "net/smtp_client.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <curl/curl.h>
+#include <memory>
+
+namespace gv {
+
+namespace {
+
+void initCurlOnce()
+{
+    static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+    (void)done;
+}
+
+bool isAscii(const QString &s)
+{
+    for (QChar c : s) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return false;
+    }
+    return true;
+}
+
+struct CurlDeleter {
+    void operator()(CURL *c) const { curl_easy_cleanup(c); }
+    void operator()(CURLM *m) const { curl_multi_cleanup(m); }
+    void operator()(curl_slist *l) const { curl_slist_free_all(l); }
+    void operator()(curl_mime *m) const { curl_mime_free(m); }
+};
+
+curl_slist *append(curl_slist *list, const QString &text)
+{
+    curl_slist *next = curl_slist_append(list, text.toUtf8().constData());
+    if (!next)
+        throw std::bad_alloc();
+    return next;
+}
+
+} // namespace
+
+// State shared with libcurl's debug callback during one transfer.
+struct SmtpTransfer {
+    SmtpClient *client;
+    QByteArray pending; // part of a reply line not yet ended
+
+    static int debug(CURL *, curl_infotype type, char *data, size_t size, void *user)
+    {
+        if (type != CURLINFO_HEADER_IN)
+            return 0;
+        auto *self = static_cast<SmtpTransfer *>(user);
+        self->pending.append(data, qsizetype(size));
+        qsizetype end;
+        while ((end = self->pending.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(self->pending.left(end)).trimmed();
+            self->pending.remove(0, end + 1);
+            if (line.isEmpty())
+                continue;
+            self->client->m_lastReply = line;
+            self->client->m_lastReplyCode = line.left(3).toInt();
+            self->client->setStatus(line);
+        }
+        return 0;
+    }
+};
+
+void SmtpClient::setStatus(const QString &text)
+{
+    m_status = text;
+    if (onStatus)
+        onStatus(text);
+}
+
+bool SmtpClient::isLocalHost(const QString &h)
+{
+    QString name = h.trimmed().toLower();
+    if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+        name = name.mid(1, name.size() - 2);
+    if (name == QLatin1String("localhost") || name.endsWith(QLatin1String(".localhost")))
+        return true;
+    const QHostAddress address(name);
+    return !address.isNull() && address.isLoopback();
+}
+
+QString SmtpClient::encodeHeaderText(const QString &text)
+{
+    const QString clean = headerValue(text);
+    if (isAscii(clean))
+        return clean;
+    // RFC 2047 encoded words of at most 45 bytes of UTF-8 each, never
+    // splitting a character.
+    QStringList words;
+    QByteArray chunk;
+    for (int i = 0; i < clean.size(); ++i) {
+        int len = clean.at(i).isHighSurrogate() && i + 1 < clean.size() ? 2 : 1;
+        const QByteArray bytes = clean.mid(i, len).toUtf8();
+        if (chunk.size() + bytes.size() > 45) {
+            words << QStringLiteral("=?UTF-8?B?") + QString::fromLatin1(chunk.toBase64()) + QStringLiteral("?=");
+            chunk.clear();
+        }
+        chunk += bytes;
+        i += len - 1;
+    }
+    if (!chunk.isEmpty())
+        words << QStringLiteral("=?UTF-8?B?") + QString::fromLatin1(chunk.toBase64()) + QStringLiteral("?=");
+    return words.join(QLatin1Char(' '));
+}
+
+QString SmtpClient::fromHeader(const QString &name, const QString &address)
+{
+    const QString addr = QLatin1Char('<') + headerValue(address) + QLatin1Char('>');
+    const QString n = headerValue(name);
+    if (n.isEmpty())
+        return addr;
+    if (isAscii(n)) {
+        QString quoted = n;
+        quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        quoted.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        return QLatin1Char('"') + quoted + QStringLiteral("\" ") + addr;
+    }
+    return encodeHeaderText(n) + QLatin1Char(' ') + addr;
+}
+
+bool SmtpClient::send(const MailMessage &message)
+{
+    initCurlOnce();
+    m_lastReply.clear();
+    m_lastReplyCode = 0;
+    m_status.clear();
+
+    const QString hostName = host.trimmed();
+    if (hostName.isEmpty() || hostName.contains(QRegularExpression(QStringLiteral("[\\s/@?#\\\\]")))) {
+        setStatus(QStringLiteral("No valid outgoing mail server is set"));
+        return false;
+    }
+    if (!message.attachmentPath.isEmpty() && !QFileInfo(message.attachmentPath).isFile()) {
+        setStatus(QStringLiteral("The attachment %1 was not found").arg(message.attachmentPath));
+        return false;
+    }
+    const QStringList to = message.addresses(MailRecipient::Kind::Primary) +
+                           message.addresses(MailRecipient::Kind::BlindCopy);
+    if (to.isEmpty()) {
+        setStatus(QStringLiteral("No recipients"));
+        return false;
+    }
+
+    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    std::unique_ptr<CURLM, CurlDeleter> multi(curl_multi_init());
+    if (!curl || !multi) {
+        setStatus(QString::fromUtf8(curl_easy_strerror(CURLE_OUT_OF_MEMORY)));
+        return false;
+    }
+    CURL *h = curl.get();
+
+    QString hostPart = hostName;
+    if (hostPart.contains(QLatin1Char(':')) && !hostPart.startsWith(QLatin1Char('[')))
+        hostPart = QLatin1Char('[') + hostPart + QLatin1Char(']'); // IPv6 literal
+    QString url = (port == 465 ? QStringLiteral("smtps://") : QStringLiteral("smtp://")) + hostPart;
+    if (port > 0)
+        url += QLatin1Char(':') + QString::number(port);
+    const QByteArray urlBytes = url.toUtf8();
+    curl_easy_setopt(h, CURLOPT_URL, urlBytes.constData());
+
+    const bool login = !userName.isEmpty();
+    const bool local = isLocalHost(hostName);
+    // STARTTLS whenever offered; a login to a server elsewhere requires it.
+    curl_easy_setopt(h, CURLOPT_USE_SSL, long(login && !local ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    const QByteArray user = userName.toUtf8();
+    const QByteArray pass = password.toUtf8();
+    if (login) {
+        curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(h, CURLOPT_PASSWORD, pass.constData());
+    }
+
+    const QByteArray from = (QLatin1Char('<') + headerValue(message.fromAddress) + QLatin1Char('>')).toUtf8();
+    curl_easy_setopt(h, CURLOPT_MAIL_FROM, from.constData());
+    std::unique_ptr<curl_slist, CurlDeleter> rcpt;
+    for (const QString &a : to)
+        rcpt.reset(append(rcpt.release(), QLatin1Char('<') + headerValue(a) + QLatin1Char('>')));
+    curl_easy_setopt(h, CURLOPT_MAIL_RCPT, rcpt.get());
+
+    std::unique_ptr<curl_slist, CurlDeleter> headers;
+    headers.reset(append(headers.release(), QStringLiteral("Date: ") +
+                                                QDateTime::currentDateTime().toString(Qt::RFC2822Date)));
+    headers.reset(append(headers.release(), QStringLiteral("From: ") + fromHeader(message.fromName, message.fromAddress)));
+    const QStringList primary = message.addresses(MailRecipient::Kind::Primary);
+    if (!primary.isEmpty()) {
+        QStringList bracketed;
+        for (const QString &a : primary)
+            bracketed << QLatin1Char('<') + headerValue(a) + QLatin1Char('>');
+        headers.reset(append(headers.release(), QStringLiteral("To: ") + bracketed.join(QStringLiteral(", "))));
+    }
+    headers.reset(append(headers.release(), QStringLiteral("Subject: ") + encodeHeaderText(message.subject)));
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+
+    std::unique_ptr<curl_mime, CurlDeleter> mime(curl_mime_init(h));
+    curl_mimepart *text = curl_mime_addpart(mime.get());
+    const QByteArray body = message.bodyLines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+    curl_mime_data(text, body.constData(), size_t(body.size()));
+    curl_mime_type(text, "text/plain; charset=utf-8");
+    curl_mime_encoder(text, "quoted-printable");
+    if (!message.attachmentPath.isEmpty()) {
+        curl_mimepart *file = curl_mime_addpart(mime.get());
+        const QByteArray path = QFile::encodeName(message.attachmentPath);
+        curl_mime_filedata(file, path.constData());
+        const bool pdf = QFileInfo(message.attachmentPath).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+        curl_mime_type(file, pdf ? "application/pdf" : "application/octet-stream");
+        curl_mime_encoder(file, "base64");
+    }
+    curl_easy_setopt(h, CURLOPT_MIMEPOST, mime.get());
+
+    SmtpTransfer transfer{this, {}};
+    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, &SmtpTransfer::debug);
+    curl_easy_setopt(h, CURLOPT_DEBUGDATA, &transfer);
+    char errorBuffer[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(connectTimeoutSeconds));
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(stallTimeoutSeconds));
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+
+    curl_multi_add_handle(multi.get(), h);
+    int running = 1;
+    CURLcode result = CURLE_OK;
+    while (running) {
+        CURLMcode mc = curl_multi_perform(multi.get(), &running);
+        if (mc == CURLM_OK && running)
+            mc = curl_multi_poll(multi.get(), nullptr, 0, 50, nullptr);
+        if (mc != CURLM_OK) {
+            result = CURLE_SEND_ERROR;
+            qstrncpy(errorBuffer, curl_multi_strerror(mc), CURL_ERROR_SIZE);
+            break;
+        }
+        if (onIdle)
+            onIdle();
+    }
+    int queued = 0;
+    while (CURLMsg *msg = curl_multi_info_read(multi.get(), &queued)) {
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == h)
+            result = msg->data.result;
+    }
+    curl_multi_remove_handle(multi.get(), h);
+    curl.reset(); // closes the connection (QUIT)
+
+    if (result == CURLE_OK) {
+        setStatus(QStringLiteral("Disconnected"));
+        return true;
+    }
+    if (result == CURLE_USE_SSL_FAILED && login && !local) {
+        setStatus(QStringLiteral("The server offers no secure connection (STARTTLS), so the login was not sent"));
+    } else if (m_lastReplyCode >= 400) {
+        setStatus(m_lastReply);
+    } else {
+        const QString detail = QString::fromUtf8(errorBuffer).trimmed();
+        setStatus(detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(result)) : detail);
+    }
+    return false;
+}
+
+} // namespace gv
