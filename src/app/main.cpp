@@ -1,5 +1,6 @@
 // Gridvale: runs a football picks pool through a season.
 #include "app/build_config.h"
+#include "app/main_form.h"
 #include "app/program.h"
 #include "ui/guarded_application.h"
 #include "ui/messages.h"
@@ -59,7 +60,6 @@ int main(int argc, char **argv)
     }
 
     program.mainWindow()->show();
-    QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
     const int rc = app.exec();
     program.shutdown();
     return rc;

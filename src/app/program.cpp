@@ -1,6 +1,8 @@
 #include "app/program.h"
 
+#include "app/main_form.h"
 #include "app/splash_form.h"
+#include "app/window_registry.h"
 #include "app/version.h"
 #include "engine/errors.h"
 #include "ui/guarded_application.h"
@@ -46,10 +48,9 @@ void Program::start()
 
     // 2. The main window.
     step(QStringLiteral("Loading Main Form"));
-    m_main = std::make_unique<QMainWindow>();
-    m_main->setObjectName(QStringLiteral("frmMain"));
-    m_main->setWindowTitle(applicationTitle());
-    m_main->resize(640, 120);
+    auto main = std::make_unique<TfrmMain>(*m_ctx);
+    registerCommands(*main, *m_ctx);
+    m_main = std::move(main);
 
     // 3. The data module; a store error ends its steps and start-up goes on.
     step(QStringLiteral("Loading Database"));
@@ -61,12 +62,6 @@ void Program::start()
 
     // 4. Done.
     step(QStringLiteral("Done!"));
-
-    // The first showing of the main window runs the pool reaction once.
-    if (m_dm->tablesOpened()) {
-        m_dm->srcPool.setEnabled(false);
-        m_dm->srcPool.setEnabled(true);
-    }
 }
 
 void Program::shutdown()

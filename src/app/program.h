@@ -5,14 +5,13 @@
 #include "data/settings_store.h"
 #include "ui/app_context.h"
 
-#include <QMainWindow>
 #include <QPointer>
 #include <functional>
 #include <memory>
 
 namespace gv {
 
-class TfrmSplash;
+class TfrmMain;
 
 // The running program: settings, globals, data module and main window, brought
 // up and down in the fixed start-up and shutdown order.
@@ -37,7 +36,7 @@ public:
     // Shutdown: writes the current pool and week and closes the tables. Runs once.
     void shutdown();
 
-    QMainWindow *mainWindow() const { return m_main.get(); }
+    TfrmMain *mainWindow() const { return m_main.get(); }
     AppContext &context() { return *m_ctx; }
     DataModule &dataModule() { return *m_dm; }
     TMyGlobals &globals() { return m_globals; }
@@ -50,7 +49,7 @@ private:
     TMyGlobals m_globals;
     std::unique_ptr<DataModule> m_dm;
     std::unique_ptr<AppContext> m_ctx;
-    std::unique_ptr<QMainWindow> m_main;
+    std::unique_ptr<TfrmMain> m_main;
     bool m_shutDown = false;
 };
 

@@ -41,6 +41,16 @@ bool DesktopMessages::question(QWidget *parent, const QString &text)
     return showBox(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+void DesktopMessages::titled(QWidget *parent, BoxKind kind, const QString &title, const QString &text)
+{
+    const QMessageBox::Icon icon = kind == BoxKind::Error     ? QMessageBox::Critical
+                                   : kind == BoxKind::Warning ? QMessageBox::Warning
+                                                              : QMessageBox::Information;
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 QString DesktopMessages::saveFileName(QWidget *parent, const QString &caption, const QString &startPath,
                                       const QString &filters, QString *selectedFilter)
 {

@@ -21,6 +21,8 @@ public:
     virtual void error(QWidget *parent, const QString &text) = 0;
     // Yes/No; true for Yes.
     virtual bool question(QWidget *parent, const QString &text) = 0;
+    // An OK box with its own title instead of the application title.
+    virtual void titled(QWidget *parent, BoxKind kind, const QString &title, const QString &text) = 0;
 
     // Empty when cancelled. `selectedFilter` receives the chosen filter.
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &startPath,
@@ -39,6 +41,7 @@ public:
     void warning(QWidget *parent, const QString &text) override;
     void error(QWidget *parent, const QString &text) override;
     bool question(QWidget *parent, const QString &text) override;
+    void titled(QWidget *parent, BoxKind kind, const QString &title, const QString &text) override;
     QString saveFileName(QWidget *parent, const QString &caption, const QString &startPath, const QString &filters,
                          QString *selectedFilter) override;
     QString openFileName(QWidget *parent, const QString &caption, const QString &startPath,

@@ -1,3 +1,4 @@
+#include "app/main_form.h"
 #include "app/program.h"
 #include "app/version.h"
 #include "sample_season.h"

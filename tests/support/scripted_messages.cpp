@@ -56,9 +56,9 @@ void ScriptedMessages::clear()
     m_boxes.clear();
 }
 
-bool ScriptedMessages::show(BoxKind kind, const QString &text)
+bool ScriptedMessages::show(BoxKind kind, const QString &text, const QString &title)
 {
-    m_boxes.append({kind, applicationTitle(), text});
+    m_boxes.append({kind, title, text});
     if (m_expected.empty()) {
         ADD_FAILURE() << "unexpected " << kindName(kind) << " box: " << text.toStdString();
         return false;
@@ -90,6 +90,11 @@ void ScriptedMessages::error(QWidget *, const QString &text)
 bool ScriptedMessages::question(QWidget *, const QString &text)
 {
     return show(BoxKind::Question, text);
+}
+
+void ScriptedMessages::titled(QWidget *, BoxKind kind, const QString &title, const QString &text)
+{
+    show(kind, text, title);
 }
 
 QString ScriptedMessages::nextPath(QString *filter)

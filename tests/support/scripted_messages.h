@@ -41,6 +41,7 @@ public:
     void warning(QWidget *parent, const QString &text) override;
     void error(QWidget *parent, const QString &text) override;
     bool question(QWidget *parent, const QString &text) override;
+    void titled(QWidget *parent, BoxKind kind, const QString &title, const QString &text) override;
     QString saveFileName(QWidget *parent, const QString &caption, const QString &startPath, const QString &filters,
                          QString *selectedFilter) override;
     QString openFileName(QWidget *parent, const QString &caption, const QString &startPath,
@@ -58,7 +59,7 @@ private:
         QString text;
         bool answer;
     };
-    bool show(BoxKind kind, const QString &text);
+    bool show(BoxKind kind, const QString &text, const QString &title = applicationTitle());
     QString nextPath(QString *filter);
 
     std::deque<Expected> m_expected;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+class QComboBox;
+class QWidget;
+
+namespace gv {
+
+class DataModule;
+struct TMyGlobals;
+
+// Item data role holding whether a listed player has picked the current week.
+constexpr int kPlayerPickedRole = 0x0100 + 1; // Qt::UserRole + 1
+
+// The fillers change the lists with their signals blocked: windows react to the
+// user's choice (QComboBox::activated), not to the filling.
+// The fillers walk a shared cursor with its notifier disabled, put the cursor
+// back, select the current entry, and enable the notifier again, so the change
+// reactions run exactly once per call.
+void FillScheduleTypeList(DataModule &dm, QComboBox *list);
+void FillPoolList(DataModule &dm, QComboBox *list);
+void FillWeekList(DataModule &dm, QComboBox *list, const QString &scheduleType);
+// Lists the active members of the current pool with their mark. Leaves
+// tblPlayers filtered, in Player_ID order, on the player that was current.
+// Any other control than a drop-down list gets nothing listed.
+void FillPlayerList(DataModule &dm, const TMyGlobals &globals, QWidget *control);
+
+void SelectCurrentWeek(const DataModule &dm, QComboBox *list);
+void SelectCurrentPool(const DataModule &dm, QComboBox *list);
+void SelectCurrentPlayer(const DataModule &dm, QComboBox *list);
+void SelectPoolScheduleType(DataModule &dm, QComboBox *list);
+
+} // namespace gv
