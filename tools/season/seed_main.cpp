@@ -4,6 +4,7 @@
 
 #include "data/data_module.h"
 #include "engine/errors.h"
+#include "scoring/team_standings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,6 +54,13 @@ int main(int argc, char **argv)
         gv::DataModule dm(dir);
         dm.connect();
         const gv::SeasonSummary s = gv::buildSampleSeason(dm.db, options);
+        // Fill the team records from the scores, for every schedule type: the
+        // tables open as at start-up, then the schedule's link to the current
+        // schedule type is lifted so every league's games are counted.
+        dm.openTables();
+        dm.tblSchedule.cancelRange();
+        gv::RecalculateTeamStandings(dm);
+        dm.closeTables();
         std::printf("Seeded %s: pool %d, players %d to %d\n", qPrintable(QDir(dir).absolutePath()), s.poolId,
                     s.firstPlayerId, s.lastPlayerId);
     } catch (const gv::EngineError &e) {
