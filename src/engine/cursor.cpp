@@ -602,6 +602,19 @@ int Cursor::recordCount() const
     return n;
 }
 
+void Cursor::scan(const std::function<bool(const Record &, qint64)> &visit) const
+{
+    requireOpen();
+    Statement st = m_db.prepare(QLatin1String("SELECT ") + m_selectList + QLatin1String(" FROM ") +
+                                quoted(m_table) + QLatin1String(" WHERE 1") + rangeClause() +
+                                QLatin1String(" ORDER BY ") + m_orderAsc);
+    st.bindAll(rangeParams());
+    Record rec;
+    while (st.step())
+        if (readRow(st, rec) && !visit(rec, st.columnInt64(0)))
+            return;
+}
+
 // ---------------------------------------------------------------- editing
 
 const Record &Cursor::record() const

@@ -80,6 +80,12 @@ public:
 
     int recordCount() const;
 
+    // Visits every row of the view (order, range, filter) without moving the
+    // cursor or telling anyone; stops when `visit` returns false.
+    void scan(const std::function<bool(const Record &, qint64 bookmark)> &visit) const;
+    // Grows whenever any row of the table changes.
+    quint64 tableStamp() const { return m_ts ? m_ts->stamp : 0; }
+
     CursorState state() const { return m_state; }
     bool isEditing() const { return m_state == CursorState::Edit || m_state == CursorState::Insert; }
     void edit();

@@ -1,0 +1,275 @@
+#include "ui/db_controls.h"
+
+#include "engine/errors.h"
+
+#include <QButtonGroup>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace gv {
+
+// ---------------------------------------------------------------- FieldLink
+
+FieldLink::FieldLink(DataSource &source, const QString &field, std::function<void()> show)
+    : m_source(source), m_field(field), m_show(std::move(show))
+{
+    m_listener = m_source.addListener([this](DataEvent event, const QString &changed) {
+        if (event == DataEvent::FieldChange && changed.compare(m_field, Qt::CaseInsensitive) != 0)
+            return;
+        refresh();
+    });
+}
+
+FieldLink::~FieldLink()
+{
+    m_source.removeListener(m_listener);
+}
+
+QVariant FieldLink::value() const
+{
+    Cursor *c = cursor();
+    if (!c || !c->isOpen())
+        return QVariant();
+    return c->value(m_field);
+}
+
+void FieldLink::refresh()
+{
+    if (m_updating)
+        return;
+    m_updating = true;
+    m_show();
+    m_updating = false;
+}
+
+void FieldLink::write(const QVariant &value)
+{
+    Cursor *c = cursor();
+    if (m_updating || !c || !c->isOpen())
+        return;
+    m_updating = true;
+    try {
+        c->edit();
+        c->setField(m_field, value);
+    } catch (...) {
+        m_updating = false;
+        throw;
+    }
+    m_updating = false;
+}
+
+QString fieldDisplayText(const Record &record, const QString &field)
+{
+    return record.text(field);
+}
+
+// ---------------------------------------------------------------- simple controls
+
+DbEdit::DbEdit(DataSource &source, const QString &field, QWidget *parent)
+    : QLineEdit(parent), m_link(source, field, [this] {
+        const QVariant v = m_link.value();
+        setText(v.isNull() ? QString() : v.toString());
+    })
+{
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &t) { m_link.write(t); });
+    m_link.refresh();
+}
+
+void DbEdit::setMaxLengthFromField()
+{
+    Cursor *c = m_link.cursor();
+    if (!c || !c->isOpen())
+        return;
+    const FieldLayout &layout = c->record().layout();
+    const ColumnDef &col = layout.fields[layout.indexOf(m_link.field())];
+    if (col.type == ColType::Text && col.width > 0)
+        setMaxLength(col.width);
+}
+
+DbCheckBox::DbCheckBox(const QString &caption, DataSource &source, const QString &field, QWidget *parent)
+    : QCheckBox(caption, parent), m_link(source, field, [this] { setChecked(m_link.value().toBool()); })
+{
+    connect(this, &QCheckBox::clicked, this, [this](bool on) { m_link.write(on); });
+    m_link.refresh();
+}
+
+DbMemo::DbMemo(DataSource &source, const QString &field, QWidget *parent)
+    : QPlainTextEdit(parent), m_link(source, field, [this] { setPlainText(m_link.value().toString()); })
+{
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_link.updating() && m_link.value().toString() != toPlainText())
+            m_link.write(toPlainText());
+    });
+    m_link.refresh();
+}
+
+DbLabel::DbLabel(DataSource &source, const QString &field, QWidget *parent)
+    : QLabel(parent), m_link(source, field, [this] {
+        const QVariant v = m_link.value();
+        setText(format ? format(v) : v.toString());
+    })
+{
+    setTextFormat(Qt::PlainText);
+    m_link.refresh();
+}
+
+DbComboBox::DbComboBox(DataSource &source, const QString &field, const QStringList &items, QWidget *parent)
+    : QComboBox(parent), m_link(source, field, [this] {
+        setCurrentIndex(findText(m_link.value().toString()));
+    })
+{
+    addItems(items);
+    connect(this, &QComboBox::activated, this, [this](int i) { m_link.write(itemText(i)); });
+    m_link.refresh();
+}
+
+DbRadioGroup::DbRadioGroup(const QString &caption, DataSource &source, const QString &field,
+                           const QStringList &captions, const QVariantList &values, QWidget *parent)
+    : QGroupBox(caption, parent), m_group(new QButtonGroup(this)), m_values(values), m_link(source, field, [this] {
+        const int i = itemIndex();
+        if (i >= 0) {
+            m_group->button(i)->setChecked(true);
+        } else {
+            m_group->setExclusive(false);
+            for (QAbstractButton *b : m_group->buttons())
+                b->setChecked(false);
+            m_group->setExclusive(true);
+        }
+    })
+{
+    auto *layout = new QVBoxLayout(this);
+    for (int i = 0; i < captions.size(); ++i) {
+        auto *b = new QRadioButton(captions[i], this);
+        b->setObjectName(objectName() + QString::number(i));
+        m_group->addButton(b, i);
+        layout->addWidget(b);
+    }
+    connect(m_group, &QButtonGroup::idClicked, this, [this](int id) { m_link.write(m_values.value(id)); });
+    m_link.refresh();
+}
+
+int DbRadioGroup::itemIndex() const
+{
+    const QVariant v = m_link.value();
+    for (int i = 0; i < m_values.size(); ++i)
+        if (m_values[i].toString() == v.toString())
+            return i;
+    return -1;
+}
+
+// ---------------------------------------------------------------- DbGrid
+
+DbGrid::DbGrid(DataSource &source, const QList<Column> &columns, QWidget *parent)
+    : QTableWidget(parent), m_source(source), m_columns(columns)
+{
+    setColumnCount(int(columns.size()));
+    QStringList titles;
+    for (int i = 0; i < columns.size(); ++i) {
+        titles << columns[i].title;
+        if (columns[i].width > 0)
+            setColumnWidth(i, columns[i].width);
+    }
+    setHorizontalHeaderLabels(titles);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    verticalHeader()->setVisible(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+
+    m_listener = m_source.addListener([this](DataEvent event, const QString &) {
+        Cursor *c = m_source.cursor();
+        if (!c || !c->isOpen()) {
+            setRowCount(0);
+            m_bookmarks.clear();
+            return;
+        }
+        if (event == DataEvent::Refresh || c->tableStamp() != m_loadedStamp)
+            reload();
+        else
+            followCursor();
+    });
+    connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
+        Cursor *c = m_source.cursor();
+        if (m_moving || row < 0 || row >= m_bookmarks.size() || !c || !c->isOpen())
+            return;
+        if (c->bookmark() != m_bookmarks[row]) {
+            m_moving = true;
+            c->gotoBookmark(m_bookmarks[row]);
+            m_moving = false;
+        }
+    });
+    connect(this, &QTableWidget::cellDoubleClicked, this, [this](int, int) { Q_EMIT rowActivated(); });
+    reload();
+}
+
+DbGrid::~DbGrid()
+{
+    m_source.removeListener(m_listener);
+}
+
+void DbGrid::reload()
+{
+    Cursor *c = m_source.cursor();
+    m_moving = true;
+    setRowCount(0);
+    m_bookmarks.clear();
+    if (!c || !c->isOpen()) {
+        m_moving = false;
+        return;
+    }
+    QList<QList<QString>> texts;
+    QList<QColor> colors;
+    c->scan([&](const Record &rec, qint64 mark) {
+        QList<QString> row;
+        for (const Column &col : m_columns)
+            row << (col.text ? col.text(rec) : fieldDisplayText(rec, col.field));
+        texts << row;
+        colors << (rowColor ? rowColor(rec) : QColor());
+        m_bookmarks << mark;
+        return true;
+    });
+    setRowCount(int(texts.size()));
+    for (int r = 0; r < texts.size(); ++r) {
+        for (int col = 0; col < texts[r].size(); ++col) {
+            auto *item = new QTableWidgetItem(texts[r][col]);
+            if (colors[r].isValid())
+                item->setForeground(colors[r]);
+            setItem(r, col, item);
+        }
+    }
+    m_loadedStamp = c->tableStamp();
+    m_moving = false;
+    followCursor();
+}
+
+void DbGrid::followCursor()
+{
+    Cursor *c = m_source.cursor();
+    if (!c || !c->isOpen())
+        return;
+    const int row = int(m_bookmarks.indexOf(c->bookmark()));
+    m_moving = true;
+    if (row >= 0)
+        setCurrentCell(row, std::max(0, currentColumn()));
+    else
+        clearSelection();
+    m_moving = false;
+}
+
+qint64 DbGrid::bookmarkAt(int row) const
+{
+    return m_bookmarks.value(row);
+}
+
+void DbGrid::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentRow() >= 0) {
+        Q_EMIT rowActivated();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+} // namespace gv

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "engine/data_source.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <functional>
+
+class QButtonGroup;
+
+namespace gv {
+
+// Keeps one field of a data source's current row in a control: the control shows
+// the row; the first change by the user puts the cursor into edit state and every
+// change sets the field. Programmatic refreshes never write back.
+class FieldLink {
+public:
+    FieldLink(DataSource &source, const QString &field, std::function<void()> show);
+    ~FieldLink();
+    FieldLink(const FieldLink &) = delete;
+    FieldLink &operator=(const FieldLink &) = delete;
+
+    Cursor *cursor() const { return m_source.cursor(); }
+    QString field() const { return m_field; }
+    QVariant value() const;
+    bool updating() const { return m_updating; }
+    // The user changed the control: edit the row and set the field.
+    void write(const QVariant &value);
+    void refresh();
+
+private:
+    DataSource &m_source;
+    QString m_field;
+    std::function<void()> m_show;
+    int m_listener = 0;
+    bool m_updating = false;
+};
+
+class DbEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    DbEdit(DataSource &source, const QString &field, QWidget *parent = nullptr);
+    void setMaxLengthFromField();
+
+private:
+    FieldLink m_link;
+};
+
+class DbCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    DbCheckBox(const QString &caption, DataSource &source, const QString &field, QWidget *parent = nullptr);
+
+private:
+    FieldLink m_link;
+};
+
+class DbMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    DbMemo(DataSource &source, const QString &field, QWidget *parent = nullptr);
+
+private:
+    FieldLink m_link;
+};
+
+class DbLabel : public QLabel {
+    Q_OBJECT
+public:
+    DbLabel(DataSource &source, const QString &field, QWidget *parent = nullptr);
+    std::function<QString(const QVariant &)> format;
+
+private:
+    FieldLink m_link;
+};
+
+// A drop-down list of fixed texts whose chosen text is the field's value.
+class DbComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    DbComboBox(DataSource &source, const QString &field, const QStringList &items, QWidget *parent = nullptr);
+
+private:
+    FieldLink m_link;
+};
+
+// A group of radio buttons; the i-th button stands for values[i].
+class DbRadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    DbRadioGroup(const QString &caption, DataSource &source, const QString &field, const QStringList &captions,
+                 const QVariantList &values, QWidget *parent = nullptr);
+    int itemIndex() const;
+    QButtonGroup *buttons() const { return m_group; }
+
+private:
+    QButtonGroup *m_group;
+    QVariantList m_values;
+    FieldLink m_link;
+};
+
+// A read-only grid of a cursor's view, one row per record; the current row
+// follows the cursor and clicking a row moves the cursor there.
+class DbGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    struct Column {
+        QString field;
+        QString title;
+        int width = 0; // pixels; 0 leaves the default
+        std::function<QString(const Record &)> text; // optional formatting
+    };
+
+    DbGrid(DataSource &source, const QList<Column> &columns, QWidget *parent = nullptr);
+    ~DbGrid() override;
+
+    // Text colour of a row (invalid: the default colour).
+    std::function<QColor(const Record &)> rowColor;
+
+    void reload();
+    qint64 bookmarkAt(int row) const;
+
+Q_SIGNALS:
+    void rowActivated(); // double click or Enter on a row
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void followCursor();
+
+    DataSource &m_source;
+    QList<Column> m_columns;
+    QList<qint64> m_bookmarks;
+    quint64 m_loadedStamp = 0;
+    int m_listener = 0;
+    bool m_moving = false;
+};
+
+// The text a grid or label shows for a field value ("True"/"False" for Booleans).
+QString fieldDisplayText(const Record &record, const QString &field);
+
+} // namespace gv
