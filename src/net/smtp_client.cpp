@@ -2,9 +2,12 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
+#include <QRegularExpression>
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <cstring>
 #include <memory>
 
 namespace gv {
@@ -26,9 +29,13 @@ bool isAscii(const QString &s)
     return true;
 }
 
-struct CurlDeleter {
+struct EasyDeleter {
     void operator()(CURL *c) const { curl_easy_cleanup(c); }
+};
+struct MultiDeleter {
     void operator()(CURLM *m) const { curl_multi_cleanup(m); }
+};
+struct CurlDeleter {
     void operator()(curl_slist *l) const { curl_slist_free_all(l); }
     void operator()(curl_mime *m) const { curl_mime_free(m); }
 };
@@ -82,8 +89,18 @@ bool SmtpClient::isLocalHost(const QString &h)
         name = name.mid(1, name.size() - 2);
     if (name == QLatin1String("localhost") || name.endsWith(QLatin1String(".localhost")))
         return true;
-    const QHostAddress address(name);
-    return !address.isNull() && address.isLoopback();
+    const QByteArray text = name.toLatin1();
+    in_addr v4{};
+    if (inet_pton(AF_INET, text.constData(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, text.constData(), &v6) == 1) {
+        if (IN6_IS_ADDR_LOOPBACK(&v6))
+            return true;
+        // An IPv4 loopback address written as IPv6 (::ffff:127.0.0.1).
+        return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
+    }
+    return false;
 }
 
 QString SmtpClient::encodeHeaderText(const QString &text)
@@ -137,6 +154,10 @@ bool SmtpClient::send(const MailMessage &message)
         setStatus(QStringLiteral("No valid outgoing mail server is set"));
         return false;
     }
+    if (port < 0 || port > 65535) {
+        setStatus(QStringLiteral("%1 is not a valid port number").arg(port));
+        return false;
+    }
     if (!message.attachmentPath.isEmpty() && !QFileInfo(message.attachmentPath).isFile()) {
         setStatus(QStringLiteral("The attachment %1 was not found").arg(message.attachmentPath));
         return false;
@@ -148,8 +169,8 @@ bool SmtpClient::send(const MailMessage &message)
         return false;
     }
 
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-    std::unique_ptr<CURLM, CurlDeleter> multi(curl_multi_init());
+    std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
     if (!curl || !multi) {
         setStatus(QString::fromUtf8(curl_easy_strerror(CURLE_OUT_OF_MEMORY)));
         return false;

@@ -1,0 +1,311 @@
+#include "online/email_list_form.h"
+
+#include "data/data_module.h"
+#include "data/feedback.h"
+#include "data/globals.h"
+#include "net/desktop_mail.h"
+#include "net/mail_message.h"
+#include "net/mail_secret.h"
+#include "net/smtp_client.h"
+#include "online/internet_options_form.h"
+#include "ui/app_context.h"
+#include "ui/messages.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace gv {
+
+namespace {
+
+QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    b->setStatusTip(hint);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void keepPainting()
+{
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TfrmEmailList::TfrmEmailList(AppContext &ctx, QWidget *parent)
+    : QDialog(parent)
+    , m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("frmEmailList"));
+    setWindowTitle(QStringLiteral("Email "));
+    setSizeGripEnabled(true);
+
+    auto *toLabel = new QLabel(QStringLiteral("To:"), this);
+    toLabel->setObjectName(QStringLiteral("lblTo"));
+    m_chklbEmailList = new QListWidget(this);
+    m_chklbEmailList->setObjectName(QStringLiteral("chklbEmailList"));
+    m_lbRecipientList = new QListWidget(this);
+    m_lbRecipientList->setObjectName(QStringLiteral("lbRecipientList"));
+    m_lbRecipientList->hide();
+    m_lblNoEmail = new QLabel(QStringLiteral("No Email Addresses"), this);
+    m_lblNoEmail->setObjectName(QStringLiteral("lblNoEmail"));
+    m_lblNoEmail->setAlignment(Qt::AlignCenter);
+    m_lblNoEmail->hide();
+
+    auto *subjectLabel = new QLabel(QStringLiteral("Subject:"), this);
+    subjectLabel->setObjectName(QStringLiteral("lblSubject"));
+    m_edtSubject = new QLineEdit(this);
+    m_edtSubject->setObjectName(QStringLiteral("edtSubject"));
+    subjectLabel->setBuddy(m_edtSubject);
+    m_memoBody = new QPlainTextEdit(this);
+    m_memoBody->setObjectName(QStringLiteral("memoBody"));
+    m_lblStatus = new QLabel(this);
+    m_lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    m_lblStatus->setTextFormat(Qt::PlainText);
+    m_lblStatus->setFrameShape(QFrame::StyledPanel);
+
+    m_btnSelectAll = makeButton(this, QStringLiteral("btnSelectAll"), QStringLiteral("Select &All"),
+                                QStringLiteral("Select all recipients"));
+    m_btnSend = makeButton(this, QStringLiteral("btnSend"), QStringLiteral("&Send"),
+                           QStringLiteral("Send report to selected recipients"));
+    m_btnCancel = makeButton(this, QStringLiteral("btnCancel"), QStringLiteral("C&lose"), QStringLiteral("Cancel email"));
+    m_btnSelectAll->setEnabled(false);
+    m_btnSend->setEnabled(false);
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(toLabel, 0, 0, Qt::AlignTop);
+    grid->addWidget(m_chklbEmailList, 0, 1);
+    grid->addWidget(m_lblNoEmail, 0, 1); // behind the list; shows when the list is hidden
+    grid->addWidget(subjectLabel, 1, 0);
+    grid->addWidget(m_edtSubject, 1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_btnSelectAll);
+    buttons->addStretch(1);
+    buttons->addWidget(m_btnSend);
+    buttons->addWidget(m_btnCancel);
+    auto *outer = new QVBoxLayout(this);
+    outer->addLayout(grid);
+    outer->addWidget(m_memoBody, 1);
+    outer->addLayout(buttons);
+    outer->addWidget(m_lblStatus);
+    outer->addWidget(m_lbRecipientList);
+
+    connect(m_chklbEmailList, &QListWidget::itemChanged, this, &TfrmEmailList::chklbEmailListClickCheck);
+    connect(m_btnSelectAll, &QPushButton::clicked, this, &TfrmEmailList::btnSelectAllClick);
+    connect(m_btnSend, &QPushButton::clicked, this, &TfrmEmailList::btnSendClick);
+    connect(m_btnCancel, &QPushButton::clicked, this, &TfrmEmailList::btnCancelClick);
+    resize(480, 420);
+}
+
+void TfrmEmailList::setSubject(const QString &subject)
+{
+    m_edtSubject->setText(subject);
+}
+
+void TfrmEmailList::setBodyLines(const QStringList &lines)
+{
+    m_memoBody->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void TfrmEmailList::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+    m_btnCancel->setFocus();
+}
+
+void TfrmEmailList::FormShow()
+{
+    const QSignalBlocker block(m_chklbEmailList);
+    m_chklbEmailList->clear();
+    m_lbRecipientList->clear();
+    m_aliases.clear();
+    Cursor &players = m_ctx.dm.tblPlayers;
+    if (players.isOpen()) {
+        // Members of the current pool; the filter stays on afterwards.
+        players.setFiltered(true);
+        for (bool ok = players.first(); ok && !players.eof(); ok = players.next()) {
+            const QString email = players.text(QStringLiteral("Email"));
+            if (email.isEmpty())
+                continue;
+            const QString alias = players.text(QStringLiteral("Alias"));
+            auto *item = new QListWidgetItem(alias + QStringLiteral(" (") + email + QLatin1Char(')'));
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+            m_chklbEmailList->addItem(item);
+            m_lbRecipientList->addItem(email);
+            m_aliases << alias;
+        }
+    }
+    const bool empty = m_chklbEmailList->count() == 0;
+    m_chklbEmailList->setVisible(!empty);
+    m_lblNoEmail->setVisible(empty);
+    m_btnSelectAll->setEnabled(!empty);
+    m_btnSend->setEnabled(false);
+}
+
+void TfrmEmailList::chklbEmailListClickCheck()
+{
+    bool any = false;
+    for (int i = 0; i < m_chklbEmailList->count() && !any; ++i)
+        any = m_chklbEmailList->item(i)->checkState() == Qt::Checked;
+    m_btnSend->setEnabled(any && !m_busy);
+}
+
+void TfrmEmailList::btnSelectAllClick()
+{
+    {
+        const QSignalBlocker block(m_chklbEmailList);
+        for (int i = 0; i < m_chklbEmailList->count(); ++i)
+            m_chklbEmailList->item(i)->setCheckState(Qt::Checked);
+    }
+    m_btnSend->setEnabled(m_chklbEmailList->count() > 0);
+}
+
+void TfrmEmailList::btnCancelClick()
+{
+    reject();
+}
+
+void TfrmEmailList::setStatus(const QString &text)
+{
+    m_lblStatus->setText(text);
+    QCoreApplication::processEvents();
+}
+
+void TfrmEmailList::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_btnCancel->setEnabled(!busy);
+    m_btnSelectAll->setEnabled(!busy && m_chklbEmailList->count() > 0);
+    m_chklbEmailList->setEnabled(!busy);
+    if (busy)
+        m_btnSend->setEnabled(false);
+    else
+        chklbEmailListClickCheck();
+}
+
+void TfrmEmailList::btnSendClick()
+{
+    if (m_busy)
+        return;
+    m_lblStatus->clear();
+
+    MailMessage message;
+    if (!m_attachment.isEmpty())
+        message.attachmentPath = QDir::current().absoluteFilePath(m_attachment);
+    message.subject = m_edtSubject->text();
+    message.bodyLines = m_memoBody->toPlainText().split(QLatin1Char('\n'));
+    const TMyGlobals &g = m_ctx.globals;
+    message.fromAddress = g.EmailAddress;
+    message.fromName = g.EmailUserName + QStringLiteral(" - ") + m_ctx.dm.tblPool.text(QStringLiteral("PoolTitle"));
+    QStringList aliases;
+    for (int i = 0; i < m_chklbEmailList->count(); ++i) {
+        if (m_chklbEmailList->item(i)->checkState() != Qt::Checked)
+            continue;
+        message.recipients.append({m_lbRecipientList->item(i)->text(), m_chklbEmailList->item(i)->text(),
+                                   MailRecipient::Kind::BlindCopy});
+        aliases << m_aliases.value(i);
+    }
+
+    if (g.UseLocalMailClient)
+        sendByDesktopMail(message, aliases);
+    else
+        sendBySmtp(message);
+}
+
+void TfrmEmailList::sendByDesktopMail(MailMessage &message, const QStringList &aliases)
+{
+    // Only plain single addresses go to the mail program; the others are named.
+    QStringList leftOut;
+    QList<MailRecipient> kept;
+    for (int i = 0; i < message.recipients.size(); ++i) {
+        if (isPlainAddress(message.recipients[i].address))
+            kept << message.recipients[i];
+        else
+            leftOut << aliases.value(i);
+    }
+    message.recipients = kept;
+    const TMyGlobals &g = m_ctx.globals;
+    if (isPlainAddress(g.EmailAddress))
+        message.recipients.append({g.EmailAddress, g.EmailUserName, MailRecipient::Kind::Primary});
+    else if (!g.EmailAddress.isEmpty())
+        leftOut << QStringLiteral("the sender");
+    if (!leftOut.isEmpty())
+        setStatus(QStringLiteral("Left out, address not usable: ") + leftOut.join(QStringLiteral(", ")));
+
+    bool handedOver = false;
+    {
+        auto busy = m_ctx.feedback.busy();
+        setBusy(true);
+        handedOver = sendWithDesktopMail(message, keepPainting);
+        setBusy(false);
+    }
+    if (!handedOver) {
+        m_ctx.messages.information(this, QStringLiteral("Unable to complete email task"));
+        return;
+    }
+    // Stay open when someone was left out, so the status line can be read.
+    if (leftOut.isEmpty())
+        btnCancelClick();
+}
+
+void TfrmEmailList::sendBySmtp(const MailMessage &message)
+{
+    const TMyGlobals &g = m_ctx.globals;
+    SmtpClient smtp;
+    smtp.host = g.HostName;
+    smtp.port = g.PortID;
+    smtp.userName = g.HostUserID;
+    smtp.password = g.HostPassword.isEmpty() ? MailPassword::read(m_ctx.settings) : g.HostPassword;
+    smtp.onStatus = [this](const QString &text) { setStatus(text); };
+    smtp.onIdle = keepPainting;
+
+    bool sent = false;
+    {
+        auto busy = m_ctx.feedback.busy();
+        setBusy(true);
+        sent = smtp.send(message);
+        setBusy(false);
+    }
+    if (sent) {
+        setStatus(QStringLiteral("Email successfully sent"));
+        m_ctx.messages.information(this, QStringLiteral("Email successfully sent"));
+        return;
+    }
+    const QString question = QStringLiteral("Unable to complete task. Last message returned was: \"%1\".  "
+                                            "Would you like to edit your Internet settings now?")
+                                 .arg(m_lblStatus->text());
+    if (m_ctx.messages.question(this, question))
+        openInternetOptions(m_ctx, this);
+}
+
+void TfrmEmailList::done(int result)
+{
+    if (m_busy)
+        return; // stays while a message is on its way
+    QDialog::done(result);
+}
+
+void TfrmEmailList::closeEvent(QCloseEvent *event)
+{
+    if (m_busy) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+} // namespace gv

@@ -1,0 +1,208 @@
+#include "online/internet_options_form.h"
+
+#include "data/globals.h"
+#include "data/settings_store.h"
+#include "net/mail_secret.h"
+#include "ui/app_context.h"
+#include "ui/messages.h"
+#include "ui/modal_runner.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace gv {
+
+namespace {
+
+QLineEdit *makeEdit(QWidget *parent, const QString &name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+void addRow(QFormLayout *form, QWidget *parent, const QString &labelName, const QString &caption, QLineEdit *edit)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(labelName);
+    label->setBuddy(edit);
+    form->addRow(label, edit);
+}
+
+} // namespace
+
+TfrmInternetOptions::TfrmInternetOptions(AppContext &ctx, QWidget *parent)
+    : QDialog(parent)
+    , m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("frmInternetOptions"));
+    setWindowTitle(QStringLiteral("Email Settings"));
+
+    auto *server = new QGroupBox(QStringLiteral(" Server Information "), this);
+    server->setObjectName(QStringLiteral("gbServer"));
+    auto *serverForm = new QFormLayout(server);
+    m_cbLocalMailClient = new QCheckBox(QStringLiteral("Use Default Email Client:"), server);
+    m_cbLocalMailClient->setObjectName(QStringLiteral("cbLocalMailClient"));
+    serverForm->addRow(m_cbLocalMailClient);
+    m_edtHostName = makeEdit(server, QStringLiteral("edtHostName"));
+    m_edtHostUserID = makeEdit(server, QStringLiteral("edtHostUserID"));
+    m_edtHostPassword = makeEdit(server, QStringLiteral("edtHostPassword"));
+    m_edtHostPassword->setEchoMode(QLineEdit::Password);
+    // Typed characters show as '*'.
+    m_edtHostPassword->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    m_edtPortID = makeEdit(server, QStringLiteral("edtPortID"));
+    m_edtPortID->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_edtPortID));
+    m_edtPortID->setMaxLength(5);
+    m_edtPortID->installEventFilter(this);
+    addRow(serverForm, server, QStringLiteral("lblHostName"), QStringLiteral("&Outgoing mail (SMTP):"), m_edtHostName);
+    addRow(serverForm, server, QStringLiteral("lblHostUserID"), QStringLiteral("&User ID: "), m_edtHostUserID);
+    addRow(serverForm, server, QStringLiteral("lblHostPassword"), QStringLiteral("Pass&word: "), m_edtHostPassword);
+    addRow(serverForm, server, QStringLiteral("lblPortID"), QStringLiteral("&Port:"), m_edtPortID);
+
+    auto *local = new QGroupBox(QStringLiteral(" Local Information "), this);
+    local->setObjectName(QStringLiteral("gbLocal"));
+    auto *localForm = new QFormLayout(local);
+    m_edtEmailName = makeEdit(local, QStringLiteral("edtEmailName"));
+    m_edtEmailAddress = makeEdit(local, QStringLiteral("edtEmailAddress"));
+    addRow(localForm, local, QStringLiteral("lblEmailName"), QStringLiteral("&Name: "), m_edtEmailName);
+    addRow(localForm, local, QStringLiteral("lblEmailAddress"), QStringLiteral("&EMail Address: "), m_edtEmailAddress);
+
+    m_btnSave = new QPushButton(QStringLiteral("&Save"), this);
+    m_btnSave->setObjectName(QStringLiteral("btnSave"));
+    m_btnSave->setAutoDefault(false);
+    m_btnOk = new QPushButton(QStringLiteral("&Close"), this);
+    m_btnOk->setObjectName(QStringLiteral("btnOk"));
+    m_btnOk->setToolTip(QStringLiteral("Close current screen"));
+    m_btnOk->setStatusTip(QStringLiteral("Close current screen"));
+    m_btnOk->setAutoDefault(false);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_btnSave);
+    buttons->addWidget(m_btnOk);
+    auto *outer = new QVBoxLayout(this);
+    outer->addWidget(server);
+    outer->addWidget(local);
+    outer->addLayout(buttons);
+
+    // Fill the boxes from the store; filling runs the change rule.
+    SettingsStore &s = ctx.settings;
+    m_edtHostName->setText(s.text(QStringLiteral("HostName")));
+    m_edtPortID->setText(s.text(QStringLiteral("PortID"), QStringLiteral("25")));
+    m_edtHostUserID->setText(s.text(QStringLiteral("HostUserID")));
+    m_edtHostPassword->setText(MailPassword::read(s));
+    m_edtEmailName->setText(s.text(QStringLiteral("EmailUserName")));
+    m_edtEmailAddress->setText(s.text(QStringLiteral("EmailAddress")));
+    m_cbLocalMailClient->setChecked(s.boolean(QStringLiteral("UseLocalMailClient"), false));
+    applyChangeRule();
+    m_btnSave->setEnabled(false);
+
+    connect(m_cbLocalMailClient, &QCheckBox::clicked, this, &TfrmInternetOptions::cbLocalMailClientClick);
+    for (QLineEdit *e : {m_edtHostName, m_edtHostUserID, m_edtHostPassword, m_edtPortID, m_edtEmailName, m_edtEmailAddress})
+        connect(e, &QLineEdit::textChanged, this, &TfrmInternetOptions::edtChange);
+    connect(m_btnSave, &QPushButton::clicked, this, &TfrmInternetOptions::btnSaveClick);
+    connect(m_btnOk, &QPushButton::clicked, this, &TfrmInternetOptions::btnOkClick);
+
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TfrmInternetOptions::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_btnOk->setFocus();
+}
+
+bool TfrmInternetOptions::eventFilter(QObject *watched, QEvent *event)
+{
+    // Leaving the port box empty puts the standard port back.
+    if (watched == m_edtPortID && event->type() == QEvent::FocusOut && m_edtPortID->text().isEmpty())
+        m_edtPortID->setText(QStringLiteral("25"));
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmInternetOptions::cbLocalMailClientClick()
+{
+    applyChangeRule();
+}
+
+void TfrmInternetOptions::edtChange()
+{
+    applyChangeRule();
+}
+
+void TfrmInternetOptions::applyChangeRule()
+{
+    if (m_inRule)
+        return;
+    m_inRule = true;
+    const bool local = m_cbLocalMailClient->isChecked();
+    if (local) {
+        m_edtHostName->clear();
+        m_edtHostUserID->clear();
+        m_edtHostPassword->clear();
+        m_edtPortID->setText(QStringLiteral("0"));
+    }
+    for (QLineEdit *e : {m_edtHostName, m_edtHostUserID, m_edtHostPassword, m_edtPortID})
+        e->setEnabled(!local);
+    m_btnSave->setEnabled(true);
+    m_inRule = false;
+}
+
+void TfrmInternetOptions::btnSaveClick()
+{
+    SettingsStore &s = m_ctx.settings;
+    s.setText(QStringLiteral("HostName"), m_edtHostName->text());
+    s.setText(QStringLiteral("PortID"), m_edtPortID->text());
+    s.setText(QStringLiteral("HostUserID"), m_edtHostUserID->text());
+    MailPassword::write(s, m_edtHostPassword->text());
+    s.setText(QStringLiteral("EmailUserName"), m_edtEmailName->text());
+    s.setText(QStringLiteral("EmailAddress"), m_edtEmailAddress->text());
+    s.setBoolean(QStringLiteral("UseLocalMailClient"), m_cbLocalMailClient->isChecked());
+
+    TMyGlobals &g = m_ctx.globals;
+    g.HostName = m_edtHostName->text();
+    g.PortID = m_edtPortID->text().toInt();
+    g.HostUserID = m_edtHostUserID->text();
+    g.HostPassword = m_edtHostPassword->text();
+    g.EmailUserName = m_edtEmailName->text();
+    g.EmailAddress = m_edtEmailAddress->text();
+    g.UseLocalMailClient = m_cbLocalMailClient->isChecked();
+    m_btnSave->setEnabled(false);
+}
+
+void TfrmInternetOptions::askAndSave()
+{
+    if (m_btnSave->isEnabled() && m_ctx.messages.question(this, QStringLiteral("Save changes?")))
+        btnSaveClick();
+}
+
+void TfrmInternetOptions::btnOkClick()
+{
+    reject();
+}
+
+void TfrmInternetOptions::reject()
+{
+    // The Close button, Escape and the window's close box all ask the same.
+    if (!m_closing) {
+        m_closing = true;
+        askAndSave();
+    }
+    QDialog::reject();
+}
+
+void openInternetOptions(AppContext &ctx, QWidget *parent)
+{
+    TfrmInternetOptions form(ctx, parent);
+    ctx.runner.run(form);
+}
+
+} // namespace gv
