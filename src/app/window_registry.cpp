@@ -1,6 +1,7 @@
 #include "app/window_registry.h"
 
 #include "app/build_config.h"
+#include "app/data_files.h"
 #include "app/main_form.h"
 #include "ui/app_context.h"
 
@@ -16,7 +17,9 @@ static QString helpPage()
 
 void registerCommands(TfrmMain &main, AppContext &ctx)
 {
-    Q_UNUSED(ctx);
+    main.registerAction(Command::Backup, [&] { BackupData(ctx, &main); });
+    main.registerAction(Command::Restore, [&] { RestoreData(ctx, &main); });
+    main.registerAction(Command::Repair, [&] { RepairData(ctx, &main); });
     main.helpAddress = helpPage();
     main.homeAddress = QStringLiteral(GV_WEB_SITE);
 }

@@ -203,6 +203,32 @@ void DataModule::DataModule1Destroy(SettingsStore &settings)
     closeTables();
 }
 
+void DataModule::closeForFileWork()
+{
+    for (Cursor *c : {&tblPool, &tblConference, &tblDivision, &tblTeams, &tblSchedule, &tblWeeks, &tblScheduleType,
+                      &tblPoolPlayers, &tblPoolPlayersLookup, &tblPlayers, &tblPicks, &tblPicksCount,
+                      &tblPlayerLookup})
+        c->close();
+    m_tablesOpened = false;
+}
+
+void DataModule::reopenAfterFileWork(const SettingsStore &settings)
+{
+    connect();
+    for (Cursor *c : {&tblPool, &tblConference, &tblDivision, &tblTeams, &tblSchedule, &tblWeeks, &tblScheduleType,
+                      &tblPoolPlayers, &tblPlayers, &tblPicks, &tblPicksCount, &tblPoolPlayersLookup,
+                      &tblPlayerLookup})
+        c->open();
+    m_tablesOpened = true;
+    tblWeeks.first();
+    restorePosition(settings.number(S("Pool_ID"), 0), settings.number(S("Week"), 0));
+    // A saved pool that no longer exists leaves the first one: bring the
+    // schedule type and members in step with it all the same.
+    srcPool.setEnabled(false);
+    srcPool.setEnabled(true);
+    tblWeeks.findKey({currentScheduleType(), settings.number(S("Week"), 0)});
+}
+
 void DataModule::qAlterTable(const QString &statement)
 {
     db.executeAlter(statement);

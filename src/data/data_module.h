@@ -74,6 +74,12 @@ public:
     void openTables(const std::function<void(const QString &)> &step = {});
     void closeTables();
 
+    // Around work on the database file as a whole (backup, restore, repair):
+    // closes every cursor; then reopens them and repositions on the pool and
+    // week saved in the settings (the pool reaction runs once).
+    void closeForFileWork();
+    void reopenAfterFileWork(const SettingsStore &settings);
+
     // qAlterTable: switches the player key between given and automatic values.
     void qAlterTable(const QString &statement);
 

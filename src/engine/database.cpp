@@ -391,6 +391,112 @@ QStringList Database::integrityCheck()
     return problems;
 }
 
+static void copyDatabase(sqlite3 *from, sqlite3 *to)
+{
+    sqlite3_backup *b = sqlite3_backup_init(to, "main", from, "main");
+    if (!b)
+        throw EngineError(ErrorKind::Other, QString::fromUtf8(sqlite3_errmsg(to)));
+    int rc = SQLITE_OK;
+    do {
+        rc = sqlite3_backup_step(b, 256);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            sqlite3_sleep(20);
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE)
+        throw EngineError(ErrorKind::Other, QString::fromUtf8(sqlite3_errstr(rc)));
+}
+
+void Database::backupTo(const QString &path)
+{
+    if (!m_db)
+        throw EngineError(ErrorKind::FileMissing, QStringLiteral("The database is not open."));
+    const QString partial = path + QStringLiteral(".partial");
+    QFile::remove(partial);
+    sqlite3 *dest = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(partial).constData(), &dest,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(dest);
+        throw EngineError(ErrorKind::Other,
+                          QStringLiteral("Unable to write %1: %2").arg(path, QString::fromUtf8(sqlite3_errstr(rc))));
+    }
+    QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    try {
+        copyDatabase(m_db, dest);
+        // One self-contained file: no journal beside it.
+        sqlite3_exec(dest, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    } catch (const EngineError &e) {
+        sqlite3_close(dest);
+        QFile::remove(partial);
+        throw EngineError(e.kind(), QStringLiteral("Unable to write %1: %2").arg(path, e.message()));
+    }
+    sqlite3_close(dest);
+    QFile::remove(path);
+    if (!QFile::rename(partial, path)) {
+        QFile::remove(partial);
+        throw EngineError(ErrorKind::Other, QStringLiteral("Unable to write %1.").arg(path));
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void Database::restoreFrom(const QString &path)
+{
+    for (Cursor *c : m_cursors)
+        if (c->isOpen())
+            throw EngineError(ErrorKind::TableInUse, QStringLiteral("Close every table before restoring."));
+    sqlite3 *src = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &src, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(src);
+        throw EngineError(ErrorKind::FileMissing, QStringLiteral("Unable to read %1.").arg(path));
+    }
+    finalizeAll();
+    try {
+        copyDatabase(src, m_db);
+    } catch (...) {
+        sqlite3_close(src);
+        throw;
+    }
+    sqlite3_close(src);
+    for (auto it = m_tables.begin(); it != m_tables.end(); ++it)
+        ++it->stamp;
+}
+
+QString Database::verifyFile(const QString &path, int applicationId, int maxSchemaVersion)
+{
+    if (!QFile::exists(path))
+        return QStringLiteral("The file %1 does not exist.").arg(path);
+    if (!fileLooksLikeSqlite(path))
+        return QStringLiteral("The file %1 is not a Gridvale database.").arg(path);
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return QStringLiteral("The file %1 cannot be read.").arg(path);
+    }
+    auto pragma = [db](const char *sql, QString *text) -> qint64 {
+        sqlite3_stmt *st = nullptr;
+        qint64 v = -1;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+            v = sqlite3_column_int64(st, 0);
+            if (text)
+                *text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        }
+        sqlite3_finalize(st);
+        return v;
+    };
+    QString problem;
+    QString integrity;
+    if (pragma("PRAGMA application_id", nullptr) != applicationId)
+        problem = QStringLiteral("The file %1 is not a Gridvale database.").arg(path);
+    else if (pragma("PRAGMA user_version", nullptr) > maxSchemaVersion)
+        problem = QStringLiteral("The file %1 was written by a newer version of Gridvale.").arg(path);
+    else if (pragma("PRAGMA integrity_check", &integrity), integrity != QLatin1String("ok"))
+        problem = QStringLiteral("The file %1 is damaged: %2").arg(path, integrity);
+    sqlite3_close(db);
+    return problem;
+}
+
 void Database::registerCursor(Cursor *c)
 {
     m_cursors.push_back(c);

@@ -92,6 +92,17 @@ public:
     // Runs SQLite's integrity check; returns the problems found (empty when sound).
     QStringList integrityCheck();
 
+    // Writes a consistent copy of the whole database to `path` (SQLite's online
+    // backup into a new file beside it, then renamed over `path`), readable by
+    // its owner only. Throws EngineError on failure; `path` is then untouched.
+    void backupTo(const QString &path);
+    // Replaces the whole database with the contents of the database at `path`
+    // (online backup). No cursor may be open. Check the file first with verifyFile.
+    void restoreFrom(const QString &path);
+    // Why the file at `path` cannot serve as a database of ours (not readable,
+    // not a database, another program's, a newer layout, damaged); empty when it can.
+    static QString verifyFile(const QString &path, int applicationId, int maxSchemaVersion);
+
     void registerCursor(Cursor *c);
     void unregisterCursor(Cursor *c);
     const std::vector<Cursor *> &cursors() const { return m_cursors; }

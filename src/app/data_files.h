@@ -1,0 +1,21 @@
+#pragma once
+
+class QWidget;
+
+namespace gv {
+
+struct AppContext;
+
+// The three commands on the database file as a whole. Each closes the cursors,
+// works on the file, reopens the cursors and repositions on the pool and week
+// of the last shutdown.
+
+// "&Backup...": a consistent copy of the database (and control.adt, when
+// present) into a folder of the user's choice.
+void BackupData(AppContext &ctx, QWidget *parent);
+// "Res&tore...": the backup in a chosen folder, checked first, replaces the data.
+void RestoreData(AppContext &ctx, QWidget *parent);
+// "Repair Database...": integrity check, then the file rebuilt and its indexes too.
+void RepairData(AppContext &ctx, QWidget *parent);
+
+} // namespace gv
