@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QLineF>
 #include <QRectF>
 #include <QString>
@@ -35,6 +36,8 @@ struct ReportFont {
     // The font to draw with on `device` when the painter is scaled to points
     // (one unit = one point). A null device measures in points.
     QFont toQFont(const QPaintDevice *device = nullptr) const;
+    // Metrics in points, for measuring text as it will print.
+    QFontMetricsF metrics() const;
     // Height of one line of this font, in points.
     double lineHeight() const;
 

@@ -2,8 +2,6 @@
 #include "reports/report.h"
 #include "reports/report_printer.h"
 
-#include <QFontMetricsF>
-#include <QImage>
 
 namespace gv {
 
@@ -110,7 +108,7 @@ private:
     {
         if (t.text.isEmpty())
             return r.height();
-        const QFontMetricsF fm(t.font.toQFont());
+        const QFontMetricsF fm = t.font.metrics();
         const QRectF need = fm.boundingRect(QRectF(0, 0, r.width(), 1e6), int(t.alignment) | Qt::TextWordWrap, t.text);
         return std::max(r.height(), need.height());
     }

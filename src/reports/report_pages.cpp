@@ -93,9 +93,14 @@ QFont ReportFont::toQFont(const QPaintDevice *device) const
     return f;
 }
 
+QFontMetricsF ReportFont::metrics() const
+{
+    return QFontMetricsF(toQFont(), pointDevice());
+}
+
 double ReportFont::lineHeight() const
 {
-    return QFontMetricsF(toQFont(), pointDevice()).height();
+    return metrics().height();
 }
 
 void ReportPages::paintPage(QPainter &p, int index, const QPaintDevice *device) const
