@@ -206,28 +206,22 @@ public:
         QueryBean b;
         const QDomElement columns = childByLocalName(e, u"columnList");
         if (!columns.isNull()) {
-            const QVariant list = array(columns, 1, QStringLiteral("columnList"));
-            for (const QVariant &c : list.toList()) {
-                if (c.typeId() == QMetaType::QVariantList)
+            eachItem(columns, QStringLiteral("the column list"), [&](const QDomElement &c, int) {
+                const QVariant v = any(c, 2);
+                if (v.typeId() == QMetaType::QVariantList)
                     throw answerError(m_op, QStringLiteral("a column name is a list."));
-                b.columnList << (c.isNull() ? QString() : c.toString());
-            }
+                b.columnList << (v.isNull() ? QString() : v.toString());
+            });
         }
         const QDomElement data = childByLocalName(e, u"data");
         if (data.isNull())
             throw answerError(m_op, QStringLiteral("the record holds no rows (its data field is missing)."));
-        const QVariantList rows = array(data, 1, QStringLiteral("data")).toList();
-        b.data.reserve(rows.size());
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            const QVariant &row = rows.at(i);
-            if (row.isNull()) {
-                b.data << QVariantList();
-            } else if (row.typeId() != QMetaType::QVariantList) {
-                throw answerError(m_op, QStringLiteral("row %1 is a single value, not a list of values.").arg(i + 1));
-            } else {
-                b.data << row.toList();
-            }
-        }
+        eachItem(data, QStringLiteral("the field data"), [&](const QDomElement &rowElement, int i) {
+            QVariantList row;
+            eachItem(rowElement, QStringLiteral("row %1").arg(i + 1),
+                     [&](const QDomElement &value, int) { row << any(value, 3); });
+            b.data << row;
+        });
         return b;
     }
 
@@ -353,18 +347,23 @@ private:
         return false;
     }
 
-    // An element that must hold a list (a record's field); nil is an empty list.
-    QVariant array(const QDomElement &accessor, int depth, const QString &field)
+    // Calls `f` with each item of an element that must hold a list (a record's
+    // field or row), by position whatever the items are named; nil holds none.
+    template <class F>
+    void eachItem(const QDomElement &accessor, const QString &what, F f)
     {
         Ref ref = follow(accessor);
         const QDomElement e = ref.target;
         if (isNil(e))
-            return QVariantList();
+            return;
         const ExpandedName type = typeOf(e);
         if ((!type.isNull() && !isArrayType(e, type)) || hasOwnText(e))
-            throw answerError(m_op, QStringLiteral("the field %1 is not a list.").arg(field));
+            throw answerError(m_op, QStringLiteral("%1 is not a list.").arg(what));
         Guard guard(*this, ref.id);
-        return items(e, depth);
+        int i = 0;
+        for (QDomNode c = e.firstChild(); !c.isNull(); c = c.nextSibling())
+            if (c.isElement())
+                f(c.toElement(), i++);
     }
 
     QVariant items(const QDomElement &e, int depth)

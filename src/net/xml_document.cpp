@@ -26,7 +26,7 @@ QDomDocument loadNetworkXml(const QByteArray &data, const QString &what, const X
 
     QXmlStreamReader r(data);
     r.setNamespaceProcessing(true);
-    QDomDocument doc;
+    QDomDocument doc{QDomDocumentType()}; // a document that exists before its first node
     QDomNode current = doc;
     int depth = 0;
     qint64 elements = 0;
@@ -39,9 +39,8 @@ QDomDocument loadNetworkXml(const QByteArray &data, const QString &what, const X
             if (++elements > limits.maxElements)
                 throw bad(what, QStringLiteral("it holds more than %1 elements.").arg(limits.maxElements));
             sawRoot = true;
-            QDomElement e = r.namespaceUri().isEmpty()
-                                ? doc.createElement(r.name().toString())
-                                : doc.createElementNS(r.namespaceUri().toString(), r.qualifiedName().toString());
+            // Created namespace-aware even without a namespace, so localName() is always set.
+            QDomElement e = doc.createElementNS(r.namespaceUri().toString(), r.qualifiedName().toString());
             for (const QXmlStreamNamespaceDeclaration &d : r.namespaceDeclarations()) {
                 const QString name = d.prefix().isEmpty() ? QStringLiteral("xmlns")
                                                           : QStringLiteral("xmlns:") + d.prefix().toString();
