@@ -49,31 +49,28 @@ QSet<QPair<QString, int>> preseasonWeeks(Database &db)
     return weeks;
 }
 
-// Walks the games tblSchedule presents and adds up every team's totals.
+// Adds up every team's totals over the games tblSchedule presents, in its order,
+// without moving it.
 QHash<TeamKey, TeamTotals> tallyGames(DataModule &dm, ProgressSink &progress)
 {
     const QSet<QPair<QString, int>> preseason = preseasonWeeks(dm.db);
     QHash<TeamKey, TeamTotals> totals;
-    Cursor &games = dm.tblSchedule;
-    DisabledSource quiet(dm.srcSchedule);
-    const qint64 mark = games.bookmark();
-    for (games.first(); !games.eof(); games.next()) {
-        const QString type = games.text(S("ScheduleType"));
-        if (!preseason.contains({type, games.integer(S("Week"))})) {
-            const int home = games.integer(S("ScoreHomeTeam"));
-            const int away = games.integer(S("ScoreAwayTeam"));
-            totals[{type, games.text(S("HomeTeam"))}].add(home, away);
-            totals[{type, games.text(S("AwayTeam"))}].add(away, home);
+    dm.tblSchedule.scan([&](const Record &game, qint64) {
+        const QString type = game.text(S("ScheduleType"));
+        if (!preseason.contains({type, game.integer(S("Week"))})) {
+            const int home = game.integer(S("ScoreHomeTeam"));
+            const int away = game.integer(S("ScoreAwayTeam"));
+            totals[{type, game.text(S("HomeTeam"))}].add(home, away);
+            totals[{type, game.text(S("AwayTeam"))}].add(away, home);
         }
         progress.step();
-    }
-    if (mark > 0)
-        games.gotoBookmark(mark);
+        return true;
+    });
     return totals;
 }
 
-// Writes the totals into every row of tblTeams in scope (an empty scope means
-// every schedule type).
+// Writes the totals into every row tblTeams presents of the schedule type
+// `onlyType`, or of every schedule type when `allTypes` is set.
 void writeTeams(DataModule &dm, const QHash<TeamKey, TeamTotals> &totals, const QString &onlyType, bool allTypes)
 {
     Cursor &teams = dm.tblTeams;
@@ -107,6 +104,7 @@ void writeTeams(DataModule &dm, const QHash<TeamKey, TeamTotals> &totals, const 
 void RecalculateTeamStandings(DataModule &dm)
 {
     const std::unique_ptr<BusyToken> busy = dm.feedback().busy();
+    dm.tblSchedule.checkBrowseMode(); // a score still being edited counts
     const std::unique_ptr<ProgressSink> progress = dm.feedback().showProgress();
     progress->setCaption(S("Gridvale - Recalculating Team Standings"));
     progress->setMaximum(dm.tblSchedule.recordCount());

@@ -20,8 +20,9 @@ class DataModule;
 // Shows the busy cursor and the progress window ("Gridvale - Recalculating Team
 // Standings", one step per game) through dm.feedback(). All rows are written in
 // one transaction: a store error leaves every total as it was and reaches the
-// caller. The current week stays where it was; tblSchedule and tblTeams are put
-// back on the rows they stood on.
+// caller. A score still being edited in tblSchedule is posted first. The current
+// week stays where it was, tblSchedule does not move, and tblTeams is put back
+// on the row it stood on.
 void RecalculateTeamStandings(DataModule &dm);
 
 } // namespace gv

@@ -203,6 +203,19 @@ TEST_F(TeamStandingsTest, ShowsProgressAndKeepsThePositions)
     EXPECT_EQ(env.dm.tblTeams.integer(QStringLiteral("Ties")), 1); // the cursor reads the new totals
 }
 
+TEST_F(TeamStandingsTest, ScoreStillBeingEditedIsSavedAndCounted)
+{
+    env.openTables(nflPool, 2);
+    ASSERT_TRUE(env.dm.tblSchedule.findKey({kNfl, 2, 3}));
+    env.dm.tblSchedule.edit();
+    env.dm.tblSchedule.setField(QStringLiteral("ScoreAwayTeam"), 13);
+    env.dm.tblSchedule.setField(QStringLiteral("ScoreHomeTeam"), 10);
+    RecalculateTeamStandings(env.dm);
+    EXPECT_FALSE(env.dm.tblSchedule.isEditing());
+    EXPECT_EQ(totals(kNfl, QStringLiteral("FFF")), (Totals{1, 0, 0, 13, 10}));
+    EXPECT_EQ(totals(kNfl, QStringLiteral("EEE")), (Totals{0, 1, 0, 10, 13}));
+}
+
 TEST_F(TeamStandingsTest, StoreErrorLeavesEveryTotalAsItWas)
 {
     env.dm.db.exec(QStringLiteral("CREATE TRIGGER refuse_ggg BEFORE UPDATE ON \"Teams\" WHEN NEW.\"TeamID\" = 'GGG' "
