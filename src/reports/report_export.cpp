@@ -98,7 +98,7 @@ QString exportFilters()
 
 ExportChoice chooseExportFile(AppContext &ctx, QWidget *parent, const QString &dialogTitle, const QString &presetName)
 {
-    QString filter = filterEntries().first();
+    QString filter; // the dialog starts on the first type (HTML) and reports the one chosen
     QString path = ctx.messages.saveFileName(parent, dialogTitle, presetName, exportFilters(), &filter);
     if (path.isEmpty())
         return {};
