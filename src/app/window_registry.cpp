@@ -3,6 +3,7 @@
 #include "app/build_config.h"
 #include "app/data_files.h"
 #include "app/main_form.h"
+#include "games/squares_form.h"
 #include "ui/app_context.h"
 
 namespace gv {
@@ -20,6 +21,9 @@ void registerCommands(TfrmMain &main, AppContext &ctx)
     main.registerAction(Command::Backup, [&] { BackupData(ctx, &main); });
     main.registerAction(Command::Restore, [&] { RestoreData(ctx, &main); });
     main.registerAction(Command::Repair, [&] { RepairData(ctx, &main); });
+    main.registerWindow(Command::Squares, [](AppContext &c, QWidget *parent) {
+        return std::make_unique<TfrmSportsBox>(c, parent);
+    });
     main.helpAddress = helpPage();
     main.homeAddress = QStringLiteral(GV_WEB_SITE);
 }

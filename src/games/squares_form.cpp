@@ -1,0 +1,252 @@
+#include "games/squares_form.h"
+
+#include "data/captions.h"
+#include "data/data_module.h"
+#include "games/squares_report.h"
+#include "ui/app_context.h"
+#include "ui/list_fillers.h"
+#include "ui/messages.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <chrono>
+
+namespace gv {
+
+static QString S(const char *s)
+{
+    return QString::fromLatin1(s);
+}
+
+static void setHint(QWidget *w, const QString &hint)
+{
+    w->setToolTip(hint);
+    w->setStatusTip(hint);
+}
+
+static std::mt19937 clockSeeded()
+{
+    return std::mt19937(unsigned(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+}
+
+RotatedLabel::RotatedLabel(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+void RotatedLabel::setText(const QString &text)
+{
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
+QSize RotatedLabel::sizeHint() const
+{
+    return QSize(fontMetrics().height() + 4, fontMetrics().horizontalAdvance(m_text) + 8);
+}
+
+void RotatedLabel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.translate(width() / 2.0 + fontMetrics().ascent() / 2.0, 4);
+    p.rotate(90);
+    p.drawText(QPointF(0, 0), m_text);
+}
+
+TfrmSportsBox::TfrmSportsBox(AppContext &ctx, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx)
+{
+    setObjectName(S("frmSportsBox"));
+    cbWeek = new QComboBox(this);
+    cbWeek->setObjectName(S("cbWeek"));
+    setHint(cbWeek, S("Click to select week"));
+    cbMatchUp = new QComboBox(this);
+    cbMatchUp->setObjectName(S("cbMatchUp"));
+    cbMatchUp->setMaxVisibleItems(17);
+    setHint(cbMatchUp, S("Click to select match up"));
+    cbMatchUp->setMinimumContentsLength(40);
+
+    lblAwayTeam = new RotatedLabel(this);
+    lblAwayTeam->setObjectName(S("lblAwayTeam"));
+    lblHomeTeam = new QLabel(this);
+    lblHomeTeam->setObjectName(S("lblHomeTeam"));
+    lblHomeTeam->setTextFormat(Qt::PlainText);
+    lblHomeTeam->setAlignment(Qt::AlignCenter);
+
+    sgBoard = new QTableWidget(SquaresBoard::kSize, SquaresBoard::kSize, this);
+    sgBoard->setObjectName(S("sgBoard"));
+    sgBoard->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sgBoard->horizontalHeader()->setVisible(false);
+    sgBoard->verticalHeader()->setVisible(false);
+    sgBoard->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    sgBoard->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    sgBoard->setMinimumSize(760, 420);
+    for (int r = 0; r < SquaresBoard::kSize; ++r)
+        for (int c = 0; c < SquaresBoard::kSize; ++c) {
+            auto *item = new QTableWidgetItem;
+            item->setTextAlignment(Qt::AlignCenter);
+            if (r == 0 || c == 0) {
+                item->setBackground(palette().button());
+                QFont f = item->font();
+                f.setBold(true);
+                item->setFont(f);
+            }
+            sgBoard->setItem(r, c, item);
+        }
+
+    btnAssign = new QPushButton(S("&Assign"), this);
+    btnAssign->setObjectName(S("btnAssign"));
+    btnReset = new QPushButton(S("&Reset"), this);
+    btnReset->setObjectName(S("btnReset"));
+    setHint(btnReset, S("Reset points for current weeks gamess"));
+    btnPrint = new QPushButton(S("&Print"), this);
+    btnPrint->setObjectName(S("btnPrint"));
+    setHint(btnPrint, S("Print squares board"));
+    btnClose = new QPushButton(S("C&lose"), this);
+    btnClose->setObjectName(S("btnClose"));
+    setHint(btnClose, S("Close current screen"));
+
+    auto *top = new QHBoxLayout;
+    auto *weekLabel = new QLabel(S("&Week:"), this);
+    weekLabel->setBuddy(cbWeek);
+    top->addWidget(weekLabel);
+    top->addWidget(cbWeek);
+    auto *matchLabel = new QLabel(S("&Match Up:"), this);
+    matchLabel->setBuddy(cbMatchUp);
+    top->addWidget(matchLabel);
+    top->addWidget(cbMatchUp, 1);
+
+    auto *boardArea = new QGridLayout;
+    boardArea->addWidget(lblHomeTeam, 0, 1);
+    boardArea->addWidget(lblAwayTeam, 1, 0);
+    boardArea->addWidget(sgBoard, 1, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton *b : {btnAssign, btnReset, btnPrint, btnClose})
+        buttons->addWidget(b);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(boardArea, 1);
+    layout->addLayout(buttons);
+
+    connect(cbWeek, &QComboBox::activated, this, &TfrmSportsBox::cbWeekChange);
+    connect(cbMatchUp, &QComboBox::activated, this, &TfrmSportsBox::cbMatchUpChange);
+    connect(btnAssign, &QPushButton::clicked, this, &TfrmSportsBox::btnAssignClick);
+    connect(btnReset, &QPushButton::clicked, this, &TfrmSportsBox::btnResetClick);
+    connect(btnPrint, &QPushButton::clicked, this, &TfrmSportsBox::btnPrintClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    updateCaption();
+}
+
+void TfrmSportsBox::updateCaption()
+{
+    setWindowTitle(PoolWeekCaption(m_ctx.dm) + S(" - Squares Game"));
+}
+
+void TfrmSportsBox::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    FillWeekList(m_ctx.dm, cbWeek, m_ctx.dm.currentScheduleType());
+    fillMatchUps();
+}
+
+void TfrmSportsBox::fillMatchUps()
+{
+    DataModule &dm = m_ctx.dm;
+    const QString type = dm.currentScheduleType();
+    const int week = dm.currentWeek();
+    dm.tblSchedule.cancelRange();
+    dm.tblSchedule.setRange({type, week, 0}, {type, week, 99});
+    cbMatchUp->clear();
+    for (dm.tblSchedule.first(); !dm.tblSchedule.eof(); dm.tblSchedule.next())
+        cbMatchUp->addItem(GameTeamText(dm, QLatin1Char('A'), false, false) + S(" @ ") +
+                           GameTeamText(dm, QLatin1Char('H'), false, false));
+    if (cbMatchUp->count() > 0) {
+        cbMatchUp->setCurrentIndex(0);
+        cbMatchUpChange(0);
+    } else {
+        m_away.clear();
+        m_home.clear();
+        lblAwayTeam->setText(QString());
+        lblHomeTeam->setText(QString());
+    }
+}
+
+void TfrmSportsBox::cbWeekChange(int index)
+{
+    DataModule &dm = m_ctx.dm;
+    dm.tblWeeks.findKey({dm.currentScheduleType(), index + 1});
+    fillMatchUps();
+    updateCaption();
+}
+
+void TfrmSportsBox::cbMatchUpChange(int index)
+{
+    DataModule &dm = m_ctx.dm;
+    dm.tblSchedule.findKey({dm.currentScheduleType(), dm.currentWeek(), index + 1});
+    m_away = GameTeamText(dm, QLatin1Char('A'), false, false);
+    m_home = GameTeamText(dm, QLatin1Char('H'), false, false);
+    lblAwayTeam->setText(m_away);
+    lblHomeTeam->setText(m_home);
+}
+
+void TfrmSportsBox::btnAssignClick()
+{
+    DataModule &dm = m_ctx.dm;
+    const int presented = dm.tblPlayers.recordCount();
+    if (presented > 100) {
+        m_ctx.messages.information(this, S("Cannot accomodate more than 100 players for automatic population"));
+        return;
+    }
+    if (presented == 0) {
+        m_ctx.messages.information(this, S("No players, please add players and retry"));
+        return;
+    }
+    QStringList aliases;
+    dm.tblPlayers.scan([&](const Record &r, qint64) {
+        if (!r.boolean(S("Inactive")))
+            aliases << r.text(S("Alias"));
+        return true;
+    });
+    std::sort(aliases.begin(), aliases.end()); // the alias order: by code point
+    std::mt19937 random = clockSeeded();
+    m_board.assign(aliases, random);
+    showBoard();
+}
+
+void TfrmSportsBox::btnResetClick()
+{
+    m_board.clear();
+    showBoard();
+}
+
+void TfrmSportsBox::showBoard()
+{
+    for (int r = 0; r < SquaresBoard::kSize; ++r)
+        for (int c = 0; c < SquaresBoard::kSize; ++c)
+            sgBoard->item(r, c)->setText(m_board.cell(c, r));
+}
+
+void TfrmSportsBox::btnPrintClick()
+{
+    DataModule &dm = m_ctx.dm;
+    RprtSquaresGame report(m_board, dm.tblPool.text(S("PoolTitle")) + S(" (") + dm.tblPool.text(S("ScheduleType")) + S(")"),
+                           dm.tblWeeks.text(S("WeekName")) + S(" Squares Game"), m_away, m_home);
+    report.preview(m_ctx, this);
+}
+
+} // namespace gv
