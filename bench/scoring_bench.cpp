@@ -1,0 +1,103 @@
+// Season records and team record recalculation on generated leagues.
+#include "data/data_module.h"
+#include "data/globals.h"
+#include "engine/database.h"
+#include "sample_season.h"
+#include "scoring/scoring_snapshot.h"
+#include "scoring/season_record.h"
+#include "scoring/team_standings.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+
+namespace {
+
+// A full season (18 weeks of 16 games, every week picked and scored) with a
+// pool of the given number of active players, built once per size.
+struct League {
+    QTemporaryDir dir;
+    std::unique_ptr<gv::DataModule> dm;
+    gv::TMyGlobals globals;
+    QList<int> activePlayers;
+};
+
+League &league(int players)
+{
+    static std::map<int, std::unique_ptr<League>> leagues;
+    auto &slot = leagues[players];
+    if (slot)
+        return *slot;
+    slot = std::make_unique<League>();
+    League &l = *slot;
+    l.dm = std::make_unique<gv::DataModule>(l.dir.path());
+    l.dm->connect();
+    gv::SeasonOptions o;
+    o.players = players;
+    o.weeks = 18;
+    o.gamesPerWeek = 16;
+    o.pickedWeeks = 18;
+    o.scoredWeeks = 18;
+    const gv::SeasonSummary s = gv::buildSampleSeason(l.dm->db, o);
+    l.dm->openTables();
+    l.dm->tblWeeks.first();
+    l.dm->restorePosition(s.poolId, 1);
+
+    gv::Statement st = l.dm->db.prepare(QStringLiteral(
+        "SELECT pp.\"Player_ID\" FROM \"PoolPlayers\" pp JOIN \"Players\" p ON p.\"Player_ID\" = pp.\"Player_ID\" "
+        "WHERE pp.\"Pool_ID\" = ? AND p.\"Inactive\" = 0 ORDER BY pp.\"Player_ID\""));
+    st.bind(1, s.poolId);
+    while (st.step())
+        l.activePlayers << int(st.columnInt64(0));
+    return l;
+}
+
+// PlayerSeasonRecord for every active player of the pool, as a ranking does it:
+// one snapshot for the whole calculation.
+void BM_SeasonRecords(benchmark::State &state)
+{
+    League &l = league(int(state.range(0)));
+    int wins = 0;
+    for (auto _ : state) {
+        const gv::ScoringSnapshot snapshot(*l.dm);
+        for (int id : l.activePlayers) {
+            benchmark::DoNotOptimize(gv::PlayerSeasonRecord(snapshot, l.globals, id, true));
+            wins += l.globals.PlayerTotalWins;
+        }
+    }
+    benchmark::DoNotOptimize(wins);
+    state.counters["players"] = double(l.activePlayers.size());
+}
+BENCHMARK(BM_SeasonRecords)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// RecalculateTeamStandings over the current schedule type's full season
+// (288 games), and over every schedule type when the schedule range is lifted.
+void BM_RecalculateTeamStandings(benchmark::State &state)
+{
+    League &l = league(100);
+    const bool everyType = state.range(0) != 0;
+    if (everyType)
+        l.dm->tblSchedule.cancelRange();
+    state.counters["games"] = double(l.dm->tblSchedule.recordCount());
+    for (auto _ : state)
+        gv::RecalculateTeamStandings(*l.dm);
+    if (everyType) {
+        // Put the link back as a change of the current schedule type does.
+        l.dm->srcScheduleType.setEnabled(false);
+        l.dm->srcScheduleType.setEnabled(true);
+    }
+}
+BENCHMARK(BM_RecalculateTeamStandings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
