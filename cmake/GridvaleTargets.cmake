@@ -8,7 +8,6 @@ target_compile_definitions(gridvale_options INTERFACE
   QT_NO_CAST_TO_ASCII
   QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
   QT_NO_URL_CAST_FROM_STRING
-  QT_USE_QSTRINGBUILDER
   QT_NO_FOREACH)
 if(GV_WERROR)
   target_compile_options(gridvale_options INTERFACE -Werror)
