@@ -67,8 +67,8 @@ struct SmtpTransfer {
             self->pending.remove(0, end + 1);
             if (line.isEmpty())
                 continue;
-            self->client->m_lastReply = line;
-            self->client->m_lastReplyCode = line.left(3).toInt();
+            if (line.left(3).toInt() >= 400)
+                self->client->m_lastErrorReply = line;
             self->client->setStatus(line);
         }
         return 0;
@@ -145,8 +145,7 @@ QString SmtpClient::fromHeader(const QString &name, const QString &address)
 bool SmtpClient::send(const MailMessage &message)
 {
     initCurlOnce();
-    m_lastReply.clear();
-    m_lastReplyCode = 0;
+    m_lastErrorReply.clear();
     m_status.clear();
 
     const QString hostName = host.trimmed();
@@ -267,6 +266,8 @@ bool SmtpClient::send(const MailMessage &message)
         if (msg->msg == CURLMSG_DONE && msg->easy_handle == h)
             result = msg->data.result;
     }
+    // The server's refusal that ended the transfer (its goodbye may follow it).
+    const QString failingReply = m_lastErrorReply;
     curl_multi_remove_handle(multi.get(), h);
     curl.reset(); // closes the connection (QUIT)
 
@@ -276,8 +277,8 @@ bool SmtpClient::send(const MailMessage &message)
     }
     if (result == CURLE_USE_SSL_FAILED && login && !local) {
         setStatus(QStringLiteral("The server offers no secure connection (STARTTLS), so the login was not sent"));
-    } else if (m_lastReplyCode >= 400) {
-        setStatus(m_lastReply);
+    } else if (!failingReply.isEmpty()) {
+        setStatus(failingReply);
     } else {
         const QString detail = QString::fromUtf8(errorBuffer).trimmed();
         setStatus(detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(result)) : detail);

@@ -45,8 +45,7 @@ private:
     friend struct SmtpTransfer;
 
     QString m_status;
-    QString m_lastReply;
-    int m_lastReplyCode = 0;
+    QString m_lastErrorReply; // the last refusal (4xx or 5xx) of this send
 };
 
 } // namespace gv
