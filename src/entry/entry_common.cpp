@@ -1,0 +1,129 @@
+#include "entry/entry_common.h"
+
+#include "data/data_module.h"
+#include "data/feedback.h"
+#include "net/pool_service.h"
+#include "ui/app_context.h"
+#include "ui/messages.h"
+
+#include <QButtonGroup>
+#include <QFocusEvent>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+namespace gv {
+
+QString downloadFailedText()
+{
+    return QStringLiteral("Unable to complete task.  Check your network connection and try again");
+}
+
+QPushButton *entryButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    b->setStatusTip(hint);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void setTextColour(QWidget *widget, const QColor &colour)
+{
+    QPalette p = widget->palette();
+    if (p.color(QPalette::WindowText) == colour && p.color(QPalette::ButtonText) == colour)
+        return;
+    p.setColor(QPalette::WindowText, colour);
+    p.setColor(QPalette::ButtonText, colour);
+    p.setColor(QPalette::Text, colour);
+    widget->setPalette(p);
+}
+
+QColor textColour(const QWidget *widget)
+{
+    return widget->palette().color(QPalette::WindowText);
+}
+
+void clearChoice(QButtonGroup *group)
+{
+    // An exclusive group keeps one button checked; lift that for a moment.
+    if (!group->checkedButton())
+        return;
+    group->setExclusive(false);
+    for (QAbstractButton *b : group->buttons())
+        b->setChecked(false);
+    group->setExclusive(true);
+}
+
+EntryEdit::EntryEdit(QWidget *parent)
+    : QLineEdit(parent)
+{
+}
+
+void EntryEdit::acceptDigitsOnly(int maxLength)
+{
+    setMaxLength(maxLength);
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+}
+
+void EntryEdit::acceptDecimal(int maxLength)
+{
+    setMaxLength(maxLength);
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), this));
+}
+
+void EntryEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    // Another window coming up (a message box, a menu) is not leaving the box.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        emit left();
+}
+
+QString poolTitleLine(const DataModule &dm)
+{
+    return dm.tblPool.text(QStringLiteral("PoolTitle")) + QStringLiteral(" (") +
+           dm.tblPool.text(QStringLiteral("ScheduleType")) + QLatin1Char(')');
+}
+
+bool selectWeekAt(DataModule &dm, int position)
+{
+    if (position < 0)
+        return false;
+    return dm.tblWeeks.findKey({dm.currentScheduleType(), position + 1});
+}
+
+bool findWeekGame(DataModule &dm, int game)
+{
+    return dm.tblSchedule.findKey({dm.currentScheduleType(), dm.currentWeek(), game});
+}
+
+bool downloadableScheduleType(const QString &scheduleType)
+{
+    return scheduleType == QLatin1String("NFL") || scheduleType == QLatin1String("NCAA");
+}
+
+bool downloadWeekScores(AppContext &ctx, QWidget *owner, int week,
+                        const std::function<void(const QueryBean &answer, int row)> &readRow)
+{
+    try {
+        std::unique_ptr<ProgressSink> progress = ctx.feedback.showProgress();
+        progress->setCaption(applicationTitle() + QStringLiteral(" - Retrieving Scores"));
+        std::unique_ptr<Gridvale> service = GetPoolService(ctx.serviceEndpoint);
+        const QueryBean answer = service->GetScores(ctx.dm.currentScheduleType(), double(week));
+        progress->setPosition(1);
+        progress->setMaximum(answer.rowCount() - 1);
+        for (int row = 0; row < answer.rowCount(); ++row) {
+            readRow(answer, row);
+            progress->step();
+        }
+        return true;
+    } catch (const std::exception &) {
+        // Any failure (network, service fault, an answer that cannot be used)
+        // gets the same text; the progress window is gone by now.
+        ctx.messages.information(owner, downloadFailedText());
+        return false;
+    }
+}
+
+} // namespace gv

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QColor>
+#include <QLineEdit>
+#include <QString>
+#include <functional>
+
+class QAbstractButton;
+class QButtonGroup;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace gv {
+
+struct AppContext;
+class DataModule;
+struct QueryBean;
+
+// The number of fixed game rows of the weekly windows; row n shows game n.
+constexpr int kGameRows = 16;
+
+// What the score and spread downloads show when the service cannot be used.
+QString downloadFailedText();
+
+// A push button with its object name, caption and hint (tool tip and status tip).
+QPushButton *entryButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint);
+
+// The text colour of a label, radio button or check box.
+void setTextColour(QWidget *widget, const QColor &colour);
+QColor textColour(const QWidget *widget);
+
+// Unchecks both buttons of an exclusive pair.
+void clearChoice(QButtonGroup *group);
+
+// An edit box that tells when the user leaves it (the windows' "Exit" handlers).
+class EntryEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit EntryEdit(QWidget *parent = nullptr);
+
+    // Only digits may be typed (score and tie-breaker boxes).
+    void acceptDigitsOnly(int maxLength);
+    // Digits and one decimal point (spread boxes).
+    void acceptDecimal(int maxLength);
+
+signals:
+    void left();
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override;
+};
+
+// "Friday Picks (NFL)": the first title line of every weekly report and export.
+QString poolTitleLine(const DataModule &dm);
+
+// Makes the week at `position` of a week list (0-based) current: the n-th entry
+// stands for week n of the pool's schedule type. False when there is no such week.
+bool selectWeekAt(DataModule &dm, int position);
+
+// Puts tblSchedule on game `game` of the current week; false when it does not exist.
+bool findWeekGame(DataModule &dm, int game);
+
+// Scores and spreads can be downloaded for these schedule types only.
+bool downloadableScheduleType(const QString &scheduleType);
+
+// Calls GetScores for the pool's schedule type and week `week` with the
+// progress window up, handing every row of the answer to `readRow` (which
+// checks and keeps what it needs, and throws when a row cannot be used).
+// Nothing is changed on a failure: the failure text is shown and false returned.
+bool downloadWeekScores(AppContext &ctx, QWidget *owner, int week,
+                        const std::function<void(const QueryBean &answer, int row)> &readRow);
+
+} // namespace gv

@@ -1,0 +1,351 @@
+#include "entry/pick_sheet_form.h"
+
+#include "data/captions.h"
+#include "data/data_module.h"
+#include "entry/pick_sheet_report.h"
+#include "reports/email_handover.h"
+#include "reports/report_export.h"
+#include "ui/app_context.h"
+#include "ui/list_fillers.h"
+#include "ui/messages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace gv {
+
+namespace {
+
+QString S(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+// Removes the first entry equal to either team of a game.
+void removeFirstOf(QStringList &teams, const QString &away, const QString &home)
+{
+    for (int i = 0; i < teams.size(); ++i) {
+        if (teams.at(i) == away || teams.at(i) == home) {
+            teams.removeAt(i);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+TfrmPrintPickSheet::TfrmPrintPickSheet(AppContext &ctx, QWidget *parent, const QString &poolWebSite)
+    : QDialog(parent)
+    , m_ctx(ctx)
+    , m_poolWebSite(poolWebSite)
+{
+    setObjectName(S("frmPrintPickSheet"));
+    setWindowTitle(S("Gridvale - Print Pick Sheet"));
+    buildLayout();
+    updateCaption();
+    m_edtPicksDue->setDate(QDate::currentDate().addDays(3));
+}
+
+TfrmPrintPickSheet::~TfrmPrintPickSheet() = default;
+
+void TfrmPrintPickSheet::buildLayout()
+{
+    auto *weekLabel = new QLabel(S("Wee&k:"), this);
+    m_cbWeek = new QComboBox(this);
+    m_cbWeek->setObjectName(S("cbWeek"));
+    m_cbWeek->setToolTip(S("Click to select week"));
+    m_cbWeek->setStatusTip(S("Click to select week"));
+    weekLabel->setBuddy(m_cbWeek);
+    auto *dueLabel = new QLabel(S("Picks &Due:"), this);
+    m_edtPicksDue = new QDateEdit(this);
+    m_edtPicksDue->setObjectName(S("edtPicksDue"));
+    m_edtPicksDue->setCalendarPopup(true);
+    dueLabel->setBuddy(m_edtPicksDue);
+    auto *commentsLabel = new QLabel(S("Co&mments:"), this);
+    m_memoComments = new QPlainTextEdit(this);
+    m_memoComments->setObjectName(S("memoComments"));
+    m_memoComments->setTabChangesFocus(true);
+    m_memoComments->setMaximumHeight(70);
+    commentsLabel->setBuddy(m_memoComments);
+    m_cbShowSpread = new QCheckBox(S("Show &Spread"), this);
+    m_cbShowSpread->setObjectName(S("cbShowSpread"));
+    m_cbShowRecord = new QCheckBox(S("Show &Record"), this);
+    m_cbShowRecord->setObjectName(S("cbShowRecord"));
+    m_cbShowRecord->setChecked(true);
+    m_cbPrintAutoPicks = new QCheckBox(S("Print Computer Picks"), this);
+    m_cbPrintAutoPicks->setObjectName(S("cbPrintAutoPicks"));
+    m_cbPrintAutoPicks->setChecked(true);
+    for (QCheckBox *box : {m_cbShowSpread, m_cbShowRecord, m_cbPrintAutoPicks})
+        connect(box, &QCheckBox::clicked, this, &TfrmPrintPickSheet::cbShowSpreadClick);
+    connect(m_cbWeek, &QComboBox::activated, this, [this] { cbWeekChange(); });
+
+    auto *options = new QGridLayout;
+    options->addWidget(weekLabel, 0, 0);
+    options->addWidget(m_cbWeek, 0, 1);
+    options->addWidget(dueLabel, 1, 0);
+    options->addWidget(m_edtPicksDue, 1, 1);
+    options->addWidget(m_cbShowSpread, 0, 2);
+    options->addWidget(m_cbShowRecord, 1, 2);
+    options->addWidget(m_cbPrintAutoPicks, 2, 2);
+    options->addWidget(commentsLabel, 2, 0, Qt::AlignTop);
+    options->addWidget(m_memoComments, 2, 1);
+    options->setColumnStretch(1, 1);
+
+    auto *grid = new QGridLayout;
+    grid->setVerticalSpacing(2);
+    for (int i = 0; i < kGameRows; ++i) {
+        const int n = i + 1;
+        GameRow &r = m_rows[size_t(i)];
+        r.label = new QLabel(this);
+        r.label->setObjectName(S("lblGame%1").arg(n));
+        r.away = new QLabel(this);
+        r.away->setObjectName(S("lblAway%1").arg(n));
+        r.at = new QLabel(S("at"), this);
+        r.home = new QLabel(this);
+        r.home->setObjectName(S("lblHome%1").arg(n));
+        for (QLabel *l : {r.label, r.away, r.home})
+            l->setTextFormat(Qt::PlainText);
+        grid->addWidget(r.label, n, 0);
+        grid->addWidget(r.away, n, 1);
+        grid->addWidget(r.at, n, 2);
+        grid->addWidget(r.home, n, 3);
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    m_lblTieBreaker = new QLabel(S("* Tie Breaker"), this);
+    m_lblTieBreaker->setObjectName(S("lblTieBreaker"));
+    m_lblTieBreaker->hide();
+    m_lblOpenDates = new QLabel(this);
+    m_lblOpenDates->setObjectName(S("lblOpenDates"));
+    m_lblOpenDates->setTextFormat(Qt::PlainText);
+    m_lblOpenDates->setWordWrap(true);
+
+    m_btnEmail = entryButton(this, S("btnEmail"), S("&Email"), S("Send weekly pick sheet via email"));
+    m_btnSave = entryButton(this, S("btnSave"), S("E&xport"), S("Export weekly pick sheet to a file"));
+    m_btnPrint = entryButton(this, S("btnPrint"), S("&Print"), S("Print weekly pick sheet"));
+    m_btnOk = entryButton(this, S("btnOk"), S("C&lose"), S("Close current screen"));
+    connect(m_btnEmail, &QPushButton::clicked, this, &TfrmPrintPickSheet::btnEmailClick);
+    connect(m_btnSave, &QPushButton::clicked, this, &TfrmPrintPickSheet::btnSaveClick);
+    connect(m_btnPrint, &QPushButton::clicked, this, &TfrmPrintPickSheet::btnPrintClick);
+    connect(m_btnOk, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_lblTieBreaker);
+    buttons->addStretch(1);
+    for (QPushButton *b : {m_btnEmail, m_btnSave, m_btnPrint, m_btnOk})
+        buttons->addWidget(b);
+    auto *outer = new QVBoxLayout(this);
+    outer->addLayout(options);
+    outer->addLayout(grid);
+    outer->addWidget(m_lblOpenDates);
+    outer->addLayout(buttons);
+
+    QWidget *previous = m_cbWeek;
+    for (QWidget *w : {static_cast<QWidget *>(m_edtPicksDue), static_cast<QWidget *>(m_memoComments),
+                       static_cast<QWidget *>(m_cbShowSpread), static_cast<QWidget *>(m_cbShowRecord),
+                       static_cast<QWidget *>(m_cbPrintAutoPicks), static_cast<QWidget *>(m_btnEmail),
+                       static_cast<QWidget *>(m_btnSave), static_cast<QWidget *>(m_btnPrint),
+                       static_cast<QWidget *>(m_btnOk)}) {
+        setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+void TfrmPrintPickSheet::updateCaption()
+{
+    setWindowTitle(PoolWeekCaption(m_ctx.dm) + S(" - Print Weekly Pick Sheet"));
+}
+
+void TfrmPrintPickSheet::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    FormShow();
+    m_cbWeek->setFocus();
+}
+
+void TfrmPrintPickSheet::FormShow()
+{
+    DataModule &dm = m_ctx.dm;
+    dm.tblWeeks.cancelRange();
+    dm.tblTeams.cancelRange();
+    FillWeekList(dm, m_cbWeek, dm.currentScheduleType());
+    if (dm.tblPool.boolean(S("UseSpreads"))) {
+        m_cbShowSpread->setChecked(true);
+        cbShowSpreadClick();
+    }
+    readAllTeams();
+    cbWeekChange();
+}
+
+void TfrmPrintPickSheet::readAllTeams()
+{
+    const QString type = m_ctx.dm.currentScheduleType();
+    m_allTeams.clear();
+    m_ctx.dm.tblTeams.scan([&](const Record &team, qint64) {
+        if (team.text(S("ScheduleType")) == type)
+            m_allTeams << team.text(S("TeamID"));
+        return true;
+    });
+}
+
+void TfrmPrintPickSheet::cbWeekChange()
+{
+    selectWeekAt(m_ctx.dm, m_cbWeek->currentIndex());
+    GetWeeksGames();
+    updateCaption();
+}
+
+void TfrmPrintPickSheet::cbShowSpreadClick()
+{
+    cbWeekChange();
+}
+
+void TfrmPrintPickSheet::GetWeeksGames()
+{
+    DataModule &dm = m_ctx.dm;
+    const bool ownWeek = !dm.tblWeeks.isEmpty() && dm.tblWeeks.text(S("ScheduleType")) == dm.currentScheduleType();
+    const int tieBreakerGame = dm.tblWeeks.integer(S("TieBreaker"));
+    const bool showRecord = m_cbShowRecord->isChecked();
+    const bool showSpread = m_cbShowSpread->isChecked();
+    m_openDates = m_allTeams;
+    m_lblTieBreaker->hide();
+    for (int n = 1; n <= kGameRows; ++n) {
+        GameRow &r = m_rows[size_t(n - 1)];
+        r.exists = ownWeek && findWeekGame(dm, n);
+        if (r.exists) {
+            QString text = GameTimeText(dm, dm.tblSchedule.dateTime(S("DateTime")));
+            if (n == tieBreakerGame) {
+                text += QLatin1Char('*');
+                m_lblTieBreaker->show();
+            }
+            r.label->setText(text);
+            const QString away = dm.tblSchedule.text(S("AwayTeam"));
+            const QString home = dm.tblSchedule.text(S("HomeTeam"));
+            r.away->setText(GameTeamText(dm, QLatin1Char('A'), showRecord, showSpread));
+            r.home->setText(GameTeamText(dm, QLatin1Char('H'), showRecord, showSpread));
+            // Each of the two team labels strikes one team off the open dates.
+            removeFirstOf(m_openDates, away, home);
+            removeFirstOf(m_openDates, away, home);
+        }
+        for (QLabel *l : {r.label, r.away, r.at, r.home})
+            l->setVisible(r.exists);
+    }
+    m_lblOpenDates->setText(S("Open Dates: ") + m_openDates.join(S(", ")));
+}
+
+QStringList TfrmPrintPickSheet::BuildPickSheetText() const
+{
+    const DataModule &dm = m_ctx.dm;
+    QStringList lines;
+    lines << poolTitleLine(dm) << dm.tblWeeks.text(S("WeekName")) << QString()
+          << S("Picks Due:") + m_edtPicksDue->text() << QString();
+    for (const GameRow &r : m_rows) {
+        if (!r.exists)
+            continue;
+        lines << padRight(r.label->text(), 25)
+              << padRight(r.away->text(), 32) + padLeft(S("at"), 6) + QLatin1Char(' ') + padRight(r.home->text(), 32)
+              << QString();
+    }
+    lines << QString() << S("*=Tie Breaker Points _______") << QString();
+    lines << S("Pool Fee - ") + QLocale().toCurrencyString(dm.tblPool.number(S("PoolFee")), QString(), 2);
+    return lines;
+}
+
+PickSheetData TfrmPrintPickSheet::reportData() const
+{
+    DataModule &dm = m_ctx.dm;
+    PickSheetData out;
+    out.poolLine = poolTitleLine(dm);
+    out.weekName = dm.tblWeeks.text(S("WeekName"));
+    out.dueLine = S("Picks Due ") + QLocale().toString(m_edtPicksDue->date(), S("dddd, MMMM d"));
+    const bool showRecord = m_cbShowRecord->isChecked();
+    const bool showSpread = m_cbShowSpread->isChecked();
+    const QString type = dm.currentScheduleType();
+    const bool ownWeek = !dm.tblWeeks.isEmpty() && dm.tblWeeks.text(S("ScheduleType")) == type;
+    const int week = dm.currentWeek();
+    const int tieBreakerGame = dm.tblWeeks.integer(S("TieBreaker"));
+    bool mondayNightFound = false;
+    if (ownWeek) {
+        // Every game of the week, above the sixteen rows of the window too.
+        Cursor &games = dm.tblSchedule;
+        games.setRange({type, week, 0}, {type, week, 9999});
+        try {
+            for (games.first(); !games.eof(); games.next()) {
+                PickSheetGame g;
+                const int game = games.integer(S("Game"));
+                g.timeText = GameTimeText(dm, games.dateTime(S("DateTime")));
+                if (game == tieBreakerGame) {
+                    g.timeText.prepend(S("¹"));
+                    mondayNightFound = true;
+                }
+                g.awayText = GameTeamText(dm, QLatin1Char('A'), showRecord, showSpread);
+                g.homeText = GameTeamText(dm, QLatin1Char('H'), showRecord, showSpread);
+                const QString favored = games.text(S("FavoredTeam"));
+                g.awayBold = showSpread && !favored.isEmpty() && favored == games.text(S("AwayTeam"));
+                g.homeBold = showSpread && !favored.isEmpty() && favored == games.text(S("HomeTeam"));
+                out.games.append(g);
+            }
+        } catch (...) {
+            games.cancelRange();
+            throw;
+        }
+        games.cancelRange();
+    }
+    out.openDates = m_openDates;
+    out.showSpread = showSpread;
+    out.tieBreakerLine = dm.tblPool.boolean(S("UseTieBreaker")) && mondayNightFound;
+    out.poolFee = QLocale().toCurrencyString(dm.tblPool.number(S("PoolFee")), QString(), 2);
+    const QString comments = m_memoComments->toPlainText();
+    if (!comments.isEmpty())
+        out.comments = comments.split(QLatin1Char('\n'));
+    out.printAutoPicks = m_cbPrintAutoPicks->isChecked();
+    return out;
+}
+
+void TfrmPrintPickSheet::btnPrintClick()
+{
+    RprtPickSheet report(reportData());
+    report.preview(m_ctx, this);
+}
+
+void TfrmPrintPickSheet::btnSaveClick()
+{
+    ExportSpec spec;
+    spec.dialogTitle = S("Save pick sheet");
+    spec.presetName = m_cbWeek->currentText() + S(" Pick Sheet");
+    spec.htmlTitle = S("Pick Sheet");
+    spec.lines = [this] { return BuildPickSheetText(); };
+    spec.report = [this]() -> std::unique_ptr<Report> { return std::make_unique<RprtPickSheet>(reportData()); };
+    exportReport(m_ctx, this, spec);
+}
+
+QStringList TfrmPrintPickSheet::emailBodyLines() const
+{
+    return {S("See attached pick sheet"),
+            S("To make picks online - please go to ") + m_poolWebSite + S(" and click the Pool Members link."),
+            S("You will need to use the Pool Admin ID, your alias and your password - log on as a Pool Member."),
+            S("If you are unaware of the required information please contact the pool administrator.")};
+}
+
+void TfrmPrintPickSheet::btnEmailClick()
+{
+    RprtPickSheet report(reportData());
+    EmailHandOver handOver;
+    handOver.subject = m_ctx.dm.tblWeeks.text(S("WeekName")) + S(" Pick Sheet");
+    handOver.bodyLines = emailBodyLines();
+    handOver.attachmentName = m_cbWeek->currentText() + S(" Pick Sheet.pdf");
+    emailReport(m_ctx, this, report, handOver);
+}
+
+} // namespace gv

@@ -1,0 +1,673 @@
+#include "entry/picks_form.h"
+
+#include "data/captions.h"
+#include "data/data_module.h"
+#include "data/globals.h"
+#include "data/schema.h"
+#include "entry/picks_report.h"
+#include "reports/report_export.h"
+#include "scoring/outcome.h"
+#include "ui/app_context.h"
+#include "ui/list_fillers.h"
+#include "ui/messages.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QVBoxLayout>
+
+namespace gv {
+
+namespace {
+
+QString S(const char *s)
+{
+    return QString::fromLatin1(s);
+}
+
+const QString kIncompleteQuestion =
+    QStringLiteral("All available games have not been picked.Would you like to cancel current updates?");
+
+// Suspends painting of a window while its rows are rebuilt, so they redraw once.
+class FrozenPainting {
+public:
+    explicit FrozenPainting(QWidget *w)
+        : m_w(w)
+        , m_was(w->updatesEnabled())
+    {
+        m_w->setUpdatesEnabled(false);
+    }
+    ~FrozenPainting() { m_w->setUpdatesEnabled(m_was); }
+    FrozenPainting(const FrozenPainting &) = delete;
+    FrozenPainting &operator=(const FrozenPainting &) = delete;
+
+private:
+    QWidget *m_w;
+    bool m_was;
+};
+
+} // namespace
+
+TfrmPicks::TfrmPicks(AppContext &ctx, QWidget *parent)
+    : QDialog(parent)
+    , m_ctx(ctx)
+{
+    setObjectName(S("frmPicks"));
+    setWindowTitle(S("Gridvale - Player Picks"));
+    buildLayout();
+}
+
+TfrmPicks::~TfrmPicks() = default;
+
+void TfrmPicks::buildLayout()
+{
+    auto *weekLabel = new QLabel(S("Wee&k:"), this);
+    m_cbWeek = new QComboBox(this);
+    m_cbWeek->setObjectName(S("cbWeek"));
+    m_cbWeek->setToolTip(S("Click to select week"));
+    m_cbWeek->setStatusTip(S("Click to select week"));
+    weekLabel->setBuddy(m_cbWeek);
+    auto *playerLabel = new QLabel(S("Pla&yer:"), this);
+    m_cbPlayer = new QComboBox(this);
+    m_cbPlayer->setObjectName(S("cbPlayer"));
+    m_cbPlayer->setToolTip(S("Click to select player"));
+    m_cbPlayer->setStatusTip(S("Click to select player"));
+    m_cbPlayer->setMinimumContentsLength(16);
+    playerLabel->setBuddy(m_cbPlayer);
+    m_lblPlayerFullName = new QLabel(this);
+    m_lblPlayerFullName->setObjectName(S("lblPlayerFullName"));
+    m_lblPlayerFullName->setTextFormat(Qt::PlainText);
+    m_lblWeekLocked = new QLabel(S("Week is Locked"), this);
+    m_lblWeekLocked->setObjectName(S("lblWeekLocked"));
+    QFont bold = m_lblWeekLocked->font();
+    bold.setBold(true);
+    m_lblWeekLocked->setFont(bold);
+    setTextColour(m_lblWeekLocked, Qt::red);
+    m_lblWeekLocked->hide();
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(weekLabel);
+    top->addWidget(m_cbWeek, 1);
+    top->addWidget(playerLabel);
+    top->addWidget(m_cbPlayer, 1);
+    top->addWidget(m_lblPlayerFullName, 1);
+    top->addWidget(m_lblWeekLocked);
+
+    auto *grid = new QGridLayout;
+    m_lblConfidence = new QLabel(S("Confidence"), this);
+    m_lblConfidence->setObjectName(S("lblConfidence"));
+    m_lblConfidence->hide();
+    grid->addWidget(m_lblConfidence, 0, 3);
+    for (int i = 0; i < kGameRows; ++i) {
+        const int n = i + 1;
+        GameRow &r = m_rows[size_t(i)];
+        r.label = new QLabel(this);
+        r.label->setObjectName(S("lblGame%1").arg(n));
+        r.label->setTextFormat(Qt::PlainText);
+        r.label->setMinimumWidth(170);
+        r.away = new QRadioButton(this);
+        r.away->setObjectName(S("rbAway%1").arg(n));
+        r.home = new QRadioButton(this);
+        r.home->setObjectName(S("rbHome%1").arg(n));
+        r.group = new QButtonGroup(this);
+        r.group->addButton(r.away);
+        r.group->addButton(r.home);
+        r.confidence = new EntryEdit(this);
+        r.confidence->setObjectName(S("edtConfidence%1").arg(n));
+        r.confidence->acceptDigitsOnly(2);
+        r.confidence->setMaximumWidth(40);
+        r.confidence->setText(S("0"));
+        r.confidence->hide();
+        grid->addWidget(r.label, n, 0);
+        grid->addWidget(r.away, n, 1);
+        grid->addWidget(r.home, n, 2);
+        grid->addWidget(r.confidence, n, 3);
+        connect(r.away, &QRadioButton::clicked, this, [this, n] { rbAway1Click(n); });
+        connect(r.home, &QRadioButton::clicked, this, [this, n] { rbAway1Click(n); });
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
+    grid->setVerticalSpacing(2);
+
+    m_lblTieBreaker = new QLabel(S("* &Tie Breaker Score"), this);
+    m_lblTieBreaker->setObjectName(S("lblTieBreaker"));
+    m_edtTieBreakerPoints = new EntryEdit(this);
+    m_edtTieBreakerPoints->setObjectName(S("edtTieBreakerPoints"));
+    m_edtTieBreakerPoints->acceptDigitsOnly(3);
+    m_edtTieBreakerPoints->setMaximumWidth(50);
+    m_lblTieBreaker->setBuddy(m_edtTieBreakerPoints);
+    connect(m_edtTieBreakerPoints, &QLineEdit::textEdited, this, &TfrmPicks::edtTieBreakerPointsChange);
+    connect(m_edtTieBreakerPoints, &EntryEdit::left, this, &TfrmPicks::edtTieBreakerPointsExit);
+
+    m_btnAway = entryButton(this, S("btnAway"), S("A&way"), S("Select all away games"));
+    m_btnHome = entryButton(this, S("btnHome"), S("H&ome"), S("Select all home games"));
+    m_btnFavorites = entryButton(this, S("btnFavorites"), S("&Fav."), S("Select all favored teams"));
+    m_btnUnderDogs = entryButton(this, S("btnUnderDogs"), S("&Und."), S("Select all underdog teams"));
+    m_btnRandom = entryButton(this, S("btnRandom"), S("Ra&nd."), S("Select games at random"));
+    m_btnAway->setProperty("Tag", 0);
+    m_btnHome->setProperty("Tag", 1);
+    m_btnFavorites->setProperty("Tag", 1);
+    m_btnUnderDogs->setProperty("Tag", 0);
+    m_BitBtn1 = entryButton(this, S("BitBtn1"), S("&Export"), S("Export weekly pick sheet to a file"));
+    m_btnReset = entryButton(this, S("btnReset"), S("&Reset"), S("Reset players selected games"));
+    m_btnPrint = entryButton(this, S("btnPrint"), S("&Print"), S("Print current players pick sheet"));
+    m_btnOk = entryButton(this, S("btnOk"), S("C&lose"), S("Close current screen"));
+    m_btnCancel = entryButton(this, S("btnCancel"), S("&Cancel"), S("Cancel current edits"));
+    m_btnCancel->setEnabled(false);
+    for (QPushButton *b : {m_btnAway, m_btnHome})
+        connect(b, &QPushButton::clicked, this, [this, b] { btnAwayClick(b->property("Tag").toInt()); });
+    for (QPushButton *b : {m_btnFavorites, m_btnUnderDogs})
+        connect(b, &QPushButton::clicked, this, [this, b] { btnFavoritesClick(b->property("Tag").toInt()); });
+    connect(m_btnRandom, &QPushButton::clicked, this, &TfrmPicks::btnRandomClick);
+    connect(m_BitBtn1, &QPushButton::clicked, this, &TfrmPicks::BitBtn1Click);
+    connect(m_btnReset, &QPushButton::clicked, this, &TfrmPicks::btnResetClick);
+    connect(m_btnPrint, &QPushButton::clicked, this, &TfrmPicks::btnPrintClick);
+    connect(m_btnOk, &QPushButton::clicked, this, &TfrmPicks::btnOkClick);
+    connect(m_btnCancel, &QPushButton::clicked, this, &TfrmPicks::btnCancelClick);
+    connect(m_cbWeek, &QComboBox::activated, this, [this] { cbWeekChange(); });
+    connect(m_cbPlayer, &QComboBox::activated, this, [this] { cbWeekChange(); });
+
+    auto *tieBreaker = new QHBoxLayout;
+    tieBreaker->addStretch(1);
+    tieBreaker->addWidget(m_lblTieBreaker);
+    tieBreaker->addWidget(m_edtTieBreakerPoints);
+    auto *pickButtons = new QHBoxLayout;
+    for (QPushButton *b : {m_btnAway, m_btnHome, m_btnFavorites, m_btnUnderDogs, m_btnRandom})
+        pickButtons->addWidget(b);
+    pickButtons->addStretch(1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_BitBtn1);
+    buttons->addWidget(m_btnReset);
+    buttons->addStretch(1);
+    buttons->addWidget(m_btnPrint);
+    buttons->addWidget(m_btnOk);
+    buttons->addWidget(m_btnCancel);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->addLayout(top);
+    outer->addLayout(grid);
+    outer->addLayout(tieBreaker);
+    outer->addLayout(pickButtons);
+    outer->addLayout(buttons);
+
+    // Keyboard order: the lists, the rows top to bottom, the tie-breaker, the buttons.
+    QWidget *previous = m_cbPlayer;
+    setTabOrder(m_cbWeek, m_cbPlayer);
+    for (GameRow &r : m_rows) {
+        for (QWidget *w : {static_cast<QWidget *>(r.away), static_cast<QWidget *>(r.home),
+                           static_cast<QWidget *>(r.confidence)}) {
+            setTabOrder(previous, w);
+            previous = w;
+        }
+    }
+    for (QWidget *w : {static_cast<QWidget *>(m_edtTieBreakerPoints), static_cast<QWidget *>(m_btnAway),
+                       static_cast<QWidget *>(m_btnHome), static_cast<QWidget *>(m_btnFavorites),
+                       static_cast<QWidget *>(m_btnUnderDogs), static_cast<QWidget *>(m_btnRandom),
+                       static_cast<QWidget *>(m_BitBtn1), static_cast<QWidget *>(m_btnReset),
+                       static_cast<QWidget *>(m_btnPrint), static_cast<QWidget *>(m_btnOk),
+                       static_cast<QWidget *>(m_btnCancel)}) {
+        setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+void TfrmPicks::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    FormShow();
+    m_cbPlayer->setFocus();
+}
+
+void TfrmPicks::FormShow()
+{
+    DataModule &dm = m_ctx.dm;
+    FrozenPainting frozen(this);
+    ClearPickDisplay();
+    for (Cursor *c : {&dm.tblSchedule, &dm.tblWeeks, &dm.tblPicks, &dm.tblTeams})
+        c->cancelRange();
+    FillWeekList(dm, m_cbWeek, dm.currentScheduleType());
+    FillPlayerList(dm, m_ctx.globals, m_cbPlayer);
+    {
+        // The first player still without picks for the week, if any.
+        const QSignalBlocker quiet(m_cbPlayer);
+        int first = -1;
+        for (int i = 0; i < m_cbPlayer->count() && first < 0; ++i) {
+            if (!m_cbPlayer->itemData(i, kPlayerPickedRole).toBool())
+                first = i;
+        }
+        m_cbPlayer->setCurrentIndex(first);
+    }
+    cbWeekChange();
+    m_lblConfidence->setVisible(dm.tblPool.boolean(S("UseConfidence")));
+    const bool noPlayers = m_cbPlayer->count() == 0;
+    const bool noWeeks = m_cbWeek->count() == 0;
+    m_cbWeek->setEnabled(!noPlayers && !noWeeks);
+    m_cbPlayer->setEnabled(!noPlayers && !noWeeks);
+    SetRowsLocked(noPlayers || noWeeks || dm.tblWeeks.boolean(S("Locked")));
+    m_lblWeekLocked->setText(noPlayers ? S("No Players") : S("Week is Locked"));
+    updateCaption();
+}
+
+void TfrmPicks::updateCaption()
+{
+    setWindowTitle(PoolWeekCaption(m_ctx.dm) + S(" - Player Picks"));
+}
+
+void TfrmPicks::cbWeekChange()
+{
+    SwitchSelection();
+}
+
+void TfrmPicks::SwitchSelection()
+{
+    DataModule &dm = m_ctx.dm;
+    FrozenPainting frozen(this);
+    bool load = true;
+    if (PicksComplete()) {
+        if (CountPicked() > 0)
+            SavePicks();
+    } else if (!m_ctx.messages.question(this, kIncompleteQuestion)) {
+        MarkUnpickedRows();
+        restoreLists();
+        load = false;
+    }
+    if (load) {
+        selectWeekAt(dm, m_cbWeek->currentIndex());
+        if (m_cbPlayer->currentIndex() >= 0) {
+            // Players are looked up by alias; the list fillers leave Player_ID order.
+            dm.tblPlayers.setOrder(S("Alias"));
+            dm.tblPlayers.findKey({m_cbPlayer->currentText()});
+            dm.tblPlayers.setOrder(S("Player_ID"));
+        }
+        BuildGameRows();
+        LoadPlayerPicks();
+    }
+    FillPlayerList(dm, m_ctx.globals, m_cbPlayer);
+    ColourPicks();
+    updateCaption();
+}
+
+void TfrmPicks::restoreLists()
+{
+    SelectCurrentWeek(m_ctx.dm, m_cbWeek);
+    SelectCurrentPlayer(m_ctx.dm, m_cbPlayer);
+}
+
+void TfrmPicks::SetRowsLocked(bool locked)
+{
+    for (GameRow &r : m_rows) {
+        for (QWidget *w : {static_cast<QWidget *>(r.label), static_cast<QWidget *>(r.away),
+                           static_cast<QWidget *>(r.home), static_cast<QWidget *>(r.confidence)})
+            w->setEnabled(!locked);
+    }
+    for (QWidget *w : {static_cast<QWidget *>(m_edtTieBreakerPoints), static_cast<QWidget *>(m_btnReset),
+                       static_cast<QWidget *>(m_btnAway), static_cast<QWidget *>(m_btnHome),
+                       static_cast<QWidget *>(m_btnFavorites), static_cast<QWidget *>(m_btnUnderDogs),
+                       static_cast<QWidget *>(m_btnRandom)})
+        w->setEnabled(!locked);
+    m_lblWeekLocked->setVisible(locked);
+}
+
+void TfrmPicks::setRowVisible(GameRow &row, bool visible)
+{
+    row.label->setVisible(visible);
+    row.away->setVisible(visible);
+    row.home->setVisible(visible);
+    row.confidence->setVisible(visible && m_ctx.dm.tblPool.boolean(S("UseConfidence")));
+}
+
+void TfrmPicks::BuildGameRows()
+{
+    DataModule &dm = m_ctx.dm;
+    // A week of another schedule type (the pool's type has no weeks) shows no games.
+    const bool ownWeek = !dm.tblWeeks.isEmpty() && dm.tblWeeks.text(S("ScheduleType")) == dm.currentScheduleType();
+    m_week = ownWeek ? dm.currentWeek() : 0;
+    m_tieBreakerGame = ownWeek ? dm.tblWeeks.integer(S("TieBreaker")) : 0;
+    SetRowsLocked(ownWeek && dm.tblWeeks.boolean(S("Locked")));
+    m_lblTieBreaker->hide();
+    m_edtTieBreakerPoints->hide();
+    for (int n = 1; n <= kGameRows; ++n) {
+        GameRow &r = m_rows[size_t(n - 1)];
+        r.exists = m_week > 0 && findWeekGame(dm, n);
+        if (r.exists) {
+            r.awayTeam = dm.tblSchedule.text(S("AwayTeam"));
+            r.homeTeam = dm.tblSchedule.text(S("HomeTeam"));
+            r.favoredTeam = dm.tblSchedule.text(S("FavoredTeam"));
+            r.scoreAway = dm.tblSchedule.integer(S("ScoreAwayTeam"));
+            r.scoreHome = dm.tblSchedule.integer(S("ScoreHomeTeam"));
+            r.timeText = GameTimeText(dm, dm.tblSchedule.dateTime(S("DateTime")));
+            if (n == m_tieBreakerGame) {
+                r.timeText += QLatin1Char('*');
+                m_lblTieBreaker->show();
+                m_edtTieBreakerPoints->show();
+            }
+            r.label->setText(r.timeText);
+            r.away->setText(GameTeamText(dm, QLatin1Char('A'), false, true));
+            r.home->setText(GameTeamText(dm, QLatin1Char('H'), false, true));
+        }
+        setRowVisible(r, r.exists);
+    }
+}
+
+void TfrmPicks::LoadPlayerPicks()
+{
+    DataModule &dm = m_ctx.dm;
+    const QString type = dm.currentScheduleType();
+    m_playerId = dm.tblPlayers.isEmpty() ? 0 : dm.tblPlayers.integer(S("Player_ID"));
+    m_lblPlayerFullName->setText(dm.tblPlayers.text(S("FirstName")) + QLatin1Char(' ') +
+                                 dm.tblPlayers.text(S("LastName")));
+    m_edtTieBreakerPoints->setText(S("0"));
+    for (int n = 1; n <= kGameRows; ++n) {
+        GameRow &r = m_rows[size_t(n - 1)];
+        clearChoice(r.group);
+        if (!r.exists)
+            continue;
+        r.label->setText(r.timeText);
+        if (n == m_tieBreakerGame && dm.tblPicks.findKey({type, m_playerId, m_week, kTieBreakerGame}))
+            m_edtTieBreakerPoints->setText(dm.tblPicks.text(S("PickTeam")));
+        if (!dm.tblPicks.findKey({type, m_playerId, m_week, n}))
+            continue;
+        const QString pickTeam = dm.tblPicks.text(S("PickTeam"));
+        // A stored team that is neither side shows as an away pick.
+        (pickTeam == r.homeTeam ? r.home : r.away)->setChecked(true);
+        const QString result = PickWinner(dm, m_ctx.globals, m_week, n).left(10);
+        const QString score =
+            QString(QString::number(r.scoreAway) + S(" - ") + QString::number(r.scoreHome)).left(10);
+        if (result == kOutcomeTie)
+            r.label->setText(S("Push (") + score + QLatin1Char(')'));
+        else if (result == kOutcomeNotPlayed || result.isEmpty())
+            r.label->setText(r.timeText);
+        else if (result == pickTeam)
+            r.label->setText(S("Correct (") + score + QLatin1Char(')'));
+        else
+            r.label->setText(S("Incorrect (") + score + QLatin1Char(')'));
+    }
+    for (GameRow &r : m_rows)
+        setTextColour(r.label, Qt::black);
+    setPending(false);
+    ColourPicks();
+}
+
+int TfrmPicks::CountPicked() const
+{
+    int n = 0;
+    for (const GameRow &r : m_rows) {
+        if (r.exists && r.group->checkedButton())
+            ++n;
+    }
+    return n;
+}
+
+bool TfrmPicks::PicksComplete() const
+{
+    int visible = 0;
+    for (const GameRow &r : m_rows)
+        visible += r.exists ? 1 : 0;
+    const int picked = CountPicked();
+    const QString tieBreaker = m_edtTieBreakerPoints->text();
+    const bool nothingEntered = picked == 0 && (tieBreaker.isEmpty() || tieBreaker == QLatin1String("0"));
+    return nothingEntered || picked == visible;
+}
+
+void TfrmPicks::MarkUnpickedRows()
+{
+    for (GameRow &r : m_rows) {
+        if (r.exists && !r.group->checkedButton())
+            setTextColour(r.label, Qt::red);
+    }
+}
+
+void TfrmPicks::SavePicks()
+{
+    DataModule &dm = m_ctx.dm;
+    if (m_playerId <= 0 || m_week <= 0)
+        return;
+    Transaction tx(dm.db);
+    bool tieBreakerRow = false;
+    for (int n = 1; n <= kGameRows; ++n) {
+        const GameRow &r = m_rows[size_t(n - 1)];
+        if (!r.exists)
+            continue;
+        if (r.home->isChecked())
+            StorePick(n, r.homeTeam);
+        else if (r.away->isChecked())
+            StorePick(n, r.awayTeam);
+        tieBreakerRow = tieBreakerRow || n == m_tieBreakerGame;
+    }
+    if (tieBreakerRow) {
+        const QString points = m_edtTieBreakerPoints->text();
+        StorePick(kTieBreakerGame, points.isEmpty() ? S("0") : points);
+    }
+    tx.commit();
+}
+
+void TfrmPicks::StorePick(int game, const QString &text)
+{
+    Cursor &picks = m_ctx.dm.tblPicks;
+    const QString type = m_ctx.dm.currentScheduleType();
+    if (picks.findKey({type, m_playerId, m_week, game})) {
+        picks.edit();
+    } else {
+        picks.insert();
+        picks.setField(S("ScheduleType"), type);
+        picks.setField(S("Player_ID"), m_playerId);
+        picks.setField(S("Week"), m_week);
+        picks.setField(S("Game"), game);
+    }
+    picks.setField(S("PickTeam"), text);
+    picks.post();
+}
+
+void TfrmPicks::DeleteWeekPicks()
+{
+    DataModule &dm = m_ctx.dm;
+    Cursor &picks = dm.tblPicks;
+    const QString type = dm.currentScheduleType();
+    Transaction tx(dm.db);
+    picks.setRange({type, m_playerId, m_week, 0}, {type, m_playerId, m_week, kTieBreakerGame});
+    try {
+        picks.first();
+        while (!picks.eof())
+            picks.remove();
+    } catch (...) {
+        picks.cancelRange();
+        throw;
+    }
+    picks.cancelRange();
+    tx.commit();
+}
+
+void TfrmPicks::ClearPickDisplay()
+{
+    for (GameRow &r : m_rows) {
+        clearChoice(r.group);
+        setTextColour(r.label, Qt::black);
+        setTextColour(r.away, Qt::black);
+        setTextColour(r.home, Qt::black);
+    }
+}
+
+void TfrmPicks::ColourPicks()
+{
+    for (GameRow &r : m_rows) {
+        setTextColour(r.away, r.away->isChecked() ? QColor(Qt::blue) : QColor(Qt::black));
+        setTextColour(r.home, r.home->isChecked() ? QColor(Qt::blue) : QColor(Qt::black));
+    }
+}
+
+void TfrmPicks::setPending(bool pending)
+{
+    m_pending = pending;
+    m_btnCancel->setEnabled(pending);
+}
+
+void TfrmPicks::rbAway1Click(int row)
+{
+    setTextColour(m_rows.at(size_t(row - 1)).label, Qt::black);
+    ColourPicks();
+    setPending(true);
+}
+
+void TfrmPicks::choose(int row, bool home)
+{
+    GameRow &r = m_rows[size_t(row - 1)];
+    (home ? r.home : r.away)->setChecked(true);
+    rbAway1Click(row);
+}
+
+void TfrmPicks::btnAwayClick(int tag)
+{
+    for (int n = 1; n <= kGameRows; ++n)
+        choose(n, tag == 1);
+}
+
+void TfrmPicks::btnFavoritesClick(int tag)
+{
+    for (int n = 1; n <= kGameRows; ++n) {
+        const GameRow &r = m_rows[size_t(n - 1)];
+        if (!r.exists)
+            continue;
+        // Fav. takes the favoured side, Und. the other; without a favourite both take the away team.
+        const bool home = tag == 1 ? r.favoredTeam == r.homeTeam : r.favoredTeam == r.awayTeam;
+        choose(n, home);
+    }
+}
+
+void TfrmPicks::btnRandomClick()
+{
+    btnAwayClick(0);
+    QRandomGenerator *random = QRandomGenerator::global();
+    for (int n = 1; n <= kGameRows; ++n) {
+        if (random->bounded(100) % 2 == 0)
+            choose(n, true);
+    }
+}
+
+void TfrmPicks::edtTieBreakerPointsChange()
+{
+    setPending(true);
+}
+
+void TfrmPicks::edtTieBreakerPointsExit()
+{
+    if (m_edtTieBreakerPoints->text().isEmpty())
+        m_edtTieBreakerPoints->setText(S("0"));
+}
+
+void TfrmPicks::btnResetClick()
+{
+    if (!m_ctx.messages.question(this, S("Current picks will be erased, continue?")))
+        return;
+    DeleteWeekPicks();
+    m_edtTieBreakerPoints->setText(S("0"));
+    ClearPickDisplay();
+    setPending(false);
+}
+
+void TfrmPicks::btnCancelClick()
+{
+    LoadPlayerPicks();
+}
+
+bool TfrmPicks::confirmLeaving()
+{
+    if (PicksComplete()) {
+        if (CountPicked() > 0)
+            SavePicks();
+        return true;
+    }
+    if (m_ctx.messages.question(this, kIncompleteQuestion))
+        return true;
+    MarkUnpickedRows();
+    return false;
+}
+
+void TfrmPicks::btnOkClick()
+{
+    if (confirmLeaving())
+        accept();
+}
+
+void TfrmPicks::reject()
+{
+    // Closing the window goes the way of Close, so nothing typed is lost unasked.
+    btnOkClick();
+}
+
+void TfrmPicks::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        // Escape is the Cancel button: it discards the edits and keeps the window.
+        if (m_btnCancel->isEnabled())
+            btnCancelClick();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmPicks::btnPrintClick()
+{
+    if (confirmLeaving())
+        PrintPicks();
+}
+
+PicksReportData TfrmPicks::reportData() const
+{
+    PicksReportData out;
+    out.poolLine = poolTitleLine(m_ctx.dm);
+    out.titleLine = m_cbWeek->currentText().trimmed() + S(" Picks Report - ") + m_cbPlayer->currentText().trimmed();
+    for (const GameRow &r : m_rows) {
+        if (!r.exists)
+            continue;
+        out.rows.append({r.label->text(), r.away->text(), r.home->text(), r.away->isChecked(), r.home->isChecked()});
+    }
+    out.showTieBreaker = !m_edtTieBreakerPoints->isHidden();
+    out.tieBreakerText = m_edtTieBreakerPoints->text();
+    return out;
+}
+
+void TfrmPicks::PrintPicks()
+{
+    RprtPicksReport report(reportData(), applicationTitle() + S(" - Player Picks Report"));
+    report.preview(m_ctx, this);
+}
+
+QStringList TfrmPicks::WritePicksText() const
+{
+    QStringList lines;
+    lines << poolTitleLine(m_ctx.dm) << m_ctx.dm.tblWeeks.text(S("WeekName")) << QString()
+          << m_lblPlayerFullName->text() << QString();
+    for (const GameRow &r : m_rows) {
+        if (!r.exists)
+            continue;
+        lines << padRight(r.label->text(), 25) + padRight(r.away->text(), 32) + padLeft(S("at"), 6) +
+                     QLatin1Char(' ') + padRight(r.home->text(), 32);
+    }
+    lines << S("*=Tie Breaker");
+    return lines;
+}
+
+void TfrmPicks::BitBtn1Click()
+{
+    ExportSpec spec;
+    spec.dialogTitle = S("Save pick sheet");
+    spec.presetName = m_cbWeek->currentText() + S(" Player Picks");
+    spec.htmlTitle = S("Player Picks Report");
+    spec.lines = [this] { return WritePicksText(); };
+    spec.report = [this]() -> std::unique_ptr<Report> {
+        return std::make_unique<RprtPicksReport>(reportData(), applicationTitle() + S(" - Picks Report"));
+    };
+    exportReport(m_ctx, this, spec);
+}
+
+} // namespace gv

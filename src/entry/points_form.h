@@ -1,0 +1,82 @@
+#pragma once
+
+#include "entry/entry_common.h"
+
+#include <QDialog>
+#include <array>
+
+class QComboBox;
+class QLabel;
+
+namespace gv {
+
+struct AppContext;
+struct FinalScoresData;
+
+// frmPoints: the final scores of a week's games, typed in or downloaded. Scores
+// are written when the week changes, at Print and at Close; Print and Close
+// rebuild the team records when scores changed.
+class TfrmPoints : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmPoints(AppContext &ctx, QWidget *parent = nullptr);
+    ~TfrmPoints() override;
+
+    void FormShow();
+    void cbWeekChange();
+    void edtAway1Change();
+    void edtAway1Exit(EntryEdit *box);
+    void btnDownloadFromWebClick();
+    void btnResetClick();
+    void btnPrintClick();
+    void btnOkClick();
+
+    void GetWeeksGames();
+    void UpdateThePoints();
+    void LockScores(bool locked);
+
+    bool ScoresChanged() const { return m_scoresChanged; }
+    FinalScoresData reportData() const;
+    EntryEdit *awayBox(int row) const { return m_rows.at(size_t(row - 1)).away; }
+    EntryEdit *homeBox(int row) const { return m_rows.at(size_t(row - 1)).home; }
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    struct GameRow {
+        QLabel *label = nullptr;
+        QLabel *awayName = nullptr;
+        EntryEdit *away = nullptr;
+        QLabel *homeName = nullptr;
+        EntryEdit *home = nullptr;
+        bool exists = false;
+    };
+    struct DownloadedScore {
+        int game = 0;
+        int away = 0;
+        int home = 0;
+    };
+
+    void buildLayout();
+    void saveAndRecalculate();
+    void updateCaption();
+
+    AppContext &m_ctx;
+    QComboBox *m_cbWeek;
+    QLabel *m_lblTieBreaker;
+    QLabel *m_lblWeekLocked;
+    QPushButton *m_btnDownloadFromWeb;
+    QPushButton *m_btnReset;
+    QPushButton *m_btnPrint;
+    QPushButton *m_btnOk;
+    std::array<GameRow, kGameRows> m_rows;
+    bool m_scoresChanged = false;
+    bool m_busy = false;
+    bool m_shown = false;
+};
+
+} // namespace gv

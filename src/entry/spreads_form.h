@@ -1,0 +1,92 @@
+#pragma once
+
+#include "entry/entry_common.h"
+
+#include <QDialog>
+#include <array>
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QRadioButton;
+
+namespace gv {
+
+struct AppContext;
+struct PointSpreadsData;
+
+// frmSpreads: the favoured team and point spread of each game of a week,
+// typed in or downloaded. What is on screen is written when the week changes
+// and when the window closes; Reset and a download clear the week at once.
+class TfrmSpreads : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmSpreads(AppContext &ctx, QWidget *parent = nullptr);
+    ~TfrmSpreads() override;
+
+    void FormShow();
+    void cbWeekChange();
+    void rbAway1Click(int row);
+    bool Edit1Exit(int row);
+    void btnDownloadFromWebClick();
+    void btnResetClick();
+    void btnPrintClick();
+    void btnOkClick();
+    // True when the window may close (the spreads on screen could be saved).
+    bool FormCloseQuery();
+
+    void LockSpreads(bool locked);
+    void BuildSpreadRows();
+    void ClearSpreadDisplay();
+    // False (with an error box) when a spread box cannot be read; nothing is written then.
+    bool SaveSpreads();
+    void StoreSpread(const QString &team, double spread);
+    void ClearWeekSpreads();
+    int CountFavorites() const;
+    void ColourFavorites();
+    // One downloaded line per game: "3,A,11.5" (A away, H home, N no favourite).
+    void ApplyDownloadedSpreads(const QStringList &lines);
+
+    PointSpreadsData reportData() const;
+    EntryEdit *spreadBox(int row) const { return m_rows.at(size_t(row - 1)).spread; }
+    QRadioButton *awayChoice(int row) const { return m_rows.at(size_t(row - 1)).away; }
+    QRadioButton *homeChoice(int row) const { return m_rows.at(size_t(row - 1)).home; }
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    struct GameRow {
+        QLabel *label = nullptr;
+        EntryEdit *spread = nullptr;
+        QRadioButton *away = nullptr;
+        QRadioButton *home = nullptr;
+        QButtonGroup *group = nullptr;
+        bool exists = false;
+        QString awayTeam;
+        QString homeTeam;
+    };
+
+    void buildLayout();
+    void choose(int row, bool home);
+    void updateCaption();
+
+    AppContext &m_ctx;
+    QComboBox *m_cbWeek;
+    QLabel *m_lblWarning1;
+    QLabel *m_lblWarning2;
+    QLabel *m_lblWeekLocked;
+    QPushButton *m_btnDownloadFromWeb;
+    QPushButton *m_btnReset;
+    QPushButton *m_btnPrint;
+    QPushButton *m_btnOk;
+    std::array<GameRow, kGameRows> m_rows;
+    bool m_building = false;
+    bool m_busy = false;
+    bool m_shown = false;
+};
+
+} // namespace gv
