@@ -1,0 +1,105 @@
+#include "scoring/standings_list.h"
+
+#include "data/data_module.h"
+#include "scoring/shown_numbers.h"
+
+#include <utility>
+
+namespace gv {
+
+namespace {
+
+// One work entry: the texts shown and what the sort compares.
+struct WorkEntry {
+    QStringList cells; // team, wins, losses, ties, percentage, PF, PA
+    QString conference;
+    QString division;
+    qint64 thousandths = 0; // the percentage as shown, in thousandths
+    int pointsAgainst = 0;
+};
+
+// Entry i and entry j change places when j belongs before i.
+bool exchange(const WorkEntry &i, const WorkEntry &j)
+{
+    const int conference = QString::compare(i.conference, j.conference, Qt::CaseSensitive);
+    if (conference != 0)
+        return conference > 0;
+    const int division = QString::compare(i.division, j.division, Qt::CaseSensitive);
+    if (division != 0)
+        return division > 0;
+    if (i.thousandths != j.thousandths)
+        return i.thousandths < j.thousandths;
+    return i.pointsAgainst < j.pointsAgainst;
+}
+
+qint64 thousandthsOf(int wins, int played)
+{
+    return played > 0 ? (2 * qint64(wins) * 1000 + played) / (2 * qint64(played)) : 0;
+}
+
+} // namespace
+
+QList<TeamStandingRow> TeamStandingRows(DataModule &dm, const QString &scheduleType)
+{
+    Statement st = dm.db.prepare(QStringLiteral(
+        "SELECT \"City\", \"Mascott\", \"ConferenceID\", \"DivisionID\", \"Wins\", \"Losses\", \"Ties\", \"PF\", \"PA\" "
+        "FROM \"Teams\" WHERE \"ScheduleType\" = ? ORDER BY \"TeamID\", rowid"));
+    st.bind(1, scheduleType);
+    QList<TeamStandingRow> teams;
+    while (st.step()) {
+        TeamStandingRow t;
+        t.city = st.column(0).toString();
+        t.mascott = st.column(1).toString();
+        t.conferenceId = st.column(2).toString();
+        t.divisionId = st.column(3).toString();
+        t.wins = int(st.columnInt64(4));
+        t.losses = int(st.columnInt64(5));
+        t.ties = int(st.columnInt64(6));
+        t.pointsFor = int(st.columnInt64(7));
+        t.pointsAgainst = int(st.columnInt64(8));
+        teams.append(t);
+    }
+    return teams;
+}
+
+QString WinningPercentage(int wins, int losses, int ties)
+{
+    const int played = wins + losses + ties;
+    return played > 0 ? ratioText(wins, played, 3) : QStringLiteral("0.000");
+}
+
+QList<QStringList> BuildStandings(const QList<TeamStandingRow> &teams)
+{
+    std::vector<WorkEntry> work;
+    work.reserve(size_t(teams.size()));
+    for (const TeamStandingRow &t : teams) {
+        WorkEntry e;
+        e.cells = {t.city + QLatin1Char(' ') + t.mascott, QString::number(t.wins), QString::number(t.losses),
+                   QString::number(t.ties), WinningPercentage(t.wins, t.losses, t.ties),
+                   QString::number(t.pointsFor), QString::number(t.pointsAgainst)};
+        e.conference = t.conferenceId;
+        e.division = t.divisionId;
+        e.thousandths = thousandthsOf(t.wins, t.wins + t.losses + t.ties);
+        e.pointsAgainst = t.pointsAgainst;
+        work.push_back(std::move(e));
+    }
+
+    const size_t n = work.size();
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t j = n - 1; j > i; --j) {
+            if (exchange(work[i], work[j]))
+                std::swap(work[i], work[j]);
+        }
+    }
+
+    QList<QStringList> rows{{QStringLiteral("Team"), QStringLiteral("Wins"), QStringLiteral("Losses"),
+                             QStringLiteral("Ties"), QStringLiteral("Pct."), QStringLiteral("PF"), QStringLiteral("PA")}};
+    for (size_t k = 0; k < n; ++k) {
+        if (k > 0 && (work[k].conference != work[k - 1].conference || work[k].division != work[k - 1].division))
+            rows << QStringList(7, QString());
+        rows << work[k].cells;
+    }
+    return rows;
+}
+
+} // namespace gv

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace gv {
+
+class DataModule;
+
+// One team's totals as the standings list reads them from Teams.
+struct TeamStandingRow {
+    QString city;
+    QString mascott;
+    QString conferenceId;
+    QString divisionId;
+    int wins = 0;
+    int losses = 0;
+    int ties = 0;
+    int pointsFor = 0;
+    int pointsAgainst = 0;
+};
+
+// The teams of one schedule type in key order (TeamID). Reads the store; no
+// cursor moves.
+QList<TeamStandingRow> TeamStandingRows(DataModule &dm, const QString &scheduleType);
+
+// "0.625": wins over games played with three decimals (half away from zero);
+// "0.000" for a team that has not played.
+QString WinningPercentage(int wins, int losses, int ties);
+
+// BuildStandings: the display list. Row 0 holds the headings "Team", "Wins",
+// "Losses", "Ties", "Pct.", "PF", "PA"; then one row per team ("City Mascott",
+// wins, losses, ties, percentage, PF, PA) grouped by conference and division
+// (text order, an empty one first), best percentage first and, at equal
+// percentages, the larger points against first; an empty row separates two
+// divisions. The order comes from an exchange procedure followed step by step.
+QList<QStringList> BuildStandings(const QList<TeamStandingRow> &teams);
+
+} // namespace gv
