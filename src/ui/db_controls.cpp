@@ -3,9 +3,13 @@
 #include "engine/errors.h"
 
 #include <QButtonGroup>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace gv {
@@ -150,6 +154,16 @@ DbRadioGroup::DbRadioGroup(const QString &caption, DataSource &source, const QSt
     m_link.refresh();
 }
 
+void DbRadioGroup::setColumns(int columns)
+{
+    columns = std::max(1, columns);
+    delete layout();
+    auto *grid = new QGridLayout(this);
+    const QList<QAbstractButton *> all = m_group->buttons();
+    for (int i = 0; i < all.size(); ++i)
+        grid->addWidget(m_group->button(i), i / columns, i % columns);
+}
+
 int DbRadioGroup::itemIndex() const
 {
     const QVariant v = m_link.value();
@@ -157,6 +171,109 @@ int DbRadioGroup::itemIndex() const
         if (m_values[i].toString() == v.toString())
             return i;
     return -1;
+}
+
+// ---------------------------------------------------------------- DbMaskEdit
+
+DbMaskEdit::DbMaskEdit(DataSource &source, const QString &field, const QString &mask, QWidget *parent)
+    : QLineEdit(parent), m_link(source, field, [this] {
+        QString v = m_link.value().toString();
+        // A number kept without its optional area code would otherwise slide
+        // into the first group of the mask.
+        static const QRegularExpression sevenDigits(QStringLiteral("^[0-9]{3}-[0-9]{4}$"));
+        if (inputMask().startsWith(QLatin1Char('(')) && sevenDigits.match(v).hasMatch())
+            v.prepend(QStringLiteral("()"));
+        setText(v);
+    })
+{
+    setInputMask(mask);
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &) { m_link.write(fieldText()); });
+    m_link.refresh();
+}
+
+QString DbMaskEdit::fieldText() const
+{
+    const QString t = text();
+    for (const QChar c : t)
+        if (c.isLetterOrNumber())
+            return t;
+    return QString();
+}
+
+// ---------------------------------------------------------------- DbCurrencyEdit
+
+DbCurrencyEdit::DbCurrencyEdit(DataSource &source, const QString &field, QWidget *parent)
+    : QLineEdit(parent), m_link(source, field, [this] {
+        const QVariant v = m_link.value();
+        setText(v.isNull() ? QString() : formatAmount(v.toDouble()));
+    })
+{
+    setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("-?\\$?[0-9,]*(\\.[0-9]*)?")), this));
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &t) { store(t); });
+    connect(this, &QLineEdit::editingFinished, this, [this] { m_link.refresh(); });
+    m_link.refresh();
+}
+
+QString DbCurrencyEdit::formatAmount(double amount)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toCurrencyString(amount, QStringLiteral("$"), 2);
+}
+
+bool DbCurrencyEdit::parseAmount(const QString &text, QVariant *amount)
+{
+    QString t = text.trimmed();
+    t.remove(QLatin1Char('$')).remove(QLatin1Char(',')).remove(QLatin1Char(' '));
+    if (t.isEmpty()) {
+        *amount = QVariant();
+        return true;
+    }
+    bool ok = false;
+    const double d = QLocale::c().toDouble(t, &ok);
+    if (!ok)
+        return false;
+    *amount = d;
+    return true;
+}
+
+void DbCurrencyEdit::store(const QString &text)
+{
+    QVariant amount;
+    if (parseAmount(text, &amount))
+        m_link.write(amount);
+}
+
+void DbCurrencyEdit::setTextAsTyped(const QString &text)
+{
+    setText(text);
+    store(text);
+}
+
+// ---------------------------------------------------------------- DbLookupComboBox
+
+DbLookupComboBox::DbLookupComboBox(DataSource &source, const QString &field, QWidget *parent)
+    : QComboBox(parent), m_link(source, field, [this] {
+        const QString v = m_link.value().toString();
+        int found = -1;
+        for (int i = 0; i < count() && found < 0; ++i)
+            if (itemData(i).toString() == v)
+                found = i;
+        setCurrentIndex(found);
+    })
+{
+    connect(this, &QComboBox::activated, this, [this](int i) { m_link.write(itemData(i)); });
+    m_link.refresh();
+}
+
+void DbLookupComboBox::setItems(const QList<std::pair<QString, QVariant>> &items)
+{
+    {
+        const QSignalBlocker quiet(this);
+        clear();
+        for (const auto &item : items)
+            addItem(item.first, item.second);
+    }
+    m_link.refresh();
 }
 
 // ---------------------------------------------------------------- DbGrid

@@ -97,10 +97,61 @@ public:
                  const QVariantList &values, QWidget *parent = nullptr);
     int itemIndex() const;
     QButtonGroup *buttons() const { return m_group; }
+    // Lays the buttons out in `columns` columns, row by row (one column at first).
+    void setColumns(int columns);
 
 private:
     QButtonGroup *m_group;
     QVariantList m_values;
+    FieldLink m_link;
+};
+
+// A line edit with an input mask (Qt's notation) whose text is stored with the
+// mask's literal characters ("(555)123-4567"); a box left without any digit or
+// letter stores empty text. A stored value of seven digits without the
+// optional leading group is shown in its place ("555-1234" as "(   )555-1234").
+class DbMaskEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    DbMaskEdit(DataSource &source, const QString &field, const QString &mask, QWidget *parent = nullptr);
+    // What the box stores for its current text.
+    QString fieldText() const;
+
+private:
+    FieldLink m_link;
+};
+
+// A money amount shown as "$12.50". Typing stores the amount as soon as the
+// text reads as one ("12.5", "$1,200"); an emptied box stores null. Leaving the
+// box shows the stored amount in the money format again.
+class DbCurrencyEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    DbCurrencyEdit(DataSource &source, const QString &field, QWidget *parent = nullptr);
+    // Sets the text and stores it as if the user had typed it.
+    void setTextAsTyped(const QString &text);
+
+    // "$1,234.50": how amounts are shown.
+    static QString formatAmount(double amount);
+    // Reads "$1,234.5", "1234.50", "-3": false when the text is no amount;
+    // empty text reads as a null amount.
+    static bool parseAmount(const QString &text, QVariant *amount);
+
+private:
+    void store(const QString &text);
+    FieldLink m_link;
+};
+
+// A drop-down list of (shown text, stored value) pairs: it shows the text whose
+// value the field holds (nothing when none does) and stores the value of the
+// text chosen.
+class DbLookupComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    DbLookupComboBox(DataSource &source, const QString &field, QWidget *parent = nullptr);
+    void setItems(const QList<std::pair<QString, QVariant>> &items);
+
+private:
     FieldLink m_link;
 };
 
