@@ -28,6 +28,7 @@ protected:
     void type(EntryEdit *box, const QString &text)
     {
         box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
         QTest::keyClicks(box, text);
         QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
         QApplication::sendEvent(box, &leave);
