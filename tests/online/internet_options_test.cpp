@@ -188,6 +188,11 @@ TEST_P(InternetOptionsClose, AsksToSaveOnlyWhenSomethingChanged)
 
 INSTANTIATE_TEST_SUITE_P(Cases, InternetOptionsClose,
                          ::testing::Values(CloseCase{false, false, false}, CloseCase{true, true, true},
-                                           CloseCase{true, false, false}));
+                                           CloseCase{true, false, false}),
+                         [](const ::testing::TestParamInfo<CloseCase> &param) {
+                             if (!param.param.change)
+                                 return std::string("Unchanged");
+                             return std::string(param.param.answerYes ? "ChangedYes" : "ChangedNo");
+                         });
 
 } // namespace

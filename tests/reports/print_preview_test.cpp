@@ -68,7 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CaptionCase{80,
                                   {S("Generating report, please wait..."), S("Gridvale - Test Report - 1 page BUSY"),
                                    S("Gridvale - Test Report - 2 pages BUSY"), S("Gridvale - Test Report - 3 pages")},
-                                  true}));
+                                  true}),
+    [](const ::testing::TestParamInfo<CaptionCase> &param) {
+        return param.param.rows == 5 ? std::string("OnePage") : std::string("ThreePages");
+    });
 
 TEST(PrintPreview, ButtonsHintsAndView)
 {
