@@ -5,6 +5,8 @@
 #include "net/soap_value.h"
 
 #include <QLocale>
+#include <charconv>
+#include <sqlite3.h>
 
 namespace gv {
 
@@ -19,6 +21,13 @@ QString minusOne(bool on)
 QString orSpace(const QString &s)
 {
     return s.isEmpty() ? QStringLiteral(" ") : s;
+}
+
+void appendNumber(QByteArray &out, qint64 n)
+{
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, n);
+    out.append(buf, r.ptr - buf);
 }
 
 } // namespace
@@ -77,12 +86,15 @@ QString picksText(Database &db, const QString &poolAdminId, int playerId)
 {
     // The picks key leads with the schedule type, so the player's picks are
     // read one schedule type at a time: each schedule type present is found by
-    // one seek past the previous one, and each of its ranges by one seek.
-    QString out;
+    // one seek past the previous one, and its picks by one range of the key.
+    // The text is gathered as UTF-8 and converted once: a synchronisation
+    // builds it for every player of the pool.
+    QByteArray out;
+    const QByteArray admin = poolAdminId.toUtf8();
+    const QByteArray player = QByteArray::number(playerId);
     QString type;
     bool first = true;
     while (true) {
-        QString next;
         {
             Statement st = db.prepare(
                 first ? QStringLiteral("SELECT \"ScheduleType\" FROM \"Picks\" ORDER BY \"ScheduleType\" LIMIT 1")
@@ -92,29 +104,30 @@ QString picksText(Database &db, const QString &poolAdminId, int playerId)
                 st.bind(1, type);
             if (!st.step())
                 break;
-            next = st.column(0).toString();
+            type = st.column(0).toString();
         }
         first = false;
-        type = next;
 
         Statement st = db.prepare(QStringLiteral(
             "SELECT \"Week\", \"Game\", \"PickTeam\" FROM \"Picks\" WHERE \"ScheduleType\" = ? AND \"Player_ID\" = ? "
             "ORDER BY \"Week\", \"Game\""));
         st.bind(1, type);
         st.bind(2, playerId);
-        const QString head = poolAdminId + QLatin1Char(',') + type + QLatin1Char(',') + QString::number(playerId)
-                             + QLatin1Char(',');
+        const QByteArray head = admin + ',' + type.toUtf8() + ',' + player + ',';
+        sqlite3_stmt *h = st.handle();
         while (st.step()) {
             out += head;
-            out += QString::number(st.columnInt64(0));
-            out += QLatin1Char(',');
-            out += QString::number(st.columnInt64(1));
-            out += QLatin1Char(',');
-            out += st.column(2).toString();
-            out += QLatin1String(",0,");
+            appendNumber(out, sqlite3_column_int64(h, 0));
+            out += ',';
+            appendNumber(out, sqlite3_column_int64(h, 1));
+            out += ',';
+            const auto *team = reinterpret_cast<const char *>(sqlite3_column_text(h, 2));
+            if (team)
+                out.append(team, sqlite3_column_bytes(h, 2));
+            out += ",0,";
         }
     }
-    return out;
+    return QString::fromUtf8(out);
 }
 
 } // namespace gv
