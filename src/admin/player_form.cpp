@@ -1,0 +1,352 @@
+#include "admin/player_form.h"
+
+#include "data/data_module.h"
+#include "ui/app_context.h"
+#include "ui/db_controls.h"
+#include "ui/explore_web.h"
+#include "ui/messages.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace gv {
+
+static QString S(const char *s)
+{
+    return QString::fromLatin1(s);
+}
+
+static void setHint(QWidget *w, const QString &hint)
+{
+    w->setToolTip(hint);
+    w->setStatusTip(hint);
+}
+
+const QString TfrmPlayers::kPhoneMask = QStringLiteral("(000)999-9999");
+
+TfrmPlayers::TfrmPlayers(AppContext &ctx, QWidget *parent, const QString &helpAddress)
+    : QDialog(parent), m_ctx(ctx), m_helpAddress(helpAddress)
+{
+    setObjectName(S("frmPlayers"));
+    setWindowTitle(applicationTitle() + S(" - Player Maintenance"));
+    DataSource &players = ctx.dm.srcPlayers;
+
+    gbPlayerInfo = new QGroupBox(S(" Player Information "), this);
+    gbPlayerInfo->setObjectName(S("gbPlayerInfo"));
+    auto makeEdit = [&](const char *name, const char *field) {
+        auto *e = new DbEdit(players, S(field), gbPlayerInfo);
+        e->setObjectName(S(name));
+        e->setMaxLengthFromField();
+        return e;
+    };
+    edtAlias = makeEdit("edtAlias", "Alias");
+    edtFirstName = makeEdit("edtFirstName", "FirstName");
+    edtLastName = makeEdit("edtLastName", "LastName");
+    edtPhone = new DbMaskEdit(players, S("Phone"), kPhoneMask, gbPlayerInfo);
+    edtPhone->setObjectName(S("edtPhone"));
+    edtFax = new DbMaskEdit(players, S("Fax"), kPhoneMask, gbPlayerInfo);
+    edtFax->setObjectName(S("edtFax"));
+    edtEmail = makeEdit("edtEmail", "Email");
+    edtPassword = makeEdit("edtPassword", "password");
+    edtPassword->setEchoMode(QLineEdit::Password);
+    // Hidden characters show as '*'.
+    edtPassword->setStyleSheet(S("QLineEdit { lineedit-password-character: 42; }"));
+    chkShowPassword = new QCheckBox(S("Sh&ow"), gbPlayerInfo);
+    chkShowPassword->setObjectName(S("chkShowPassword"));
+    setHint(chkShowPassword, S("Show the password while typing it"));
+    chkInactive = new DbCheckBox(QString(), players, S("Inactive"), gbPlayerInfo);
+    chkInactive->setObjectName(S("chkInactive"));
+    chklbPools = new QListWidget(gbPlayerInfo);
+    chklbPools->setObjectName(S("chklbPools"));
+
+    auto *form = new QFormLayout;
+    auto addRow = [&](const char *caption, QWidget *field, QLayout *row = nullptr) {
+        auto *label = new QLabel(S(caption), gbPlayerInfo);
+        label->setBuddy(field);
+        if (row)
+            form->addRow(label, row);
+        else
+            form->addRow(label, field);
+    };
+    addRow("&Alias:", edtAlias);
+    addRow("&First Name:", edtFirstName);
+    addRow("Las&t Name:", edtLastName);
+    addRow("P&hone:", edtPhone);
+    addRow("Fa&x:", edtFax);
+    addRow("&Email:", edtEmail);
+    auto *passwordRow = new QHBoxLayout;
+    passwordRow->addWidget(edtPassword, 1);
+    passwordRow->addWidget(chkShowPassword);
+    addRow("&Password:", edtPassword, passwordRow);
+    addRow("&Inactive:", chkInactive);
+
+    auto *poolsColumn = new QVBoxLayout;
+    auto *poolsLabel = new QLabel(S("A&vailable Pools:"), gbPlayerInfo);
+    poolsLabel->setBuddy(chklbPools);
+    poolsColumn->addWidget(poolsLabel);
+    poolsColumn->addWidget(chklbPools, 1);
+
+    auto *info = new QHBoxLayout(gbPlayerInfo);
+    info->addLayout(form, 3);
+    info->addLayout(poolsColumn, 2);
+
+    auto makeButton = [this](const char *name, const char *caption, const char *hint) {
+        auto *b = new QPushButton(S(caption), this);
+        b->setObjectName(S(name));
+        b->setAutoDefault(false);
+        setHint(b, S(hint));
+        return b;
+    };
+    btnNew = makeButton("btnNew", "Ne&w", "Insert new player");
+    btnPrior = makeButton("btnPrior", "&Prior", "Scroll to prior player");
+    btnNext = makeButton("btnNext", "&Next", "Scroll to next player");
+    btnSave = makeButton("btnSave", "&Save", "Commit current edits");
+    btnClose = makeButton("btnClose", "C&lose", "Close current screen");
+    btnCancel = makeButton("btnCancel", "&Cancel", "Cancel current edits");
+    btnHelp = makeButton("btnHelp", "Help", "Help on player maintenance");
+    btnHelp->setEnabled(!m_helpAddress.isEmpty());
+
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {btnNew, btnPrior, btnNext, btnSave, btnClose, btnCancel})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(btnHelp);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(gbPlayerInfo, 1);
+    layout->addLayout(buttons);
+    setMinimumWidth(620);
+
+    connect(chkShowPassword, &QCheckBox::toggled, this, [this](bool on) {
+        edtPassword->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password);
+    });
+    connect(chklbPools, &QListWidget::itemChanged, this,
+            [this](QListWidgetItem *item) { chklbPoolsClickCheck(chklbPools->row(item)); });
+    connect(btnNew, &QPushButton::clicked, this, &TfrmPlayers::btnNewClick);
+    connect(btnPrior, &QPushButton::clicked, this, &TfrmPlayers::btnPriorClick);
+    connect(btnNext, &QPushButton::clicked, this, &TfrmPlayers::btnNextClick);
+    connect(btnSave, &QPushButton::clicked, this, &TfrmPlayers::btnSaveClick);
+    connect(btnClose, &QPushButton::clicked, this, &TfrmPlayers::btnCloseClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmPlayers::btnCancelClick);
+    connect(btnHelp, &QPushButton::clicked, this, &TfrmPlayers::btnHelpClick);
+    m_listener = players.addListener([this](DataEvent event, const QString &) {
+        updateButtons();
+        if (event != DataEvent::StateChange)
+            LoadPoolList();
+    });
+    LoadPoolList();
+    updateButtons();
+}
+
+TfrmPlayers::~TfrmPlayers()
+{
+    m_ctx.dm.srcPlayers.removeListener(m_listener);
+}
+
+void TfrmPlayers::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    edtAlias->setFocus();
+    if (m_shown)
+        return;
+    m_shown = true;
+    Cursor &players = m_ctx.dm.tblPlayers;
+    m_wasFiltered = players.isFiltered();
+    // Switching the filter would post a new row still empty: start it again
+    // on the unfiltered view instead.
+    if (players.state() == CursorState::Insert) {
+        players.cancel();
+        players.setFiltered(false);
+        players.insert();
+    } else {
+        players.setFiltered(false);
+    }
+    LoadPoolList();
+    updateButtons();
+}
+
+bool TfrmPlayers::event(QEvent *event)
+{
+    const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::WindowActivate)
+        edtAlias->setFocus();
+    return handled;
+}
+
+void TfrmPlayers::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        btnCancelClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmPlayers::done(int result)
+{
+    Cursor &players = m_ctx.dm.tblPlayers;
+    if (players.isOpen()) {
+        if (players.isEditing())
+            players.cancel();
+        if (m_shown)
+            players.setFiltered(m_wasFiltered);
+    }
+    QDialog::done(result);
+}
+
+void TfrmPlayers::updateButtons()
+{
+    const Cursor &players = m_ctx.dm.tblPlayers;
+    const bool editing = players.isOpen() && players.isEditing();
+    btnCancel->setEnabled(editing);
+    btnSave->setEnabled(editing);
+    chklbPools->setEnabled(players.isOpen() && players.state() != CursorState::Insert);
+}
+
+bool TfrmPlayers::SavePlayer()
+{
+    Cursor &players = m_ctx.dm.tblPlayers;
+    if (!players.isOpen() || !players.isEditing())
+        return true;
+    if (edtAlias->text().trimmed().isEmpty()) {
+        m_ctx.messages.error(this, S("Error: Alias is required!"));
+        edtAlias->setFocus();
+        return false;
+    }
+    try {
+        players.post();
+    } catch (const std::exception &) {
+        // Any refused post is reported as the duplicate it almost always is.
+        m_ctx.messages.error(this, S("Error: Alias \"") + edtAlias->text() +
+                                       S("\" is already being used by another player!"));
+        edtAlias->setFocus();
+        return false;
+    }
+    // The after-post rule has made the player a member of the current pool.
+    LoadPoolList();
+    return true;
+}
+
+void TfrmPlayers::LoadPoolList()
+{
+    DataModule &dm = m_ctx.dm;
+    const QSignalBlocker quiet(chklbPools);
+    chklbPools->clear();
+    PoolIDs.clear();
+    if (!dm.tblPool.isOpen() || !dm.tblPlayers.isOpen())
+        return;
+    const int playerId = dm.tblPlayers.state() == CursorState::Insert ? 0 : dm.tblPlayers.integer(S("Player_ID"));
+    Cursor &members = dm.tblPoolPlayersLookup;
+    // The pools are read without moving the current pool.
+    dm.tblPool.scan([&](const Record &pool, qint64) {
+        const int poolId = pool.integer(S("Pool_ID"));
+        auto *item = new QListWidgetItem(pool.text(S("PoolTitle")), chklbPools);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        const bool member = playerId > 0 && members.isOpen() && members.findKey({poolId, playerId});
+        item->setCheckState(member ? Qt::Checked : Qt::Unchecked);
+        PoolIDs << QString::number(poolId);
+        return true;
+    });
+}
+
+void TfrmPlayers::chklbPoolsClickCheck(int index)
+{
+    DataModule &dm = m_ctx.dm;
+    QListWidgetItem *item = chklbPools->item(index);
+    const int playerId = dm.tblPlayers.integer(S("Player_ID"));
+    if (!item || index >= PoolIDs.size() || playerId <= 0 || dm.tblPlayers.state() == CursorState::Insert)
+        return;
+    const int poolId = PoolIDs[index].toInt();
+    Cursor &members = dm.tblPoolPlayersLookup;
+    if (item->checkState() == Qt::Checked) {
+        if (members.findKey({poolId, playerId}))
+            return;
+        try {
+            members.insert();
+            members.setField(S("Pool_ID"), poolId);
+            members.setField(S("Player_ID"), playerId);
+            members.post();
+        } catch (const std::exception &) {
+            if (members.isEditing())
+                members.cancel();
+        }
+        return;
+    }
+    if (m_ctx.messages.question(
+            this, S("Removing association will remove all prior player information from selected pool, Continue?"))) {
+        try {
+            if (members.findKey({poolId, playerId}))
+                members.remove();
+        } catch (const std::exception &) {
+        }
+    } else {
+        const QSignalBlocker quiet(chklbPools);
+        item->setCheckState(Qt::Checked);
+    }
+}
+
+void TfrmPlayers::btnSaveClick()
+{
+    SavePlayer();
+}
+
+void TfrmPlayers::btnCloseClick()
+{
+    if (SavePlayer())
+        accept();
+}
+
+void TfrmPlayers::btnNextClick()
+{
+    if (SavePlayer())
+        m_ctx.dm.tblPlayers.next();
+}
+
+void TfrmPlayers::btnPriorClick()
+{
+    if (SavePlayer())
+        m_ctx.dm.tblPlayers.prior();
+}
+
+void TfrmPlayers::btnNewClick()
+{
+    if (!SavePlayer())
+        return;
+    Cursor &players = m_ctx.dm.tblPlayers;
+    players.setFiltered(false);
+    players.insert();
+    edtAlias->setFocus();
+}
+
+void TfrmPlayers::btnCancelClick()
+{
+    Cursor &players = m_ctx.dm.tblPlayers;
+    if (players.isOpen() && players.isEditing())
+        players.cancel();
+}
+
+QString TfrmPlayers::playerHelpAddress() const
+{
+    QUrl url(m_helpAddress);
+    if (url.scheme().isEmpty())
+        url = QUrl::fromLocalFile(m_helpAddress);
+    url.setFragment(S("Player_Edit"));
+    return url.toString();
+}
+
+void TfrmPlayers::btnHelpClick()
+{
+    if (!m_helpAddress.isEmpty())
+        ExploreWeb(this, m_ctx.messages, playerHelpAddress());
+}
+
+} // namespace gv

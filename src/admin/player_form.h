@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QCheckBox;
+class QGroupBox;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+
+namespace gv {
+
+struct AppContext;
+class DbCheckBox;
+class DbEdit;
+class DbMaskEdit;
+
+// frmPlayers: the player editor, on the current row of tblPlayers, with the
+// pools the player belongs to. Pending edits are posted only through the save
+// procedure; closing the window any other way than "C&lose" drops them. The
+// players filter is off while the window is open and put back when it closes.
+class TfrmPlayers : public QDialog {
+    Q_OBJECT
+public:
+    // `helpAddress`: the user guide's address; the help button opens its
+    // topic "Player_Edit" (disabled when empty).
+    TfrmPlayers(AppContext &ctx, QWidget *parent = nullptr, const QString &helpAddress = QString());
+    ~TfrmPlayers() override;
+
+    QGroupBox *gbPlayerInfo;
+    DbEdit *edtAlias;
+    DbEdit *edtFirstName;
+    DbEdit *edtLastName;
+    DbMaskEdit *edtPhone;
+    DbMaskEdit *edtFax;
+    DbEdit *edtEmail;
+    DbEdit *edtPassword;
+    QCheckBox *chkShowPassword;
+    DbCheckBox *chkInactive;
+    QListWidget *chklbPools;
+    // Hidden beside the check list: entry i holds the Pool_ID of entry i.
+    QStringList PoolIDs;
+    QPushButton *btnNew;
+    QPushButton *btnPrior;
+    QPushButton *btnNext;
+    QPushButton *btnSave;
+    QPushButton *btnClose;
+    QPushButton *btnCancel;
+    QPushButton *btnHelp;
+
+    // The phone and fax mask: an optional area code in parentheses, three
+    // digits, a hyphen and four digits.
+    static const QString kPhoneMask;
+
+    // The save procedure: true when nothing is pending or the row was posted.
+    bool SavePlayer();
+    // Rebuilds the pool check list for the current player.
+    void LoadPoolList();
+
+    void btnSaveClick();
+    void btnCloseClick();
+    void btnNextClick();
+    void btnPriorClick();
+    void btnNewClick();
+    void btnCancelClick();
+    void btnHelpClick();
+    void chklbPoolsClickCheck(int index);
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void updateButtons();
+    QString playerHelpAddress() const;
+
+    AppContext &m_ctx;
+    QString m_helpAddress;
+    int m_listener = 0;
+    bool m_wasFiltered = false;
+    bool m_shown = false;
+};
+
+} // namespace gv

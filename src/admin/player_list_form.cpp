@@ -1,0 +1,271 @@
+#include "admin/player_list_form.h"
+
+#include "admin/player_form.h"
+#include "admin/player_report.h"
+#include "data/data_module.h"
+#include "ui/app_context.h"
+#include "ui/db_controls.h"
+#include "ui/guarded_application.h"
+#include "ui/messages.h"
+#include "ui/modal_runner.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace gv {
+
+static QString S(const char *s)
+{
+    return QString::fromLatin1(s);
+}
+
+static void setHint(QWidget *w, const QString &hint)
+{
+    w->setToolTip(hint);
+    w->setStatusTip(hint);
+}
+
+// Grids show that a password is set, never the password itself.
+static QString maskedPassword(const Record &r)
+{
+    return r.text(S("password")).isEmpty() ? QString() : QString(8, QLatin1Char('*'));
+}
+
+TfrmPlayerList::TfrmPlayerList(AppContext &ctx, QWidget *parent, const QString &helpAddress)
+    : QDialog(parent), m_ctx(ctx), m_helpAddress(helpAddress)
+{
+    setObjectName(S("frmPlayerList"));
+    setWindowTitle(applicationTitle() + S(" - Player List"));
+
+    lblNote = new QLabel(S("Note: Inactive players shown in "), this);
+    lblNote->setObjectName(S("lblNote"));
+    lblRed = new QLabel(S("red"), this);
+    lblRed->setObjectName(S("lblRed"));
+    QPalette red = lblRed->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    lblRed->setPalette(red);
+    cbPools = new QComboBox(this);
+    cbPools->setObjectName(S("cbPools"));
+    cbPools->setMinimumContentsLength(30);
+    auto *filterLabel = new QLabel(S("Filter by Pool:"), this);
+    filterLabel->setBuddy(cbPools);
+
+    const QList<DbGrid::Column> columns = {
+        {S("Alias"), S("Alias"), 120, {}},
+        {S("password"), S("Password"), 80, maskedPassword},
+        {S("FullName"), S("Name"), 200, {}},
+        {S("Phone"), S("Phone"), 110, {}},
+        {S("Fax"), S("Fax"), 110, {}},
+        {S("Email"), S("Email"), 200, {}},
+    };
+    grdPlayers = new DbGrid(ctx.dm.srcPlayers, columns, this);
+    grdPlayers->setObjectName(S("grdPlayers"));
+    grdPlayers->rowColor = [](const Record &r) { return r.boolean(S("Inactive")) ? QColor(Qt::red) : QColor(); };
+    grdPlayers->reload();
+    setHint(grdPlayers, S("Click to select player, double click to edit player information"));
+    grdPlayers->horizontalHeader()->setStretchLastSection(true);
+    grdPlayers->setMinimumSize(840, 300);
+
+    auto makeButton = [this](const char *name, const char *caption, const char *hint) {
+        auto *b = new QPushButton(S(caption), this);
+        b->setObjectName(S(name));
+        b->setAutoDefault(false);
+        setHint(b, S(hint));
+        return b;
+    };
+    btnNew = makeButton("btnNew", "&New", "Insert new player");
+    btnEdit = makeButton("btnEdit", "&Edit", "Edit player information");
+    btnDelete = makeButton("btnDelete", "&Delete", "Delete current player");
+    btnPrint = makeButton("btnPrint", "&Print", "Print player listing");
+    btnClose = makeButton("btnClose", "C&lose", "Close current screen");
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(0);
+    top->addWidget(lblNote);
+    top->addWidget(lblRed);
+    top->addStretch();
+    top->addWidget(filterLabel);
+    top->addSpacing(6);
+    top->addWidget(cbPools);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton *b : {btnNew, btnEdit, btnDelete, btnPrint, btnClose})
+        buttons->addWidget(b);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(grdPlayers, 1);
+    layout->addLayout(buttons);
+
+    connect(cbPools, &QComboBox::activated, this, &TfrmPlayerList::cbPoolsChange);
+    connect(btnNew, &QPushButton::clicked, this, &TfrmPlayerList::btnNewClick);
+    connect(btnEdit, &QPushButton::clicked, this, &TfrmPlayerList::btnEditClick);
+    connect(grdPlayers, &DbGrid::rowActivated, this, &TfrmPlayerList::btnEditClick);
+    connect(btnDelete, &QPushButton::clicked, this, &TfrmPlayerList::btnDeleteClick);
+    connect(btnPrint, &QPushButton::clicked, this, &TfrmPlayerList::btnPrintClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    m_listener = ctx.dm.srcPlayers.addListener([this](DataEvent, const QString &) { updateButtons(); });
+    updateButtons();
+}
+
+TfrmPlayerList::~TfrmPlayerList()
+{
+    m_ctx.dm.srcPlayers.removeListener(m_listener);
+}
+
+void TfrmPlayerList::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    btnClose->setFocus();
+    if (m_shown)
+        return;
+    m_shown = true;
+    DataModule &dm = m_ctx.dm;
+    m_poolId = dm.currentPoolId();
+    fillPools();
+    if (dm.tblPool.isOpen() && m_poolId != 0)
+        dm.tblPool.findKey({m_poolId});
+    cbPoolsChange(cbPools->currentIndex());
+}
+
+void TfrmPlayerList::fillPools()
+{
+    const QSignalBlocker quiet(cbPools);
+    cbPools->clear();
+    PoolIDs.clear();
+    cbPools->addItem(S("- All Pools -"));
+    PoolIDs << S("0");
+    int current = 0;
+    if (m_ctx.dm.tblPool.isOpen())
+        m_ctx.dm.tblPool.scan([&](const Record &pool, qint64) {
+            const int id = pool.integer(S("Pool_ID"));
+            if (id == m_poolId && current == 0)
+                current = int(PoolIDs.size());
+            cbPools->addItem(pool.text(S("PoolTitle")));
+            PoolIDs << QString::number(id);
+            return true;
+        });
+    cbPools->setCurrentIndex(current);
+}
+
+int TfrmPlayerList::chosenPoolId() const
+{
+    return PoolIDs.value(cbPools->currentIndex()).toInt();
+}
+
+void TfrmPlayerList::cbPoolsChange(int index)
+{
+    DataModule &dm = m_ctx.dm;
+    if (!dm.tblPlayers.isOpen())
+        return;
+    const int poolId = PoolIDs.value(index).toInt();
+    if (poolId == 0) {
+        dm.tblPoolPlayers.cancelRange();
+        if (m_poolId != 0)
+            dm.tblPool.findKey({m_poolId});
+        dm.tblPlayers.setFiltered(false);
+    } else {
+        dm.tblPoolPlayers.setRange({poolId}, {poolId});
+        dm.tblPool.findKey({poolId});
+        // The filter reads the current pool: switch it off and on so the view
+        // is read again for the pool just chosen.
+        dm.tblPlayers.setFiltered(false);
+        dm.tblPlayers.setFiltered(true);
+        m_poolId = poolId;
+    }
+    dm.tblPlayers.setOrder(S("Alias"));
+    updateButtons();
+}
+
+void TfrmPlayerList::updateButtons()
+{
+    const Cursor &players = m_ctx.dm.tblPlayers;
+    btnDelete->setEnabled(players.isOpen() && !players.isEmpty());
+}
+
+void TfrmPlayerList::runEditor()
+{
+    TfrmPlayers editor(m_ctx, this, m_helpAddress);
+    m_ctx.runner.run(editor);
+    updateButtons();
+}
+
+void TfrmPlayerList::btnNewClick()
+{
+    m_ctx.dm.tblPlayers.insert();
+    runEditor();
+}
+
+void TfrmPlayerList::btnEditClick()
+{
+    const Cursor &players = m_ctx.dm.tblPlayers;
+    if (players.isEmpty() || players.text(S("Alias")).isEmpty())
+        return;
+    runEditor();
+}
+
+void DeletePlayerRows(DataModule &dm, const QString &scheduleType)
+{
+    Cursor &players = dm.tblPlayers;
+    const int playerId = players.integer(S("Player_ID"));
+    Transaction tx(dm.db);
+
+    // Its picks of this schedule type; those of other schedule types stay.
+    Cursor &picks = dm.tblPicks;
+    picks.setRange({scheduleType, playerId, 0}, {scheduleType, playerId, 99});
+    try {
+        while (!picks.isEmpty())
+            picks.remove();
+    } catch (...) {
+        picks.cancelRange();
+        throw;
+    }
+    picks.cancelRange();
+
+    // Its memberships in every pool, through the view ordered by player.
+    Cursor &members = dm.tblPoolPlayersLookup;
+    members.setOrder(S("Player_ID"));
+    members.setRange({playerId}, {playerId});
+    try {
+        while (!members.isEmpty())
+            members.remove();
+    } catch (...) {
+        members.setOrder(S("Pool_ID;Player_ID"));
+        throw;
+    }
+    members.setOrder(S("Pool_ID;Player_ID"));
+
+    players.remove();
+    tx.commit();
+}
+
+void TfrmPlayerList::btnDeleteClick()
+{
+    DataModule &dm = m_ctx.dm;
+    if (dm.tblPlayers.isEmpty())
+        return;
+    const QString alias = dm.tblPlayers.text(S("Alias"));
+    if (!m_ctx.messages.question(this, S("Warning! All data related to player \"") + alias +
+                                           S("\" will be deleted! Do you want to continue?")))
+        return;
+    auto busy = m_ctx.feedback.busy();
+    try {
+        DeletePlayerRows(dm, dm.currentScheduleType());
+    } catch (const std::exception &e) {
+        busy.reset();
+        m_ctx.messages.error(this, errorText(e));
+    }
+    updateButtons();
+}
+
+void TfrmPlayerList::btnPrintClick()
+{
+    RprtPlayerReport report(m_ctx.dm, m_ctx.globals, chosenPoolId());
+    report.preview(m_ctx, this);
+}
+
+} // namespace gv

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace gv {
+
+struct AppContext;
+class DataModule;
+class DbGrid;
+
+// frmPlayerList: the players, all of them or the members of one pool, from
+// which players are created, edited, printed and deleted. Choosing a pool in
+// the filter makes it the program's current pool.
+class TfrmPlayerList : public QDialog {
+    Q_OBJECT
+public:
+    // `helpAddress` is handed to the player editor.
+    TfrmPlayerList(AppContext &ctx, QWidget *parent = nullptr, const QString &helpAddress = QString());
+    ~TfrmPlayerList() override;
+
+    QLabel *lblNote;
+    QLabel *lblRed;
+    QComboBox *cbPools;
+    // Hidden beside the filter: entry i holds the Pool_ID of entry i ("0" for
+    // "- All Pools -").
+    QStringList PoolIDs;
+    DbGrid *grdPlayers;
+    QPushButton *btnNew;
+    QPushButton *btnEdit;
+    QPushButton *btnDelete;
+    QPushButton *btnPrint;
+    QPushButton *btnClose;
+
+    // The pool the filter names; 0 under "- All Pools -".
+    int chosenPoolId() const;
+
+    void cbPoolsChange(int index);
+    void btnNewClick();
+    void btnEditClick();
+    void btnDeleteClick();
+    void btnPrintClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void fillPools();
+    void runEditor();
+    void updateButtons();
+
+    AppContext &m_ctx;
+    QString m_helpAddress;
+    int m_poolId = 0; // the pool remembered while the list is open
+    int m_listener = 0;
+    bool m_shown = false;
+};
+
+// Deletes a player's picks in `scheduleType` (weeks 0 to 99), its memberships
+// in every pool and the player, the current row of tblPlayers, in one
+// transaction: on failure nothing is deleted.
+void DeletePlayerRows(DataModule &dm, const QString &scheduleType);
+
+} // namespace gv

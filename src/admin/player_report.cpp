@@ -1,0 +1,124 @@
+#include "admin/player_report.h"
+
+#include "data/data_module.h"
+#include "scoring/scoring_snapshot.h"
+#include "scoring/season_record.h"
+#include "ui/messages.h"
+
+namespace gv {
+
+static QString S(const char *s)
+{
+    return QString::fromLatin1(s);
+}
+
+namespace {
+
+struct PlayerColumn {
+    const char *name;
+    const char *heading;
+    double width;
+    Qt::Alignment alignment;
+};
+
+const PlayerColumn kColumns[] = {
+    {"lblAlias", "Alias", 90, Qt::AlignLeft},
+    {"lblFirstName", "First Name", 85, Qt::AlignLeft},
+    {"lblLastName", "Last Name", 95, Qt::AlignLeft},
+    {"lblPhone", "Phone #", 85, Qt::AlignLeft},
+    {"lblFax", "Fax #", 85, Qt::AlignLeft},
+    {"lblEmail", "E-mail", 150, Qt::AlignLeft},
+    {"lblInactive", "Inactive?", 55, Qt::AlignHCenter},
+    {"lblRecord", "Record", 75, Qt::AlignLeft},
+};
+
+} // namespace
+
+RprtPlayerReport::RprtPlayerReport(DataModule &dm, TMyGlobals &globals, int chosenPoolId)
+    : Report(applicationTitle() + S(" - Player Listing")), m_dm(dm), m_globals(globals), m_poolId(chosenPoolId)
+{
+    setLandscape();
+    const double width = contentWidth();
+    ReportBand &top = titleBand(44);
+    top.addText(S("lblTitle1"), QRectF(0, 0, width, 22), QString(), ReportFont::sans(14).withBold(),
+                Qt::AlignHCenter | Qt::AlignVCenter);
+    top.addText(S("lblTitle2"), QRectF(0, 22, width, 18), S("Player Listing"), ReportFont::sans(12).withBold(),
+                Qt::AlignHCenter | Qt::AlignVCenter);
+
+    ReportBand &header = columnHeader(18);
+    ReportBand &line = detail(15);
+    const ReportFont headingFont = ReportFont::sans(9).withBold().withUnderline();
+    double x = 0;
+    for (const PlayerColumn &c : kColumns) {
+        const QRectF rect(x, 0, c.width - 4, 14);
+        header.addText(S(c.name) + S("Heading"), rect, S(c.heading), headingFont, c.alignment | Qt::AlignVCenter);
+        line.addText(S(c.name), rect, QString(), ReportFont::sans(9), c.alignment | Qt::AlignVCenter);
+        x += c.width;
+    }
+    summary(24).addText(S("lblTotal"), QRectF(0, 8, width, 14), QString(), ReportFont::sans(9).withBold());
+
+    beforeGenerate = [this](Report &) {
+        load();
+        band(BandKind::Title)->setText(S("lblTitle1"), m_titleLine);
+        band(BandKind::Summary)->setText(S("lblTotal"), S("Total Number of Players: ") + QString::number(m_total));
+    };
+    needData = [this] {
+        if (m_next >= m_rows.size())
+            return false;
+        ++m_next; // the detail band shows row m_next - 1
+        return true;
+    };
+    line.beforePrint = [this](ReportBand &b, bool &) {
+        const Row &row = m_rows[m_next - 1];
+        const Record &p = row.player;
+        b.setText(S("lblAlias"), p.text(S("Alias")));
+        b.setText(S("lblFirstName"), p.text(S("FirstName")));
+        b.setText(S("lblLastName"), p.text(S("LastName")));
+        b.setText(S("lblPhone"), p.text(S("Phone")));
+        b.setText(S("lblFax"), p.text(S("Fax")));
+        b.setText(S("lblEmail"), p.text(S("Email")));
+        b.setText(S("lblInactive"), p.boolean(S("Inactive")) ? S("True") : S("False"));
+        b.setText(S("lblRecord"), row.record);
+    };
+    addStandardFooter();
+}
+
+void RprtPlayerReport::load()
+{
+    m_rows.clear();
+    m_next = 0;
+    m_total = 0;
+    m_titleLine = applicationTitle();
+    if (!m_dm.tblPlayers.isOpen())
+        return;
+
+    if (m_poolId != 0) {
+        m_dm.tblPool.scan([&](const Record &pool, qint64) {
+            if (pool.integer(S("Pool_ID")) != m_poolId)
+                return true;
+            m_titleLine = pool.text(S("PoolTitle")) + S(" (") + pool.text(S("ScheduleType")) + S(")");
+            return false;
+        });
+    }
+
+    // Every record is decided under the current pool's rules, read once.
+    const ScoringSnapshot snapshot(m_dm);
+    m_dm.tblPlayers.scan([&](const Record &player, qint64) {
+        QString record = PlayerSeasonRecord(snapshot, m_globals, player.integer(S("Player_ID")), false);
+        if (record.isEmpty())
+            record = S("(0-0-0)");
+        m_rows.append(Row{player, record});
+        return true;
+    });
+
+    if (m_poolId == 0) {
+        m_total = int(m_rows.size());
+        return;
+    }
+    Cursor &members = m_dm.tblPoolPlayersLookup;
+    members.setRange({m_poolId}, {m_poolId});
+    m_total = members.recordCount();
+    members.cancelRange();
+}
+
+} // namespace gv

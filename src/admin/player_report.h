@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/record.h"
+#include "reports/report.h"
+
+namespace gv {
+
+class DataModule;
+struct TMyGlobals;
+
+// rprtPlayerReport: the players the list shows, in alias order, with each
+// one's season record in the current pool's schedule type (preseason weeks
+// left out), on letter paper (landscape). `chosenPoolId` is the pool the
+// list's filter names, 0 for "- All Pools -". The rows are read when the
+// report generates, without moving the players cursor.
+class RprtPlayerReport : public Report {
+public:
+    RprtPlayerReport(DataModule &dm, TMyGlobals &globals, int chosenPoolId);
+
+private:
+    struct Row {
+        Record player;
+        QString record;
+    };
+    void load();
+
+    DataModule &m_dm;
+    TMyGlobals &m_globals;
+    int m_poolId;
+    QString m_titleLine;
+    QList<Row> m_rows;
+    int m_total = 0;
+    int m_next = 0;
+};
+
+} // namespace gv

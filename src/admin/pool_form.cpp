@@ -1,0 +1,214 @@
+#include "admin/pool_form.h"
+
+#include "data/data_module.h"
+#include "ui/app_context.h"
+#include "ui/db_controls.h"
+#include "ui/guarded_application.h"
+#include "ui/messages.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace gv {
+
+static QString S(const char *s)
+{
+    return QString::fromLatin1(s);
+}
+
+static void setHint(QWidget *w, const QString &hint)
+{
+    w->setToolTip(hint);
+    w->setStatusTip(hint);
+}
+
+TfrmPools::TfrmPools(AppContext &ctx, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx)
+{
+    setObjectName(S("frmPools"));
+    DataSource &pool = ctx.dm.srcPool;
+
+    edtPoolTitle = new DbEdit(pool, S("PoolTitle"), this);
+    edtPoolTitle->setObjectName(S("edtPoolTitle"));
+    edtPoolTitle->setMaxLengthFromField();
+    edtPoolFee = new DbCurrencyEdit(pool, S("PoolFee"), this);
+    edtPoolFee->setObjectName(S("edtPoolFee"));
+    cbLeague = new DbLookupComboBox(pool, S("ScheduleType"), this);
+    cbLeague->setObjectName(S("cbLeague"));
+    cbLeague->setMaxVisibleItems(5);
+    cbLeague->setMinimumContentsLength(20);
+
+    rgTimeZone = new DbRadioGroup(S(" Time Zone "), pool, S("TimeZone"),
+                                  {S("Pacific"), S("Mountain"), S("Central"), S("Eastern")},
+                                  {S("P"), S("M"), S("C"), S("E")}, this);
+    rgTimeZone->setObjectName(S("rgTimeZone"));
+    rgTimeZone->setColumns(4);
+
+    chkUseSpreads = new DbCheckBox(S("Use point spreads"), pool, S("UseSpreads"), this);
+    chkUseSpreads->setObjectName(S("chkUseSpreads"));
+    chkSpreadTies = new DbCheckBox(QString(), pool, S("SpreadTiesGoToCorrectPick"), this);
+    chkSpreadTies->setObjectName(S("chkSpreadTies"));
+    lblSpreadTies = new QLabel(S("Tie games as a result of using point spreads result in win for winning team pick "
+                                 "even if spread is not met"),
+                               this);
+    lblSpreadTies->setObjectName(S("lblSpreadTies"));
+    lblSpreadTies->setWordWrap(true);
+    lblSpreadTies->setBuddy(chkSpreadTies);
+
+    chkUseTieBreaker = new DbCheckBox(S("&Use tie breaker "), pool, S("UseTieBreaker"), this);
+    chkUseTieBreaker->setObjectName(S("chkUseTieBreaker"));
+    rgCombinedScoreMargin = new DbRadioGroup(S(" Tie breaker options "), pool, S("CombinedScore_Margin"),
+                                             {S("Combined score"), S("Margin of victory")}, {S("C"), S("M")}, this);
+    rgCombinedScoreMargin->setObjectName(S("rgCombinedScoreMargin"));
+    rgClosestWithoutGoingOver =
+        new DbRadioGroup(S(" Tie breaker decision "), pool, S("ClosestWithoutGoingOver"),
+                         {S("Closest without going over"), S("Closest ")}, {QVariant(true), QVariant(false)}, this);
+    rgClosestWithoutGoingOver->setObjectName(S("rgClosestWithoutGoingOver"));
+
+    btnClose = new QPushButton(S("C&lose"), this);
+    btnClose->setObjectName(S("btnClose"));
+    setHint(btnClose, S("Close current screen"));
+    btnCancel = new QPushButton(S("&Cancel"), this);
+    btnCancel->setObjectName(S("btnCancel"));
+    setHint(btnCancel, S("Cancel current edits"));
+    for (QPushButton *b : {btnClose, btnCancel})
+        b->setAutoDefault(false);
+
+    auto *form = new QFormLayout;
+    auto addRow = [&](const QString &caption, QWidget *field) {
+        auto *label = new QLabel(caption, this);
+        label->setBuddy(field);
+        form->addRow(label, field);
+    };
+    addRow(S("&Pool Name:"), edtPoolTitle);
+    addRow(S("&Fee:"), edtPoolFee);
+    addRow(S("Lea&gue:"), cbLeague);
+
+    auto *spreadTies = new QHBoxLayout;
+    spreadTies->addWidget(chkSpreadTies, 0, Qt::AlignTop);
+    spreadTies->addWidget(lblSpreadTies, 1);
+
+    auto *tieBreaker = new QHBoxLayout;
+    tieBreaker->addWidget(rgCombinedScoreMargin);
+    tieBreaker->addWidget(rgClosestWithoutGoingOver);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnClose);
+    buttons->addWidget(btnCancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(rgTimeZone);
+    layout->addWidget(chkUseSpreads);
+    layout->addLayout(spreadTies);
+    layout->addWidget(chkUseTieBreaker);
+    layout->addLayout(tieBreaker);
+    layout->addLayout(buttons);
+    setMinimumWidth(480);
+
+    fillLeagues();
+
+    // The enabling rules follow the boxes whether the user or the row changed
+    // them (a cancelled edit puts the stored value back).
+    connect(chkUseSpreads, &QCheckBox::toggled, this, &TfrmPools::chkUseSpreadsClick);
+    connect(chkUseTieBreaker, &QCheckBox::toggled, this, &TfrmPools::chkUseTieBreakerClick);
+    connect(edtPoolFee, &QLineEdit::editingFinished, this, &TfrmPools::edtPoolFeeExit);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmPools::btnCancelClick);
+    connect(btnClose, &QPushButton::clicked, this, &TfrmPools::btnCloseClick);
+    m_listener = pool.addListener([this](DataEvent, const QString &) { updateButtons(); });
+
+    setWindowTitle(applicationTitle() + S(" - Pool Maintenance"));
+    chkUseSpreadsClick();
+    chkUseTieBreakerClick();
+    updateButtons();
+}
+
+TfrmPools::~TfrmPools()
+{
+    m_ctx.dm.srcPool.removeListener(m_listener);
+}
+
+void TfrmPools::fillLeagues()
+{
+    QList<std::pair<QString, QVariant>> items;
+    Cursor &types = m_ctx.dm.tblScheduleType;
+    if (types.isOpen())
+        types.scan([&](const Record &r, qint64) {
+            items.append({r.text(S("Description")), r.text(S("ScheduleType"))});
+            return true;
+        });
+    cbLeague->setItems(items);
+}
+
+void TfrmPools::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    edtPoolTitle->setFocus();
+}
+
+void TfrmPools::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        btnCancelClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmPools::updateButtons()
+{
+    btnCancel->setEnabled(m_ctx.dm.tblPool.isOpen() && m_ctx.dm.tblPool.isEditing());
+}
+
+void TfrmPools::chkUseSpreadsClick()
+{
+    const bool on = chkUseSpreads->isChecked();
+    chkSpreadTies->setEnabled(on);
+    lblSpreadTies->setEnabled(on);
+}
+
+void TfrmPools::chkUseTieBreakerClick()
+{
+    const bool on = chkUseTieBreaker->isChecked();
+    rgCombinedScoreMargin->setEnabled(on);
+    rgClosestWithoutGoingOver->setEnabled(on);
+}
+
+void TfrmPools::edtPoolFeeExit()
+{
+    if (edtPoolFee->text().isEmpty())
+        edtPoolFee->setTextAsTyped(S("$0.00"));
+}
+
+void TfrmPools::btnCancelClick()
+{
+    Cursor &pool = m_ctx.dm.tblPool;
+    if (pool.isOpen() && pool.isEditing())
+        pool.cancel();
+}
+
+void TfrmPools::btnCloseClick()
+{
+    Cursor &pool = m_ctx.dm.tblPool;
+    try {
+        if (pool.isOpen() && pool.isEditing())
+            pool.post();
+    } catch (const std::exception &e) {
+        m_ctx.messages.error(this, errorText(e));
+        return;
+    }
+    accept();
+}
+
+void TfrmPools::reject()
+{
+    btnCancelClick();
+    QDialog::reject();
+}
+
+} // namespace gv

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace gv {
+
+struct AppContext;
+class DbCheckBox;
+class DbCurrencyEdit;
+class DbEdit;
+class DbLookupComboBox;
+class DbRadioGroup;
+
+// frmPools: the pool editor. Every control is bound to the current pool; the
+// window keeps nothing of its own. "C&lose" posts a pending edit and closes
+// with an OK result; "&Cancel" (and Escape) drops the pending edit and stays.
+// Closing the window any other way drops the pending edit and gives a cancel
+// result.
+class TfrmPools : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmPools(AppContext &ctx, QWidget *parent = nullptr);
+    ~TfrmPools() override;
+
+    DbEdit *edtPoolTitle;
+    DbCurrencyEdit *edtPoolFee;
+    DbLookupComboBox *cbLeague;
+    DbRadioGroup *rgTimeZone;
+    DbCheckBox *chkUseSpreads;
+    DbCheckBox *chkSpreadTies;
+    QLabel *lblSpreadTies;
+    DbCheckBox *chkUseTieBreaker;
+    DbRadioGroup *rgCombinedScoreMargin;
+    DbRadioGroup *rgClosestWithoutGoingOver;
+    QPushButton *btnClose;
+    QPushButton *btnCancel;
+
+    void chkUseSpreadsClick();
+    void chkUseTieBreakerClick();
+    void edtPoolFeeExit();
+    void btnCancelClick();
+    void btnCloseClick();
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void fillLeagues();
+    void updateButtons();
+
+    AppContext &m_ctx;
+    int m_listener = 0;
+};
+
+} // namespace gv

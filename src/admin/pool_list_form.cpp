@@ -1,0 +1,221 @@
+#include "admin/pool_list_form.h"
+
+#include "admin/pool_form.h"
+#include "admin/pool_report.h"
+#include "data/data_module.h"
+#include "engine/errors.h"
+#include "net/pool_service.h"
+#include "ui/app_context.h"
+#include "ui/db_controls.h"
+#include "ui/guarded_application.h"
+#include "ui/messages.h"
+#include "ui/modal_runner.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace gv {
+
+static QString S(const char *s)
+{
+    return QString::fromLatin1(s);
+}
+
+static void setHint(QWidget *w, const QString &hint)
+{
+    w->setToolTip(hint);
+    w->setStatusTip(hint);
+}
+
+TfrmPoolList::TfrmPoolList(AppContext &ctx, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx)
+{
+    setObjectName(S("frmPoolList"));
+    setWindowTitle(applicationTitle() + S(" - Pool List"));
+
+    const QList<DbGrid::Column> columns = {
+        {S("PoolTitle"), S("Title"), 200, {}},
+        {S("PoolFee"), S("Fee"), 70, [](const Record &r) { return poolFeeText(r); }},
+        {S("UseSpreads"), S("Point Spreads"), 0, {}},
+        {S("SpreadTiesGoToCorrectPick"), S("Pt. Sprd. Tie Correct Pick"), 0, {}},
+        {S("UseTieBreaker"), S("Tie Breakers"), 0, {}},
+        {S("CombinedScore_Margin"), S("(C)ombined Score/(M)argin"), 0, {}},
+        {S("ClosestWithoutGoingOver"), S("Tie Break Closest w/o going over"), 0, {}},
+        {S("ScheduleType"), S("League"), 0, {}},
+        {S("TimeZoneDescription"), S("Time Zone"), 0, {}},
+    };
+    grdPools = new DbGrid(ctx.dm.srcPool, columns, this);
+    grdPools->setObjectName(S("grdPools"));
+    setHint(grdPools, S("Click to select pool, double click to edit pool information"));
+    grdPools->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grdPools->setMinimumSize(760, 240);
+
+    auto makeButton = [this](const char *name, const char *caption, const char *hint) {
+        auto *b = new QPushButton(S(caption), this);
+        b->setObjectName(S(name));
+        b->setAutoDefault(false);
+        setHint(b, S(hint));
+        return b;
+    };
+    btnNew = makeButton("btnNew", "Ne&w", "Insert new pool");
+    btnEdit = makeButton("btnEdit", "&Edit", "Edit pool information");
+    btnDelete = makeButton("btnDelete", "&Delete", "Delete current pool");
+    btnPrint = makeButton("btnPrint", "&Print", "Print pool listing");
+    btnClose = makeButton("btnClose", "C&lose", "Close current screen");
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton *b : {btnNew, btnEdit, btnDelete, btnPrint, btnClose})
+        buttons->addWidget(b);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(grdPools, 1);
+    layout->addLayout(buttons);
+
+    connect(btnNew, &QPushButton::clicked, this, &TfrmPoolList::btnNewClick);
+    connect(btnEdit, &QPushButton::clicked, this, &TfrmPoolList::btnEditClick);
+    connect(grdPools, &DbGrid::rowActivated, this, &TfrmPoolList::btnEditClick);
+    connect(btnDelete, &QPushButton::clicked, this, &TfrmPoolList::btnDeleteClick);
+    connect(btnPrint, &QPushButton::clicked, this, &TfrmPoolList::btnPrintClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    m_listener = ctx.dm.srcPool.addListener([this](DataEvent, const QString &) { updateButtons(); });
+    updateButtons();
+}
+
+TfrmPoolList::~TfrmPoolList()
+{
+    m_ctx.dm.srcPool.removeListener(m_listener);
+}
+
+void TfrmPoolList::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    btnClose->setFocus();
+}
+
+void TfrmPoolList::updateButtons()
+{
+    const Cursor &pools = m_ctx.dm.tblPool;
+    const bool open = pools.isOpen();
+    btnDelete->setEnabled(open && pools.recordCount() > 1);
+    btnEdit->setEnabled(open && !pools.isEmpty());
+}
+
+int TfrmPoolList::runEditor()
+{
+    TfrmPools editor(m_ctx, this);
+    return m_ctx.runner.run(editor);
+}
+
+void TfrmPoolList::btnNewClick()
+{
+    Cursor &pools = m_ctx.dm.tblPool;
+    try {
+        // The insert defaults run first; a new pool then starts without a fee,
+        // in Eastern time, without point spreads and with the tie breaker.
+        pools.insert();
+        pools.setField(S("PoolFee"), 0);
+        pools.setField(S("TimeZone"), S("E"));
+        pools.setField(S("UseSpreads"), false);
+        pools.setField(S("UseTieBreaker"), true);
+        pools.post();
+    } catch (const std::exception &e) {
+        if (pools.isEditing())
+            pools.cancel();
+        m_ctx.messages.error(this, errorText(e));
+        return;
+    }
+    const int poolId = pools.integer(S("Pool_ID"));
+    if (runEditor() == QDialog::Accepted)
+        return;
+    try {
+        if (pools.integer(S("Pool_ID")) == poolId || pools.findKey({poolId}))
+            pools.remove();
+    } catch (const std::exception &e) {
+        m_ctx.messages.error(this, errorText(e));
+    }
+}
+
+void TfrmPoolList::btnEditClick()
+{
+    if (m_ctx.dm.tblPool.isEmpty())
+        return;
+    runEditor();
+}
+
+void DeletePoolRows(DataModule &dm, int poolId)
+{
+    Transaction tx(dm.db);
+    Cursor &members = dm.tblPoolPlayersLookup;
+    members.setRange({poolId}, {poolId});
+    try {
+        while (!members.isEmpty())
+            members.remove();
+        members.cancelRange();
+    } catch (...) {
+        members.cancelRange();
+        throw;
+    }
+    dm.tblPool.remove();
+    tx.commit();
+}
+
+void TfrmPoolList::btnDeleteClick()
+{
+    DataModule &dm = m_ctx.dm;
+    Cursor &pools = dm.tblPool;
+    if (pools.recordCount() <= 1)
+        return; // the last pool stays
+    const QString title = pools.text(S("PoolTitle"));
+    if (!m_ctx.messages.question(this, S("Warning! All data related to pool \"") + title +
+                                           S("\" will be deleted! Do you want to continue?")))
+        return;
+
+    auto busy = m_ctx.feedback.busy();
+    const int poolId = pools.integer(S("Pool_ID"));
+    const QString adminId = pools.text(S("PoolAdmin_ID"));
+    const QString password = pools.text(S("Password"));
+    // Nothing re-enters the window while the call waits.
+    setEnabled(false);
+    m_waiting = true;
+    bool failed = false;
+    QString failure;
+    try {
+        GetPoolService(m_ctx.serviceEndpoint)->DeletePool(adminId, QString::number(poolId), password);
+    } catch (const std::exception &e) {
+        failed = true;
+        failure = errorText(e);
+    }
+    m_waiting = false;
+    setEnabled(true);
+    // A pool that never had an account on the service is deleted all the
+    // same; any other stays whole until the service took the call.
+    if (failed && !adminId.isEmpty()) {
+        busy.reset();
+        m_ctx.messages.error(this, failure);
+        return;
+    }
+    try {
+        if (pools.integer(S("Pool_ID")) == poolId || pools.findKey({poolId}))
+            DeletePoolRows(dm, poolId);
+    } catch (const std::exception &e) {
+        busy.reset();
+        m_ctx.messages.error(this, errorText(e));
+    }
+    updateButtons();
+}
+
+void TfrmPoolList::reject()
+{
+    if (!m_waiting)
+        QDialog::reject();
+}
+
+void TfrmPoolList::btnPrintClick()
+{
+    RprtPoolReport report(m_ctx.dm);
+    report.preview(m_ctx, this);
+}
+
+} // namespace gv

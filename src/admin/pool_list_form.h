@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDialog>
+
+class QPushButton;
+
+namespace gv {
+
+struct AppContext;
+class DataModule;
+class DbGrid;
+
+// frmPoolList: every pool, from which pools are created, edited, printed and
+// deleted. Moving in the grid moves the program's current pool.
+class TfrmPoolList : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmPoolList(AppContext &ctx, QWidget *parent = nullptr);
+    ~TfrmPoolList() override;
+
+    DbGrid *grdPools;
+    QPushButton *btnNew;
+    QPushButton *btnEdit;
+    QPushButton *btnDelete;
+    QPushButton *btnPrint;
+    QPushButton *btnClose;
+
+    void btnNewClick();
+    void btnEditClick();
+    void btnDeleteClick();
+    void btnPrintClick();
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    int runEditor();
+    void updateButtons();
+
+    AppContext &m_ctx;
+    int m_listener = 0;
+    bool m_waiting = false;
+};
+
+// Deletes the memberships of pool `poolId` and the pool, which must be the
+// current row of tblPool, in one transaction: on failure nothing is deleted.
+void DeletePoolRows(DataModule &dm, int poolId);
+
+} // namespace gv

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/record.h"
+#include "reports/report.h"
+
+namespace gv {
+
+class DataModule;
+
+// RprtPoolReport: every pool in Pool_ID order, one line each, on letter paper
+// (portrait). The rows are read when the report generates; the current pool
+// does not move.
+class RprtPoolReport : public Report {
+public:
+    explicit RprtPoolReport(DataModule &dm);
+
+private:
+    DataModule &m_dm;
+    QList<Record> m_rows;
+    int m_next = 0;
+};
+
+// A pool's fee as the list and the report show it ("$12.50"; empty when unset).
+QString poolFeeText(const Record &pool);
+
+} // namespace gv
