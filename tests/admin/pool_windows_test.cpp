@@ -50,6 +50,16 @@ TEST_F(PoolWindows, ListShowsEveryPoolWithItsColumnsAndHints)
     list.grdPools->setCurrentCell(2, 0);
     EXPECT_EQ(env.dm.currentPoolId(), college);
     EXPECT_EQ(env.dm.tblScheduleType.text(S("ScheduleType")), S("NCAA"));
+
+    // A double click edits the pool; leaving the editor keeps an existing pool.
+    expectWindow<TfrmPools>([](TfrmPools &ed) {
+        EXPECT_EQ(ed.edtPoolTitle->text(), S("College Pool"));
+        EXPECT_EQ(ed.cbLeague->currentText(), S("College Football"));
+        ed.reject();
+    });
+    Q_EMIT list.grdPools->cellDoubleClicked(2, 0);
+    EXPECT_TRUE(env.runner.allUsed());
+    EXPECT_EQ(poolCount(), 3);
 }
 
 TEST_F(PoolWindows, NewPoolClosedAtOnceKeepsItsStartValues)
