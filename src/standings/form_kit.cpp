@@ -1,0 +1,85 @@
+#include "standings/form_kit.h"
+
+#include "ui/app_context.h"
+#include "ui/guarded_application.h"
+#include "ui/messages.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialog>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace gv {
+
+QPushButton *makeFormButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    b->setStatusTip(hint);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QTableWidget *makeStringGrid(QWidget *parent, const QString &name)
+{
+    auto *grid = new QTableWidget(parent);
+    grid->setObjectName(name);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setWordWrap(false);
+    return grid;
+}
+
+QTableWidgetItem *gridItem(const QString &text)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+
+void runGuarded(AppContext &ctx, QWidget *owner, const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const std::exception &e) {
+        ctx.messages.error(owner, errorText(e));
+    }
+}
+
+FormBusy::FormBusy(QDialog &form, bool &busy)
+    : m_form(form)
+    , m_busy(busy)
+    , m_wasBusy(busy)
+{
+    if (m_wasBusy)
+        return; // an outer step already holds the window
+    m_busy = true;
+    for (QWidget *w : m_form.findChildren<QWidget *>()) {
+        if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w))
+            w->setProperty("gvWasEnabled", w->isEnabled());
+    }
+    for (QWidget *w : m_form.findChildren<QWidget *>()) {
+        if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w))
+            w->setEnabled(false);
+    }
+}
+
+FormBusy::~FormBusy()
+{
+    if (m_wasBusy)
+        return;
+    for (QWidget *w : m_form.findChildren<QWidget *>()) {
+        const QVariant was = w->property("gvWasEnabled");
+        if (was.isValid()) {
+            w->setEnabled(was.toBool());
+            w->setProperty("gvWasEnabled", QVariant());
+        }
+    }
+    m_busy = false;
+}
+
+} // namespace gv

@@ -1,0 +1,304 @@
+#include "standings/recap_form.h"
+
+#include "data/captions.h"
+#include "data/data_module.h"
+#include "data/globals.h"
+#include "reports/email_handover.h"
+#include "reports/report_export.h"
+#include "scoring/recap_text.h"
+#include "scoring/shown_numbers.h"
+#include "standings/form_kit.h"
+#include "ui/app_context.h"
+#include "ui/busy_cursor.h"
+#include "ui/list_fillers.h"
+#include "ui/messages.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QSet>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace gv {
+
+namespace {
+
+QString S(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+QCheckBox *makeCheck(QWidget *parent, const QString &name, const QString &caption, bool checked)
+{
+    auto *c = new QCheckBox(caption, parent);
+    c->setObjectName(name);
+    c->setChecked(checked);
+    return c;
+}
+
+constexpr int kHeaderGridRows = 4;
+
+} // namespace
+
+TfrmPrintRecap::TfrmPrintRecap(AppContext &ctx, QWidget *parent)
+    : QDialog(parent)
+    , m_ctx(ctx)
+{
+    setObjectName(S("frmPrintRecap"));
+    setWindowTitle(applicationTitle());
+    setSizeGripEnabled(true);
+    resize(960, 560);
+
+    m_cbWeek = new QComboBox(this);
+    m_cbWeek->setObjectName(S("cbWeek"));
+    m_cbWeek->setMinimumContentsLength(16);
+    m_cbShowAbsentPlayers = makeCheck(this, S("cbShowAbsentPlayers"), S("&Show players w/no picks"), false);
+    m_cbIncludePreseason = makeCheck(this, S("cbIncludePreseason"), S("&Include preseason in overall stats"), false);
+    m_cbPrintPoolValue = makeCheck(this, S("cbPrintPoolValue"), S("Print Pool Value"), true);
+
+    m_rgSortType = new QGroupBox(S(" Sort "), this);
+    m_rgSortType->setObjectName(S("rgSortType"));
+    m_sortButtons = new QButtonGroup(this);
+    auto *sortLayout = new QHBoxLayout(m_rgSortType);
+    const char *sortNames[] = {"rbSortAlias", "rbSortWeek", "rbSortSeason"};
+    const char *sortCaptions[] = {"&Alias", "&Week", "Seas&on"};
+    for (int i = 0; i < 3; ++i) {
+        auto *rb = new QRadioButton(S(sortCaptions[i]), m_rgSortType);
+        rb->setObjectName(S(sortNames[i]));
+        m_sortButtons->addButton(rb, i);
+        sortLayout->addWidget(rb);
+    }
+    m_sortButtons->button(0)->setChecked(true);
+
+    auto *playersLabel = new QLabel(S("Total Players:"), this);
+    playersLabel->setObjectName(S("lblTotalPlayers"));
+    m_lblPlayerCount = new QLabel(S("0"), this);
+    m_lblPlayerCount->setObjectName(S("lblPlayerCount"));
+    m_lblPlayerCount->setTextFormat(Qt::PlainText);
+
+    m_MyGrid = makeStringGrid(this, S("MyGrid"));
+    m_MyGrid->horizontalHeader()->hide();
+    m_btnPrint = makeFormButton(this, S("btnPrint"), S("&Print"), S("Print the recap sheet"));
+    m_btnSave = makeFormButton(this, S("btnSave"), S("E&xport"), S("Export the recap sheet to a file"));
+    m_btnEmail = makeFormButton(this, S("btnEmail"), S("&Email"), S("Email the recap sheet"));
+    m_btnOk = makeFormButton(this, S("btnOk"), S("C&lose"), S("Close current screen"));
+
+    auto *options = new QGridLayout;
+    options->addWidget(m_cbWeek, 0, 0);
+    options->addWidget(m_cbShowAbsentPlayers, 0, 1);
+    options->addWidget(m_cbIncludePreseason, 1, 1);
+    options->addWidget(m_rgSortType, 0, 2, 2, 1);
+    options->addWidget(m_cbPrintPoolValue, 0, 3);
+    auto *count = new QHBoxLayout;
+    count->addWidget(playersLabel);
+    count->addWidget(m_lblPlayerCount);
+    options->addLayout(count, 1, 3);
+    options->setColumnStretch(4, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_btnPrint);
+    buttons->addWidget(m_btnSave);
+    buttons->addWidget(m_btnEmail);
+    buttons->addStretch();
+    buttons->addWidget(m_btnOk);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(options);
+    layout->addWidget(m_MyGrid, 1);
+    layout->addLayout(buttons);
+
+    const auto change = [this] { runGuarded(m_ctx, this, [this] { OptionChange(); }); };
+    connect(m_cbWeek, &QComboBox::activated, this, change);
+    connect(m_cbShowAbsentPlayers, &QCheckBox::clicked, this, change);
+    connect(m_cbIncludePreseason, &QCheckBox::clicked, this, change);
+    connect(m_cbPrintPoolValue, &QCheckBox::clicked, this, change);
+    connect(m_sortButtons, &QButtonGroup::idClicked, this, change);
+    connect(m_btnPrint, &QPushButton::clicked, this, [this] { runGuarded(m_ctx, this, [this] { btnPrintClick(); }); });
+    connect(m_btnSave, &QPushButton::clicked, this, [this] { runGuarded(m_ctx, this, [this] { btnSaveClick(); }); });
+    connect(m_btnEmail, &QPushButton::clicked, this, [this] { runGuarded(m_ctx, this, [this] { btnEmailClick(); }); });
+    connect(m_btnOk, &QPushButton::clicked, this, &TfrmPrintRecap::btnOkClick);
+
+    DataModule &dm = ctx.dm;
+    runGuarded(m_ctx, this, [&] {
+        dm.tblWeeks.cancelRange();
+        dm.tblTeams.cancelRange();
+        FillWeekList(dm, m_cbWeek, dm.currentScheduleType());
+        CalculateRecapStandings();
+    });
+}
+
+TfrmPrintRecap::~TfrmPrintRecap() = default;
+
+int TfrmPrintRecap::sheetRowOf(int gridRow)
+{
+    return gridRow <= 0 ? -1 : gridRow + 2;
+}
+
+QString TfrmPrintRecap::weekName() const
+{
+    return m_ctx.dm.tblWeeks.text(S("WeekName"));
+}
+
+void TfrmPrintRecap::OptionChange()
+{
+    DataModule &dm = m_ctx.dm;
+    dm.tblWeeks.findKey({dm.currentScheduleType(), m_cbWeek->currentIndex() + 1});
+    CalculateRecapStandings();
+}
+
+void TfrmPrintRecap::CalculateRecapStandings()
+{
+    DataModule &dm = m_ctx.dm;
+    FormBusy hold(*this, m_busy);
+    BusyCursor busy;
+    RecapOptions options;
+    options.week = dm.currentWeek();
+    options.showAbsentPlayers = m_cbShowAbsentPlayers->isChecked();
+    options.includePreseason = m_cbIncludePreseason->isChecked();
+    options.sort = RecapSort(std::max(0, m_sortButtons->checkedId()));
+    m_sheet = gv::CalculateRecapStandings(dm, m_ctx.globals, options);
+    m_lblPlayerCount->setText(QString::number(m_sheet.playerCount()));
+    setWindowTitle(PoolWeekCaption(dm) + S(" - Weekly Recap"));
+    fillGrid();
+}
+
+void TfrmPrintRecap::fillGrid()
+{
+    DataModule &dm = m_ctx.dm;
+    QSet<QString> teams;
+    Statement st = dm.db.prepare(S("SELECT \"TeamID\" FROM \"Teams\" WHERE \"ScheduleType\" = ?"));
+    st.bind(1, dm.currentScheduleType());
+    while (st.step())
+        teams.insert(st.column(0).toString());
+    const bool spreads = dm.tblPool.boolean(S("UseSpreads"));
+
+    m_MyGrid->setUpdatesEnabled(false);
+    const auto restorePainting = qScopeGuard([this] { m_MyGrid->setUpdatesEnabled(true); });
+    m_MyGrid->clear();
+    const int columns = m_sheet.shownColumnCount();
+    const int gridRows = kHeaderGridRows + int(m_sheet.rows.size()) - RecapSheet::kFirstPlayerRow;
+    m_MyGrid->setColumnCount(columns);
+    m_MyGrid->setRowCount(gridRows);
+
+    const QBrush fixed = palette().brush(QPalette::Button);
+    for (int r = 0; r < gridRows; ++r) {
+        const bool header = r < kHeaderGridRows;
+        const int sheetRow = sheetRowOf(r);
+        for (int c = 0; c < columns; ++c) {
+            QString text;
+            if (r == 0) {
+                text = m_sheet.cell(0, c) + QLatin1Char('\n') + m_sheet.cell(1, c);
+                if (spreads)
+                    text += QLatin1Char('\n') + m_sheet.cell(2, c);
+            } else {
+                text = m_sheet.cell(sheetRow, c);
+            }
+            QTableWidgetItem *item = gridItem(text);
+            QFont font = item->font();
+            if (header || c < 2) {
+                item->setBackground(fixed);
+                item->setFlags(Qt::ItemIsEnabled);
+            }
+            if (header) {
+                font.setBold(true);
+            } else if (c > 0 && teams.contains(text)) {
+                const PickMark mark = RecapPickMark(m_sheet, c, text);
+                if (mark == PickMark::Right) {
+                    item->setForeground(QColor(Qt::blue));
+                    font.setBold(true);
+                    font.setUnderline(true);
+                } else if (mark == PickMark::Wrong) {
+                    item->setForeground(QColor(Qt::gray));
+                }
+            }
+            item->setFont(font);
+            m_MyGrid->setItem(r, c, item);
+        }
+    }
+    m_MyGrid->resizeColumnsToContents();
+    m_MyGrid->resizeRowToContents(0);
+}
+
+QStringList TfrmPrintRecap::BuildRecapText() const
+{
+    DataModule &dm = m_ctx.dm;
+    RecapHeading heading;
+    heading.poolTitle = dm.tblPool.text(S("PoolTitle"));
+    heading.scheduleType = dm.currentScheduleType();
+    heading.weekName = weekName();
+    heading.playerCountText = m_lblPlayerCount->text();
+    heading.poolFeeUnits = currencyUnits(dm.tblPool.number(S("PoolFee")));
+    return gv::BuildRecapText(m_sheet, heading);
+}
+
+std::unique_ptr<RprtRecapsheet> TfrmPrintRecap::createReport() const
+{
+    DataModule &dm = m_ctx.dm;
+    RecapPrintout p;
+    p.title1 = dm.tblPool.text(S("PoolTitle")) + S(" (") + dm.currentScheduleType() + S(")");
+    p.title2 = weekName() + S(" Recap");
+    p.useSpreads = dm.tblPool.boolean(S("UseSpreads"));
+    p.printPoolValue = m_cbPrintPoolValue->isChecked();
+    p.playerCount = m_lblPlayerCount->text().toInt();
+    p.poolFeeUnits = currencyUnits(dm.tblPool.number(S("PoolFee")));
+    p.sheet = m_sheet;
+    return std::make_unique<RprtRecapsheet>(p);
+}
+
+void TfrmPrintRecap::btnPrintClick()
+{
+    FormBusy hold(*this, m_busy);
+    createReport()->preview(m_ctx, this);
+}
+
+void TfrmPrintRecap::btnSaveClick()
+{
+    ExportSpec spec;
+    spec.dialogTitle = S("Save recap sheet");
+    spec.presetName = m_cbWeek->currentText() + S(" Recap");
+    spec.htmlTitle = S("Recap Sheet");
+    spec.lines = [this] { return BuildRecapText(); };
+    spec.report = [this]() -> std::unique_ptr<Report> { return createReport(); };
+    FormBusy hold(*this, m_busy);
+    exportReport(m_ctx, this, spec);
+}
+
+void TfrmPrintRecap::btnEmailClick()
+{
+    EmailHandOver handOver;
+    handOver.subject = weekName() + S(" Recap");
+    handOver.bodyLines = {S("See attached recap report")};
+    handOver.attachmentName = m_cbWeek->currentText() + S(" Recap.pdf");
+    std::unique_ptr<RprtRecapsheet> report = createReport();
+    FormBusy hold(*this, m_busy);
+    emailReport(m_ctx, this, *report, handOver);
+}
+
+void TfrmPrintRecap::btnOkClick()
+{
+    close();
+}
+
+void TfrmPrintRecap::reject()
+{
+    if (!m_busy)
+        QDialog::reject();
+}
+
+void TfrmPrintRecap::closeEvent(QCloseEvent *event)
+{
+    if (m_busy)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+} // namespace gv

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "scoring/recap_sheet.h"
+#include "standings/recap_report.h"
+
+#include <QDialog>
+#include <memory>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace gv {
+
+struct AppContext;
+
+// frmPrintRecap: one week of the current pool as a sheet of every player's
+// picks against the results, with week and season standings; prints,
+// exports and e-mails it.
+class TfrmPrintRecap : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmPrintRecap(AppContext &ctx, QWidget *parent = nullptr);
+    ~TfrmPrintRecap() override;
+
+    // Any change of the week or an option: that week becomes current and the
+    // sheet is rebuilt.
+    void OptionChange();
+    void CalculateRecapStandings();
+    void btnPrintClick();
+    void btnSaveClick();
+    void btnEmailClick();
+    void btnOkClick();
+
+    QStringList BuildRecapText() const;
+    std::unique_ptr<RprtRecapsheet> createReport() const;
+
+    const RecapSheet &sheet() const { return m_sheet; }
+    // The sheet row a grid row shows (grid rows 1, 2, 3: sheet rows 3, 4, 5;
+    // grid row r from 4 on: sheet row r + 2); -1 for grid row 0.
+    static int sheetRowOf(int gridRow);
+
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void fillGrid();
+    QString weekName() const;
+
+    AppContext &m_ctx;
+    QComboBox *m_cbWeek;
+    QCheckBox *m_cbShowAbsentPlayers;
+    QCheckBox *m_cbIncludePreseason;
+    QGroupBox *m_rgSortType;
+    QButtonGroup *m_sortButtons;
+    QCheckBox *m_cbPrintPoolValue;
+    QLabel *m_lblPlayerCount;
+    QTableWidget *m_MyGrid;
+    QPushButton *m_btnPrint;
+    QPushButton *m_btnSave;
+    QPushButton *m_btnEmail;
+    QPushButton *m_btnOk;
+
+    RecapSheet m_sheet;
+    bool m_busy = false;
+};
+
+} // namespace gv

@@ -1,0 +1,142 @@
+#include "standings/standings_form.h"
+
+#include "data/data_module.h"
+#include "scoring/standings_list.h"
+#include "standings/form_kit.h"
+#include "ui/app_context.h"
+#include "ui/list_fillers.h"
+#include "ui/messages.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace gv {
+
+namespace {
+
+QString S(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+} // namespace
+
+TfrmStandings::TfrmStandings(AppContext &ctx, QWidget *parent)
+    : QDialog(parent)
+    , m_ctx(ctx)
+{
+    setObjectName(S("frmStandings"));
+    setWindowTitle(applicationTitle() + S(" - Team Standings"));
+    setSizeGripEnabled(true);
+    resize(560, 600);
+
+    m_cbLeague = new QComboBox(this);
+    m_cbLeague->setObjectName(S("cbLeague"));
+    m_cbLeague->setMinimumContentsLength(20);
+    m_StringGrid2 = makeStringGrid(this, S("StringGrid2"));
+    m_StringGrid2->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_BitBtn1 = makeFormButton(this, S("BitBtn1"), S("&Print"), S("Print the team standings"));
+    m_btnOk = makeFormButton(this, S("btnOk"), S("C&lose"), S("Close current screen"));
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_cbLeague);
+    top->addStretch();
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_BitBtn1);
+    buttons->addStretch();
+    buttons->addWidget(m_btnOk);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_StringGrid2, 1);
+    layout->addLayout(buttons);
+
+    connect(m_cbLeague, &QComboBox::activated, this, [this] { runGuarded(m_ctx, this, [this] { cbLeagueChange(); }); });
+    connect(m_BitBtn1, &QPushButton::clicked, this, [this] { runGuarded(m_ctx, this, [this] { BitBtn1Click(); }); });
+    connect(m_btnOk, &QPushButton::clicked, this, &TfrmStandings::btnOkClick);
+}
+
+TfrmStandings::~TfrmStandings() = default;
+
+void TfrmStandings::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        runGuarded(m_ctx, this, [this] { FormShow(); });
+    }
+}
+
+void TfrmStandings::FormShow()
+{
+    m_rememberedWeek = m_ctx.dm.currentWeek();
+    setWindowTitle(applicationTitle() + S(" - Team Standings"));
+    FillScheduleTypeList(m_ctx.dm, m_cbLeague);
+    BuildStandings();
+}
+
+void TfrmStandings::cbLeagueChange()
+{
+    DataModule &dm = m_ctx.dm;
+    // The list shows descriptions; the schedule type cursor is in that order.
+    dm.tblScheduleType.findKey({m_cbLeague->currentText()});
+    BuildStandings();
+}
+
+void TfrmStandings::BuildStandings()
+{
+    const QString type = m_ctx.dm.tblScheduleType.text(S("ScheduleType"));
+    m_rows = gv::BuildStandings(TeamStandingRows(m_ctx.dm, type));
+
+    m_StringGrid2->clear();
+    m_StringGrid2->setColumnCount(7);
+    m_StringGrid2->setHorizontalHeaderLabels(m_rows.value(0));
+    m_StringGrid2->setRowCount(int(m_rows.size()) - 1);
+    for (int r = 1; r < m_rows.size(); ++r) {
+        for (int c = 0; c < 7; ++c) {
+            QTableWidgetItem *item = gridItem(m_rows[r].value(c));
+            if (c > 0)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_StringGrid2->setItem(r - 1, c, item);
+        }
+    }
+    m_StringGrid2->resizeColumnsToContents();
+}
+
+std::unique_ptr<RprtStandingsReport> TfrmStandings::createReport() const
+{
+    return std::make_unique<RprtStandingsReport>(m_cbLeague->currentText(), m_rows);
+}
+
+void TfrmStandings::BitBtn1Click()
+{
+    createReport()->preview(m_ctx, this);
+}
+
+void TfrmStandings::btnOkClick()
+{
+    close();
+}
+
+void TfrmStandings::FormClose()
+{
+    DataModule &dm = m_ctx.dm;
+    // Back to the pool's schedule type (its weeks come back in range), then
+    // to the week that was current when the window opened.
+    dm.srcPoolDataChange();
+    dm.tblWeeks.findKey({dm.currentScheduleType(), m_rememberedWeek});
+}
+
+void TfrmStandings::done(int result)
+{
+    if (m_shown && !m_closed) {
+        m_closed = true;
+        runGuarded(m_ctx, this, [this] { FormClose(); });
+    }
+    QDialog::done(result);
+}
+
+} // namespace gv

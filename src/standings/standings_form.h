@@ -1,0 +1,55 @@
+#pragma once
+
+#include "standings/standings_report.h"
+
+#include <QDialog>
+#include <memory>
+
+class QComboBox;
+class QPushButton;
+class QTableWidget;
+
+namespace gv {
+
+struct AppContext;
+
+// frmStandings: every team of one league grouped by conference and division
+// with its record, percentage and points; prints the list. Choosing a league
+// makes it the current schedule type for the while; on close the pool's
+// schedule type and the week current on show are put back.
+class TfrmStandings : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmStandings(AppContext &ctx, QWidget *parent = nullptr);
+    ~TfrmStandings() override;
+
+    void FormShow();
+    void FormClose();
+    void cbLeagueChange();
+    void BitBtn1Click();
+    void btnOkClick();
+
+    // Rebuilds the display list from the teams of the current schedule type.
+    void BuildStandings();
+    const QList<QStringList> &displayRows() const { return m_rows; }
+    std::unique_ptr<RprtStandingsReport> createReport() const;
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    AppContext &m_ctx;
+    QComboBox *m_cbLeague;
+    QTableWidget *m_StringGrid2;
+    QPushButton *m_BitBtn1;
+    QPushButton *m_btnOk;
+
+    QList<QStringList> m_rows;
+    int m_rememberedWeek = 0;
+    bool m_shown = false;
+    bool m_closed = false;
+};
+
+} // namespace gv

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "reports/report.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace gv {
+
+// RprtStandingsReport: the team standings on letter paper, portrait: one
+// detail band per display row after the headings (a separator row prints as
+// an empty band).
+class RprtStandingsReport : public Report {
+public:
+    // `league`: the league's description; `rows`: the display list, headings first.
+    RprtStandingsReport(const QString &league, const QList<QStringList> &rows);
+
+private:
+    QString m_league;
+    QList<QStringList> m_rows;
+};
+
+} // namespace gv

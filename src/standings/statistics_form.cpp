@@ -1,0 +1,291 @@
+#include "standings/statistics_form.h"
+
+#include "data/captions.h"
+#include "data/data_module.h"
+#include "data/globals.h"
+#include "reports/email_handover.h"
+#include "reports/report_export.h"
+#include "standings/form_kit.h"
+#include "ui/app_context.h"
+#include "ui/busy_cursor.h"
+#include "ui/list_fillers.h"
+#include "ui/messages.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace gv {
+
+namespace {
+
+QString S(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+QLabel *plainLabel(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+} // namespace
+
+TfrmStatistics::TfrmStatistics(AppContext &ctx, QWidget *parent)
+    : QDialog(parent)
+    , m_ctx(ctx)
+{
+    setObjectName(S("frmStatistics"));
+    setWindowTitle(applicationTitle());
+    setSizeGripEnabled(true);
+    resize(720, 480);
+
+    m_cbWeek = new QComboBox(this);
+    m_cbWeek->setObjectName(S("cbWeek"));
+    m_cbWeek->setMinimumContentsLength(16);
+    m_BitBtn1 = makeFormButton(this, S("BitBtn1"), S("Overall"), S("Switch between the weekly and the overall ranking"));
+    m_cbIncludePreseason = new QCheckBox(S("Incl. preseason"), this);
+    m_cbIncludePreseason->setObjectName(S("cbIncludePreseason"));
+    m_lblPointSpreadsWarning1 = plainLabel(this, S("lblPointSpreadsWarning1"), S("Current pool settings do not allow the"));
+    m_lblPointSpreadsWarning2 = plainLabel(this, S("lblPointSpreadsWarning2"), S("use of point spreads to determine winner"));
+    m_MyGrid = makeStringGrid(this, S("MyGrid"));
+    m_MyGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_Memo1 = new QPlainTextEdit(this);
+    m_Memo1->setObjectName(S("Memo1"));
+    m_Memo1->hide();
+    m_btnPrint = makeFormButton(this, S("btnPrint"), S("&Print"), S("Print the player ranking"));
+    m_btnSave = makeFormButton(this, S("btnSave"), S("E&xport"), S("Export the player ranking to a file"));
+    m_btnEmail = makeFormButton(this, S("btnEmail"), S("&Email"), S("Email the player ranking"));
+    m_btnOk = makeFormButton(this, S("btnOk"), S("C&lose"), S("Close current screen"));
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_cbWeek);
+    top->addWidget(m_cbIncludePreseason);
+    top->addWidget(m_BitBtn1);
+    top->addStretch();
+    auto *warnings = new QVBoxLayout;
+    warnings->addWidget(m_lblPointSpreadsWarning1);
+    warnings->addWidget(m_lblPointSpreadsWarning2);
+    top->addLayout(warnings);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_btnPrint);
+    buttons->addWidget(m_btnSave);
+    buttons->addWidget(m_btnEmail);
+    buttons->addStretch();
+    buttons->addWidget(m_btnOk);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_MyGrid, 1);
+    layout->addLayout(buttons);
+
+    const bool spreads = ctx.dm.tblPool.boolean(S("UseSpreads"));
+    m_lblPointSpreadsWarning1->setVisible(!spreads);
+    m_lblPointSpreadsWarning2->setVisible(!spreads);
+
+    connect(m_cbWeek, &QComboBox::activated, this, [this] { runGuarded(m_ctx, this, [this] { cbWeekChange(); }); });
+    connect(m_BitBtn1, &QPushButton::clicked, this, [this] { runGuarded(m_ctx, this, [this] { BitBtn1Click(); }); });
+    connect(m_cbIncludePreseason, &QCheckBox::clicked, this,
+            [this] { runGuarded(m_ctx, this, [this] { cbIncludePreseasonClick(); }); });
+    connect(m_btnPrint, &QPushButton::clicked, this, [this] { runGuarded(m_ctx, this, [this] { btnPrintClick(); }); });
+    connect(m_btnSave, &QPushButton::clicked, this, [this] { runGuarded(m_ctx, this, [this] { btnSaveClick(); }); });
+    connect(m_btnEmail, &QPushButton::clicked, this, [this] { runGuarded(m_ctx, this, [this] { btnEmailClick(); }); });
+    connect(m_btnOk, &QPushButton::clicked, this, &TfrmStatistics::btnOkClick);
+}
+
+TfrmStatistics::~TfrmStatistics() = default;
+
+bool TfrmStatistics::overall() const
+{
+    return m_ctx.globals.ShowOverallStats;
+}
+
+QString TfrmStatistics::selectedWeekText() const
+{
+    return m_cbWeek->currentText();
+}
+
+QString TfrmStatistics::viewTitle() const
+{
+    return overall() ? S("Overall Player Ranking") : m_ctx.dm.tblWeeks.text(S("WeekName"));
+}
+
+void TfrmStatistics::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        runGuarded(m_ctx, this, [this] { FormShow(); });
+    }
+}
+
+void TfrmStatistics::FormShow()
+{
+    DataModule &dm = m_ctx.dm;
+    dm.tblSchedule.cancelRange();
+    dm.tblWeeks.cancelRange();
+    FillWeekList(dm, m_cbWeek, dm.currentScheduleType());
+    LayoutView();
+}
+
+void TfrmStatistics::LayoutView()
+{
+    if (overall()) {
+        m_BitBtn1->setText(S("Weekly"));
+        m_cbWeek->hide();
+        m_cbIncludePreseason->show();
+    } else {
+        m_BitBtn1->setText(S("Overall"));
+        m_cbWeek->show();
+        m_cbWeek->setEnabled(true);
+        m_cbIncludePreseason->hide();
+    }
+    cbWeekChange();
+}
+
+void TfrmStatistics::cbWeekChange()
+{
+    DataModule &dm = m_ctx.dm;
+    const QString scheduleType = dm.currentScheduleType();
+    dm.tblWeeks.findKey({scheduleType, m_cbWeek->currentIndex() + 1});
+
+    FormBusy hold(*this, m_busy);
+    BusyCursor busy;
+    m_MyGrid->setUpdatesEnabled(false);
+    const auto restorePainting = qScopeGuard([this] { m_MyGrid->setUpdatesEnabled(true); });
+
+    m_rules = RankingRules::current(dm);
+    m_ranking = PlayerRanking();
+    m_grid = BuildStatisticsGrid(m_ranking, m_rules); // headings and one empty row while calculating
+    StatisticsRequest request;
+    request.view = overall() ? StatisticsView::Overall : StatisticsView::Weekly;
+    request.week = dm.currentWeek();
+    request.includePreseason = m_cbIncludePreseason->isChecked();
+    try {
+        m_ranking = CalculatePlayerStatistics(dm, m_ctx.globals, request);
+    } catch (...) {
+        FillStatisticsGrid();
+        throw;
+    }
+    if (!m_ranking.entries.empty()) {
+        // The caption changes only when the pool has an active player.
+        setWindowTitle(overall() ? applicationTitle() + S(" - [") + dm.tblPool.text(S("PoolTitle")) + S(" (") +
+                                       scheduleType + S(")]") + S(" - Overall Player Ranking")
+                                 : PoolWeekCaption(dm) + S(" - Player Ranking"));
+        RankPlayers(m_ranking.entries, m_rules);
+    }
+    m_grid = BuildStatisticsGrid(m_ranking, m_rules);
+    FillStatisticsGrid();
+}
+
+void TfrmStatistics::FillStatisticsGrid()
+{
+    const int columns = m_grid.columnCount();
+    m_MyGrid->clear();
+    m_MyGrid->setColumnCount(columns);
+    m_MyGrid->setRowCount(int(m_grid.rows.size()) - 1);
+    m_MyGrid->setHorizontalHeaderLabels(m_grid.rows.value(0));
+    const QColor colours[] = {Qt::blue, Qt::red, Qt::darkGreen};
+    for (int r = 1; r < m_grid.rows.size(); ++r) {
+        const QStringList &cells = m_grid.rows[r];
+        for (int c = 0; c < columns; ++c) {
+            QTableWidgetItem *item = gridItem(cells.value(c));
+            if (!m_grid.stillAlive && r <= 3)
+                item->setForeground(colours[r - 1]);
+            m_MyGrid->setItem(r - 1, c, item);
+        }
+    }
+    m_MyGrid->resizeColumnsToContents();
+}
+
+QStringList TfrmStatistics::BuildStatisticsText()
+{
+    const QStringList lines = gv::BuildStatisticsText(m_ctx.dm.tblPool.text(S("PoolTitle")),
+                                                      m_ctx.dm.currentScheduleType(), viewTitle(), m_grid);
+    m_Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    return lines;
+}
+
+std::unique_ptr<RprtStatsReport> TfrmStatistics::createReport() const
+{
+    DataModule &dm = m_ctx.dm;
+    StatisticsPrintout p;
+    p.title1 = dm.tblPool.text(S("PoolTitle")) + S(" (") + dm.currentScheduleType() + S(")");
+    p.title2 = overall() ? S("Overall Ranking Report") : dm.tblWeeks.text(S("WeekName")) + S(" - Weekly Ranking Report");
+    p.pointsHeading = m_grid.rows.value(0).value(3);
+    p.stillAlive = m_grid.stillAlive;
+    p.gridRows = m_grid.rows;
+    return std::make_unique<RprtStatsReport>(p);
+}
+
+void TfrmStatistics::BitBtn1Click()
+{
+    m_ctx.globals.ShowOverallStats = !m_ctx.globals.ShowOverallStats;
+    LayoutView();
+}
+
+void TfrmStatistics::cbIncludePreseasonClick()
+{
+    LayoutView();
+}
+
+void TfrmStatistics::btnPrintClick()
+{
+    FormBusy hold(*this, m_busy);
+    createReport()->preview(m_ctx, this);
+}
+
+void TfrmStatistics::btnSaveClick()
+{
+    ExportSpec spec;
+    spec.dialogTitle = S("Save pick sheet");
+    spec.presetName = overall() ? S("Overall Player Ranking") : selectedWeekText() + S(" Statistics");
+    spec.htmlTitle = S("Standings Sheet");
+    spec.lines = [this] { return BuildStatisticsText(); };
+    spec.report = [this]() -> std::unique_ptr<Report> { return createReport(); };
+    FormBusy hold(*this, m_busy);
+    exportReport(m_ctx, this, spec);
+}
+
+void TfrmStatistics::btnEmailClick()
+{
+    EmailHandOver handOver;
+    handOver.subject = S("Statistics");
+    handOver.bodyLines = {S("See attached statistics report")};
+    handOver.attachmentName =
+        overall() ? S("Overall Player Ranking.pdf") : selectedWeekText() + S(" Statistics.pdf");
+    std::unique_ptr<RprtStatsReport> report = createReport();
+    FormBusy hold(*this, m_busy);
+    emailReport(m_ctx, this, *report, handOver);
+}
+
+void TfrmStatistics::btnOkClick()
+{
+    close();
+}
+
+void TfrmStatistics::reject()
+{
+    if (!m_busy)
+        QDialog::reject();
+}
+
+void TfrmStatistics::closeEvent(QCloseEvent *event)
+{
+    if (m_busy)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+} // namespace gv

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "scoring/player_statistics.h"
+#include "scoring/statistics_sheet.h"
+#include "standings/statistics_report.h"
+
+#include <QDialog>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace gv {
+
+struct AppContext;
+
+// frmStatistics: ranks the current pool's players for one week or the whole
+// season, with the "Needs" column while one game of the week is left; prints,
+// exports and e-mails the ranking.
+class TfrmStatistics : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmStatistics(AppContext &ctx, QWidget *parent = nullptr);
+    ~TfrmStatistics() override;
+
+    void FormShow();
+    // Shows the controls of the current view and recalculates.
+    void LayoutView();
+    void cbWeekChange();
+    void BitBtn1Click();
+    void cbIncludePreseasonClick();
+    void btnPrintClick();
+    void btnSaveClick();
+    void btnEmailClick();
+    void btnOkClick();
+
+    // Shows the ranked table in MyGrid.
+    void FillStatisticsGrid();
+    // The export lines, also left in Memo1.
+    QStringList BuildStatisticsText();
+    // The report of what the grid shows.
+    std::unique_ptr<RprtStatsReport> createReport() const;
+
+    const StatisticsGrid &grid() const { return m_grid; }
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool overall() const;
+    QString viewTitle() const;      // "Overall Player Ranking" or the week's name
+    QString selectedWeekText() const;
+
+    AppContext &m_ctx;
+    QComboBox *m_cbWeek;
+    QPushButton *m_BitBtn1;
+    QCheckBox *m_cbIncludePreseason;
+    QLabel *m_lblPointSpreadsWarning1;
+    QLabel *m_lblPointSpreadsWarning2;
+    QTableWidget *m_MyGrid;
+    QPlainTextEdit *m_Memo1;
+    QPushButton *m_btnPrint;
+    QPushButton *m_btnSave;
+    QPushButton *m_btnEmail;
+    QPushButton *m_btnOk;
+
+    RankingRules m_rules;
+    PlayerRanking m_ranking;
+    StatisticsGrid m_grid;
+    bool m_busy = false;
+    bool m_shown = false;
+};
+
+} // namespace gv

@@ -1,0 +1,188 @@
+#include "standings_fixture.h"
+
+#include "data/data_module.h"
+#include "reports/print_preview_form.h"
+#include "standings/recap_form.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+using namespace gv;
+using namespace gv::test;
+
+namespace {
+
+QString S(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+const QString kTb = QString(QChar(0x00B9));
+
+template<class W> W *child(QWidget &w, const char *name)
+{
+    W *c = w.findChild<W *>(S(name));
+    EXPECT_TRUE(c) << name;
+    return c;
+}
+
+struct RecapForm : ::testing::Test {
+    std::unique_ptr<TfrmPrintRecap> open(int week = 1)
+    {
+        league = std::make_unique<StandingsLeague>(env, week);
+        auto form = std::make_unique<TfrmPrintRecap>(env.ctx);
+        form->show();
+        QApplication::processEvents();
+        return form;
+    }
+
+    // The players' column of the grid, from grid row 4 on.
+    static QStringList aliases(QWidget &form)
+    {
+        auto *grid = form.findChild<QTableWidget *>(S("MyGrid"));
+        QStringList out;
+        for (int r = 4; r < grid->rowCount(); ++r)
+            out << grid->item(r, 0)->text();
+        return out;
+    }
+
+    TestEnv env;
+    std::unique_ptr<StandingsLeague> league;
+};
+
+TEST_F(RecapForm, GridShowsHeaderRowsAndMarksPicks)
+{
+    auto form = open(1);
+    EXPECT_EQ(form->objectName(), S("frmPrintRecap"));
+    EXPECT_EQ(form->windowTitle(), S("Gridvale - [Friday Picks (NFL), Week 1] - Weekly Recap"));
+    EXPECT_EQ(child<QLabel>(*form, "lblPlayerCount")->text(), S("3"));
+    auto *grid = child<QTableWidget>(*form, "MyGrid");
+    ASSERT_EQ(grid->columnCount(), 4 + 8) << "columns 0 to N + 7";
+    ASSERT_EQ(grid->rowCount(), 4 + 3);
+    EXPECT_EQ(grid->item(0, 8)->text(), S("T4* 67%\nT3 33%\n3.5"));
+    EXPECT_EQ(grid->item(0, 10)->text(), S("T8") + kTb + S(" 67%\nT7") + kTb + S("* 33%\n7.0"));
+    EXPECT_EQ(grid->item(1, 6)->text(), S("Score:"));
+    EXPECT_EQ(grid->item(1, 7)->text(), S("10 - 20"));
+    EXPECT_EQ(grid->item(3, 10)->text(), S("T8"));
+    EXPECT_EQ(grid->item(3, 11)->text(), S("Points") + kTb);
+    EXPECT_TRUE(grid->item(2, 7)->font().bold()) << "header rows are bold";
+    EXPECT_EQ(aliases(*form), (QStringList{S("Ace"), S("Bo"), S("Cy")}));
+
+    // Bo: T1 T3 T6 T7 against the winning picks T1 T4 TIE T8.
+    QTableWidgetItem *right = grid->item(5, 7);
+    EXPECT_EQ(right->text(), S("T1"));
+    EXPECT_EQ(right->foreground().color(), QColor(Qt::blue));
+    EXPECT_TRUE(right->font().bold() && right->font().underline());
+    QTableWidgetItem *wrong = grid->item(5, 10);
+    EXPECT_EQ(wrong->text(), S("T7"));
+    EXPECT_EQ(wrong->foreground().color(), QColor(Qt::gray));
+    EXPECT_FALSE(wrong->font().bold());
+    EXPECT_EQ(grid->item(5, 1)->text(), S(" 1- 2- 1"));
+    EXPECT_EQ(grid->item(5, 11)->text(), S("35"));
+}
+
+TEST_F(RecapForm, OptionsRebuildTheSheet)
+{
+    auto form = open(1);
+    child<QRadioButton>(*form, "rbSortWeek")->click();
+    EXPECT_EQ(aliases(*form), (QStringList{S("Ace"), S("Cy"), S("Bo")}));
+    child<QCheckBox>(*form, "cbShowAbsentPlayers")->click();
+    EXPECT_EQ(aliases(*form), (QStringList{S("Ace"), S("Cy"), S("Bo"), S("Dee")}));
+    EXPECT_EQ(child<QLabel>(*form, "lblPlayerCount")->text(), S("4"));
+
+    auto *week = child<QComboBox>(*form, "cbWeek");
+    week->setCurrentIndex(1);
+    emit week->activated(1);
+    EXPECT_EQ(env.dm.currentWeek(), 2);
+    EXPECT_EQ(form->windowTitle(), S("Gridvale - [Friday Picks (NFL), Week 2] - Weekly Recap"));
+    EXPECT_EQ(aliases(*form), (QStringList{S("Dee"), S("Cy"), S("Ace"), S("Bo")}));
+    child<QRadioButton>(*form, "rbSortSeason")->click();
+    EXPECT_EQ(aliases(*form), (QStringList{S("Ace"), S("Cy"), S("Bo"), S("Dee")}))
+        << "season wins 5, 4, 3 and 3 (Bo's season difference is further off)";
+}
+
+TEST_F(RecapForm, TextExportMatchesTheGoldenFile)
+{
+    auto form = open(1);
+    const QString path = QDir::current().filePath(S("recap.txt"));
+    env.messages.expectPath(path, S("Text file (*.txt)"));
+    child<QPushButton>(*form, "btnSave")->click();
+    EXPECT_EQ(env.messages.lastCaption, S("Save recap sheet"));
+    EXPECT_EQ(env.messages.lastStartPath, S("Week 1 Recap"));
+    EXPECT_EQ(fileText(path), goldenText(S("recap_week1.txt")));
+}
+
+TEST_F(RecapForm, PrintShadesEverySecondPlayerAndShowsThePoolValue)
+{
+    auto form = open(1);
+    ReportPages pages;
+    env.runner.expect([&](QDialog &d) {
+        pages = previewPages(d);
+        d.accept();
+    });
+    child<QPushButton>(*form, "btnPrint")->click();
+    ASSERT_EQ(pages.count(), 1);
+    const QStringList texts = pages.pageTexts(0);
+    for (const char *t : {"Friday Picks (NFL)", "Week 1 Recap", "*Point Spread:", "Score:", "Winning Team:",
+                          "Winning Pick:", "--------- Season ---------", "------ This Weeks ------", "3 Players - $30.00"})
+        EXPECT_TRUE(texts.contains(S(t))) << t;
+    EXPECT_TRUE(pages.pageSize.width() > pages.pageSize.height()) << "landscape";
+    const QString dump = pages.dump();
+    EXPECT_EQ(dump.count(S("shade ")), 1) << "the second of three players";
+    EXPECT_TRUE(dump.contains(S("\"T1\" bold underline #0000ff"))) << dump.toStdString();
+
+    child<QCheckBox>(*form, "cbPrintPoolValue")->click();
+    env.runner.expect([&](QDialog &d) {
+        pages = previewPages(d);
+        d.accept();
+    });
+    child<QPushButton>(*form, "btnPrint")->click();
+    EXPECT_FALSE(pages.pageTexts(0).join(QLatin1Char('\n')).contains(S("Players - ")));
+}
+
+TEST_F(RecapForm, SeventeenGamesOnScreenAndInTextSixteenPrinted)
+{
+    auto form = open(3);
+    auto *grid = child<QTableWidget>(*form, "MyGrid");
+    EXPECT_EQ(grid->columnCount(), 17 + 8);
+    EXPECT_EQ(grid->item(4, 6 + 17)->text(), S("T9"));
+    const QString path = QDir::current().filePath(S("week3.txt"));
+    env.messages.expectPath(path, S("Text file (*.txt)"));
+    child<QPushButton>(*form, "btnSave")->click();
+    EXPECT_TRUE(fileText(path).contains(S("T10") + kTb + S(" 0%"))) << "game 17 in the text";
+
+    const ReportPages pages = form->createReport()->generate();
+    const QString all = pages.pageTexts(0).join(QLatin1Char('\n'));
+    EXPECT_FALSE(all.contains(S("T10"))) << "game 17 is not printed";
+    EXPECT_FALSE(all.contains(S("T9")));
+    EXPECT_TRUE(all.contains(S("T7 100%")));
+}
+
+TEST_F(RecapForm, EmailAttachesTheRecap)
+{
+    auto form = open(1);
+    QString subject, body;
+    env.runner.expect([&](QDialog &d) {
+        subject = d.findChild<QLineEdit *>(S("edtSubject"))->text();
+        body = d.findChild<QPlainTextEdit *>(S("memoBody"))->toPlainText();
+        d.reject();
+    });
+    child<QPushButton>(*form, "btnEmail")->click();
+    EXPECT_EQ(subject, S("Week 1 Recap"));
+    EXPECT_EQ(body, S("See attached recap report"));
+    const QString pdf = QDir::current().filePath(S("Week 1 Recap.pdf"));
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(pdfText(pdf).contains(S("Week 1 Recap")));
+}
+
+} // namespace
