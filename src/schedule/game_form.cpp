@@ -1,0 +1,362 @@
+#include "schedule/game_form.h"
+
+#include "data/data_module.h"
+#include "engine/errors.h"
+#include "engine/record.h"
+#include "schedule/game_time_controls.h"
+#include "schedule/game_time_entry.h"
+#include "schedule/schedule_rows.h"
+#include "schedule/schedule_store.h"
+#include "ui/app_context.h"
+#include "ui/db_controls.h"
+#include "ui/messages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace gv {
+
+static QString S(const char *s)
+{
+    return QString::fromLatin1(s);
+}
+
+TfrmGame::TfrmGame(AppContext &ctx, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx)
+{
+    DataModule &dm = ctx.dm;
+    setObjectName(S("frmGame"));
+    setWindowTitle(applicationTitle() + S(" - [") + dm.tblScheduleType.text(S("Description")) + S(" (") +
+                   dm.tblWeeks.text(S("WeekName")) + S(")] - Maintain Game"));
+    const QString league = CurrentLeague(dm);
+    dm.tblTeams.setRange({league}, {league});
+
+    edtGame = new DbEdit(dm.srcSchedule, S("Game"), this);
+    edtGame->setObjectName(S("edtGame"));
+    edtGame->setValidator(new QIntValidator(0, 99, edtGame));
+    chkTieBreaker = new QCheckBox(S("Tie &Breaker"), this);
+    chkTieBreaker->setObjectName(S("chkTieBreaker"));
+    cbAwayTeam = new QComboBox(this);
+    cbAwayTeam->setObjectName(S("cbAwayTeam"));
+    cbHomeTeam = new QComboBox(this);
+    cbHomeTeam->setObjectName(S("cbHomeTeam"));
+    for (QComboBox *list : {cbAwayTeam, cbHomeTeam}) {
+        list->setMinimumContentsLength(28);
+        list->setMaxVisibleItems(20);
+    }
+    calDate = new GameCalendar(dm.srcSchedule, S("DateTime"), this);
+    calDate->setObjectName(S("calDate"));
+    edtDate = new GameDateEdit(dm.srcSchedule, S("DateTime"), this);
+    edtDate->setObjectName(S("edtDate"));
+    clkTime = new GameClock(dm.srcSchedule, S("DateTime"), this);
+    clkTime->setObjectName(S("clkTime"));
+    edtTime = new GameTimeEdit(dm.srcSchedule, S("DateTime"), this);
+    edtTime->setObjectName(S("edtTime"));
+    spnTime = new TimeSpinner(this);
+    spnTime->setObjectName(S("spnTime"));
+
+    btnNew = new QPushButton(S("Ne&w"), this);
+    btnNew->setObjectName(S("btnNew"));
+    btnPrior = new QPushButton(S("&Prior"), this);
+    btnPrior->setObjectName(S("btnPrior"));
+    btnNext = new QPushButton(S("&Next"), this);
+    btnNext->setObjectName(S("btnNext"));
+    btnClose = new QPushButton(S("C&lose"), this);
+    btnClose->setObjectName(S("btnClose"));
+    btnCancel = new QPushButton(S("&Cancel"), this);
+    btnCancel->setObjectName(S("btnCancel"));
+
+    auto *teamBox = new QGroupBox(S(" Team &Information "), this);
+    auto *teamGrid = new QGridLayout(teamBox);
+    auto *gameLabel = new QLabel(S("&Game #"), teamBox);
+    gameLabel->setBuddy(edtGame);
+    teamGrid->addWidget(gameLabel, 0, 0);
+    teamGrid->addWidget(edtGame, 0, 1);
+    teamGrid->addWidget(chkTieBreaker, 0, 2);
+    auto *awayLabel = new QLabel(S("&Away Team"), teamBox);
+    awayLabel->setBuddy(cbAwayTeam);
+    teamGrid->addWidget(awayLabel, 1, 0);
+    teamGrid->addWidget(cbAwayTeam, 1, 1, 1, 2);
+    auto *homeLabel = new QLabel(S("&Home Team"), teamBox);
+    homeLabel->setBuddy(cbHomeTeam);
+    teamGrid->addWidget(homeLabel, 2, 0);
+    teamGrid->addWidget(cbHomeTeam, 2, 1, 1, 2);
+
+    auto *dateBox = new QGroupBox(S(" &Date "), this);
+    auto *dateLayout = new QVBoxLayout(dateBox);
+    dateLayout->addWidget(calDate);
+    dateLayout->addWidget(edtDate);
+
+    auto *timeBox = new QGroupBox(S(" &Time ET "), this);
+    auto *timeLayout = new QVBoxLayout(timeBox);
+    timeLayout->addWidget(clkTime, 0, Qt::AlignHCenter);
+    auto *timeRow = new QHBoxLayout;
+    timeRow->addWidget(edtTime);
+    timeRow->addWidget(spnTime);
+    timeLayout->addLayout(timeRow);
+    timeLayout->addStretch();
+
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(dateBox);
+    middle->addWidget(timeBox);
+
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {btnNew, btnPrior, btnNext, btnClose, btnCancel}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(teamBox);
+    layout->addLayout(middle);
+    layout->addLayout(buttons);
+
+    connect(cbAwayTeam, &QComboBox::activated, this, &TfrmGame::cbAwayTeamChange);
+    connect(cbHomeTeam, &QComboBox::activated, this, &TfrmGame::cbHomeTeamChange);
+    connect(chkTieBreaker, &QCheckBox::clicked, this, &TfrmGame::chkTieBreakerClick);
+    connect(calDate, &GameCalendar::entered, this, &TfrmGame::ensureEditing);
+    connect(calDate, &GameCalendar::dateChosen, this, &TfrmGame::calDateClick);
+    connect(edtDate, &GameDateEdit::editingStarted, this, &TfrmGame::ensureEditing);
+    connect(edtDate, &GameDateEdit::dateEntered, this, &TfrmGame::setGameDate);
+    connect(edtTime, &GameTimeEdit::editingStarted, this, &TfrmGame::ensureEditing);
+    connect(edtTime, &GameTimeEdit::timeEntered, this, &TfrmGame::setGameTime);
+    connect(spnTime, &TimeSpinner::up, this, &TfrmGame::spnTimeUpClick);
+    connect(spnTime, &TimeSpinner::down, this, &TfrmGame::spnTimeDownClick);
+    connect(btnNew, &QPushButton::clicked, this, &TfrmGame::btnNewClick);
+    connect(btnPrior, &QPushButton::clicked, this, &TfrmGame::btnPriorClick);
+    connect(btnNext, &QPushButton::clicked, this, &TfrmGame::btnNextClick);
+    connect(btnClose, &QPushButton::clicked, this, &TfrmGame::btnCloseClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmGame::btnCancelClick);
+
+    m_listener = dm.srcSchedule.addListener([this](DataEvent event, const QString &) {
+        if (event == DataEvent::Scroll || event == DataEvent::Refresh)
+            gameChanged();
+        else if (event == DataEvent::StateChange)
+            updateButtons();
+    });
+
+    storeGame();
+    gameChanged();
+}
+
+TfrmGame::~TfrmGame()
+{
+    m_ctx.dm.srcSchedule.removeListener(m_listener);
+}
+
+void TfrmGame::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    fillTeamLists();
+    selectGameTeams();
+}
+
+void TfrmGame::fillTeamLists()
+{
+    const QSignalBlocker quietAway(cbAwayTeam);
+    const QSignalBlocker quietHome(cbHomeTeam);
+    cbAwayTeam->clear();
+    cbHomeTeam->clear();
+    m_teamIds.clear();
+    m_ctx.dm.tblTeams.scan([&](const Record &team, qint64) {
+        const QString name = team.text(S("TeamFullName"));
+        cbAwayTeam->addItem(name);
+        cbHomeTeam->addItem(name);
+        m_teamIds << team.text(S("TeamID"));
+        return true;
+    });
+}
+
+void TfrmGame::selectGameTeams()
+{
+    const Cursor &games = m_ctx.dm.tblSchedule;
+    const int away = int(m_teamIds.indexOf(games.text(S("AwayTeam"))));
+    const int home = int(m_teamIds.indexOf(games.text(S("HomeTeam"))));
+    if (away >= 0)
+        cbAwayTeam->setCurrentIndex(away);
+    if (home >= 0)
+        cbHomeTeam->setCurrentIndex(home);
+}
+
+void TfrmGame::gameChanged()
+{
+    const DataModule &dm = m_ctx.dm;
+    const Cursor &games = dm.tblSchedule;
+    // Tie-breaker game 0 stands for "none".
+    const int tieBreaker = dm.tblWeeks.integer(S("TieBreaker"));
+    const bool onGame = games.isEditing() || !games.isEmpty();
+    chkTieBreaker->setChecked(onGame && tieBreaker != 0 && games.integer(S("Game")) == tieBreaker);
+    if (!games.isEditing())
+        selectGameTeams();
+}
+
+void TfrmGame::updateButtons()
+{
+    DataModule &dm = m_ctx.dm;
+    btnNew->setEnabled(WeekGameCount(dm.db, CurrentLeague(dm), dm.currentWeek()) < kMaxGamesPerWeek);
+    btnCancel->setEnabled(dm.tblSchedule.isEditing());
+}
+
+void TfrmGame::ensureEditing()
+{
+    if (!m_ctx.dm.tblSchedule.isEditing())
+        m_ctx.dm.tblSchedule.edit();
+}
+
+bool TfrmGame::storeGame()
+{
+    edtDate->commit();
+    edtTime->commit();
+    const bool stored = StoreGame(m_ctx.dm, {m_ctx.messages, this, [this] { edtGame->setFocus(); }});
+    updateButtons();
+    return stored;
+}
+
+void TfrmGame::setTeam(const QString &field, int index)
+{
+    if (index < 0 || index >= m_teamIds.size())
+        return;
+    ensureEditing();
+    m_ctx.dm.tblSchedule.setField(field, m_teamIds[index]);
+}
+
+void TfrmGame::cbAwayTeamChange(int index)
+{
+    setTeam(S("AwayTeam"), index);
+}
+
+void TfrmGame::cbHomeTeamChange(int index)
+{
+    setTeam(S("HomeTeam"), index);
+}
+
+void TfrmGame::chkTieBreakerClick(bool checked)
+{
+    Cursor &weeks = m_ctx.dm.tblWeeks;
+    const int game = m_ctx.dm.tblSchedule.integer(S("Game"));
+    if (checked) {
+        weeks.edit();
+        weeks.setField(S("TieBreaker"), game);
+        weeks.post();
+    } else if (weeks.integer(S("TieBreaker")) == game) {
+        weeks.edit();
+        weeks.setField(S("TieBreaker"), 0);
+        weeks.post();
+    }
+}
+
+void TfrmGame::setGameDate(const QDate &date)
+{
+    const QDateTime now = m_ctx.dm.tblSchedule.dateTime(S("DateTime"));
+    QTime time = now.isValid() ? now.time() : edtTime->shownTime();
+    if (!time.isValid())
+        time = QTime(0, 0);
+    ensureEditing();
+    m_ctx.dm.tblSchedule.setField(S("DateTime"), wallClock(date, time));
+}
+
+void TfrmGame::setGameTime(const QTime &time)
+{
+    const QDateTime now = m_ctx.dm.tblSchedule.dateTime(S("DateTime"));
+    if (!now.isValid()) {
+        // No date yet: the time waits in its box for the date.
+        edtTime->setText(GameTimeEntryText(time));
+        edtTime->setModified(true);
+        return;
+    }
+    ensureEditing();
+    m_ctx.dm.tblSchedule.setField(S("DateTime"), wallClock(now.date(), time));
+}
+
+void TfrmGame::calDateClick(const QDate &date)
+{
+    ensureEditing();
+    setGameDate(date);
+    edtDate->setFocus();
+}
+
+void TfrmGame::moveTime(int minutes)
+{
+    edtTime->setFocus();
+    ensureEditing();
+    edtTime->commit();
+    const QDateTime now = m_ctx.dm.tblSchedule.dateTime(S("DateTime"));
+    QTime time = now.isValid() ? now.time() : edtTime->shownTime();
+    if (!time.isValid())
+        time = QTime(0, 0);
+    setGameTime(time.addSecs(minutes * 60));
+}
+
+void TfrmGame::spnTimeUpClick()
+{
+    moveTime(5);
+}
+
+void TfrmGame::spnTimeDownClick()
+{
+    moveTime(-5);
+}
+
+void TfrmGame::btnNewClick()
+{
+    if (!storeGame())
+        return;
+    DataModule &dm = m_ctx.dm;
+    const LastGame last = GoToLastGame(dm.tblSchedule);
+    try {
+        dm.tblSchedule.insertRecord({CurrentLeague(dm), dm.currentWeek(), last.number + 1,
+                                     last.when.isValid() ? QVariant(last.when) : QVariant()});
+    } catch (const EngineError &) {
+        // insertRecord has cancelled the row.
+        m_ctx.messages.error(this, S("Unable to insert new game."));
+        updateButtons();
+        return;
+    }
+    storeGame();
+    edtGame->setFocus();
+}
+
+void TfrmGame::btnPriorClick()
+{
+    if (!storeGame())
+        return;
+    m_ctx.dm.tblSchedule.prior();
+    edtGame->setFocus();
+}
+
+void TfrmGame::btnNextClick()
+{
+    if (!storeGame())
+        return;
+    m_ctx.dm.tblSchedule.next();
+    edtGame->setFocus();
+}
+
+void TfrmGame::btnCloseClick()
+{
+    if (storeGame())
+        accept();
+}
+
+void TfrmGame::btnCancelClick()
+{
+    m_ctx.dm.tblSchedule.cancel();
+}
+
+void TfrmGame::reject()
+{
+    m_ctx.dm.tblSchedule.cancel();
+    QDialog::reject();
+}
+
+} // namespace gv

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+
+namespace gv {
+
+struct AppContext;
+class DbEdit;
+class GameCalendar;
+class GameClock;
+class GameDateEdit;
+class GameTimeEdit;
+class TimeSpinner;
+
+// frmGame: the game editor, bound to the current row of tblSchedule within the
+// current week. Created, it stores the game at once (a game the schedule window
+// has just inserted is saved right away).
+class TfrmGame : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmGame(AppContext &ctx, QWidget *parent = nullptr);
+    ~TfrmGame() override;
+
+    DbEdit *edtGame;
+    QCheckBox *chkTieBreaker;
+    QComboBox *cbAwayTeam;
+    QComboBox *cbHomeTeam;
+    GameCalendar *calDate;
+    GameDateEdit *edtDate;
+    GameClock *clkTime;
+    GameTimeEdit *edtTime;
+    TimeSpinner *spnTime;
+    QPushButton *btnNew;
+    QPushButton *btnPrior;
+    QPushButton *btnNext;
+    QPushButton *btnClose;
+    QPushButton *btnCancel;
+
+    // The TeamID behind each entry of the two team lists.
+    const QStringList &teamIds() const { return m_teamIds; }
+
+    void cbAwayTeamChange(int index);
+    void cbHomeTeamChange(int index);
+    void chkTieBreakerClick(bool checked);
+    void calDateClick(const QDate &date);
+    void spnTimeUpClick();
+    void spnTimeDownClick();
+    void btnNewClick();
+    void btnPriorClick();
+    void btnNextClick();
+    void btnCloseClick();
+    void btnCancelClick();
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool storeGame();
+    void gameChanged();
+    void fillTeamLists();
+    void selectGameTeams();
+    void ensureEditing();
+    void setGameDate(const QDate &date);
+    void setGameTime(const QTime &time);
+    void moveTime(int minutes);
+    void setTeam(const QString &field, int index);
+    void updateButtons();
+
+    AppContext &m_ctx;
+    QStringList m_teamIds;
+    int m_listener = 0;
+    bool m_shown = false;
+};
+
+} // namespace gv

@@ -1,0 +1,290 @@
+#include "schedule/schedule_maint_form.h"
+
+#include "data/data_module.h"
+#include "schedule/game_form.h"
+#include "schedule/game_time_entry.h"
+#include "schedule/schedule_rows.h"
+#include "schedule/weeks_form.h"
+#include "ui/app_context.h"
+#include "ui/db_controls.h"
+#include "ui/list_fillers.h"
+#include "ui/messages.h"
+#include "ui/modal_runner.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace gv {
+
+static QString S(const char *s)
+{
+    return QString::fromLatin1(s);
+}
+
+static void setHint(QWidget *w, const QString &hint)
+{
+    w->setToolTip(hint);
+    w->setStatusTip(hint);
+}
+
+static QPushButton *button(QWidget *parent, const char *name, const char *caption, const char *hint)
+{
+    auto *b = new QPushButton(S(caption), parent);
+    b->setObjectName(S(name));
+    b->setAutoDefault(false);
+    if (hint)
+        setHint(b, S(hint));
+    return b;
+}
+
+TfrmScheduleMaint::TfrmScheduleMaint(AppContext &ctx, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx)
+{
+    DataModule &dm = ctx.dm;
+    setObjectName(S("frmScheduleMaint"));
+    setWindowTitle(applicationTitle() + S(" - Maintain Schedule"));
+
+    cbLeague = new QComboBox(this);
+    cbLeague->setObjectName(S("cbLeague"));
+    cbLeague->setMinimumContentsLength(24);
+    setHint(cbLeague, S("Click to select league"));
+
+    auto *weekBox = new QGroupBox(S(" &Week "), this);
+    grdWeeks = new DbGrid(dm.srcWeeks,
+                          {{S("Week"), S("Week #"), 60, {}},
+                           {S("WeekName"), S("Name"), 150, {}},
+                           {S("PreSeason"), S("Preseason"), 70, {}},
+                           {S("TieBreaker"), S("Tie Breaker Game #"), 120, {}},
+                           {S("Locked"), S("Locked"), 60, {}}},
+                          weekBox);
+    grdWeeks->setObjectName(S("grdWeeks"));
+    setHint(grdWeeks, S("Click to select game, double click to edit week information"));
+    btnWeekNew = button(weekBox, "btnWeekNew", "New", "Insert new week");
+    btnWeekEdit = button(weekBox, "btnWeekEdit", "Edit", "Edit selected week");
+    btnWeekDelete = button(weekBox, "btnWeekDelete", "Delete", "Delete selected week");
+
+    auto *gameBox = new QGroupBox(S(" &Games "), this);
+    grdGames = new DbGrid(dm.srcSchedule,
+                          {{S("Game"), S("Game #"), 60, {}},
+                           {S("DateTime"), S("Game Date & Time"), 160,
+                            [](const Record &r) {
+                                const QDateTime when = r.dateTime(S("DateTime"));
+                                return when.isValid() ? GameDateText(when.date()) + QLatin1Char(' ') +
+                                                            GameTimeEntryText(when.time())
+                                                      : QString();
+                            }},
+                           {S("AwayTeam"), S("Away Team"), 90, {}},
+                           {S("HomeTeam"), S("Home Team"), 90, {}}},
+                          gameBox);
+    grdGames->setObjectName(S("grdGames"));
+    setHint(grdGames, S("Click to select game, double click to edit game information"));
+    // The week's tie-breaker game stands out in blue (game 0 stands for none).
+    grdGames->rowColor = [this](const Record &game) {
+        const int tieBreaker = m_ctx.dm.tblWeeks.integer(S("TieBreaker"));
+        return tieBreaker != 0 && game.integer(S("Game")) == tieBreaker ? QColor(Qt::blue) : QColor();
+    };
+    btnGameNew = button(gameBox, "btnGameNew", "New", "Insert new game");
+    btnGameEdit = button(gameBox, "btnGameEdit", "Edit", "Edit selected game");
+    btnGameDelete = button(gameBox, "btnGameDelete", "Delete", "Delete selected game");
+    btnClose = button(this, "btnClose", "C&lose", nullptr);
+
+    auto boxLayout = [](QGroupBox *box, DbGrid *grid, std::initializer_list<QPushButton *> buttons) {
+        auto *row = new QHBoxLayout(box);
+        row->addWidget(grid, 1);
+        auto *column = new QVBoxLayout;
+        for (QPushButton *b : buttons)
+            column->addWidget(b);
+        column->addStretch();
+        row->addLayout(column);
+    };
+    boxLayout(weekBox, grdWeeks, {btnWeekNew, btnWeekEdit, btnWeekDelete});
+    boxLayout(gameBox, grdGames, {btnGameNew, btnGameEdit, btnGameDelete});
+
+    auto *top = new QHBoxLayout;
+    auto *leagueLabel = new QLabel(S("League:"), this);
+    leagueLabel->setBuddy(cbLeague);
+    top->addWidget(leagueLabel);
+    top->addWidget(cbLeague);
+    top->addStretch();
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(btnClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(weekBox, 1);
+    layout->addWidget(gameBox, 1);
+    layout->addLayout(bottom);
+    resize(620, 560);
+
+    connect(cbLeague, &QComboBox::activated, this, &TfrmScheduleMaint::cbLeagueChange);
+    connect(grdWeeks, &DbGrid::rowActivated, this, &TfrmScheduleMaint::btnWeekEditClick);
+    connect(grdGames, &DbGrid::rowActivated, this, &TfrmScheduleMaint::btnGameEditClick);
+    connect(btnWeekNew, &QPushButton::clicked, this, &TfrmScheduleMaint::btnWeekNewClick);
+    connect(btnWeekEdit, &QPushButton::clicked, this, &TfrmScheduleMaint::btnWeekEditClick);
+    connect(btnWeekDelete, &QPushButton::clicked, this, &TfrmScheduleMaint::btnWeekDeleteClick);
+    connect(btnGameNew, &QPushButton::clicked, this, &TfrmScheduleMaint::btnGameNewClick);
+    connect(btnGameEdit, &QPushButton::clicked, this, &TfrmScheduleMaint::btnGameEditClick);
+    connect(btnGameDelete, &QPushButton::clicked, this, &TfrmScheduleMaint::btnGameDeleteClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+
+    // The games follow the selected week.
+    m_listener = dm.srcWeeks.addListener([this](DataEvent event, const QString &) {
+        if (event == DataEvent::Scroll || event == DataEvent::Refresh)
+            weekChanged();
+    });
+}
+
+TfrmScheduleMaint::~TfrmScheduleMaint()
+{
+    m_ctx.dm.srcWeeks.removeListener(m_listener);
+}
+
+void TfrmScheduleMaint::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    FillScheduleTypeList(m_ctx.dm, cbLeague);
+    weekChanged();
+}
+
+void TfrmScheduleMaint::cbLeagueChange(int index)
+{
+    if (index < 0)
+        return;
+    m_ctx.dm.tblScheduleType.findKey({cbLeague->itemText(index)});
+    weekChanged();
+}
+
+void TfrmScheduleMaint::weekChanged()
+{
+    DataModule &dm = m_ctx.dm;
+    const QString league = CurrentLeague(dm);
+    if (dm.tblWeeks.isEmpty()) {
+        // No week: no games (an empty range).
+        dm.tblSchedule.setRange({league, -1, 1}, {league, -1, 0});
+    } else {
+        const int week = dm.tblWeeks.integer(S("Week"));
+        dm.tblSchedule.setRange({league, week, 0}, {league, week, 99});
+    }
+    updateGameButtons();
+}
+
+void TfrmScheduleMaint::updateGameButtons()
+{
+    DataModule &dm = m_ctx.dm;
+    btnGameNew->setEnabled(!dm.tblWeeks.isEmpty() &&
+                           WeekGameCount(dm.db, CurrentLeague(dm), dm.currentWeek()) < kMaxGamesPerWeek);
+}
+
+void TfrmScheduleMaint::runEditor(QDialog &editor)
+{
+    m_ctx.runner.run(editor);
+}
+
+void TfrmScheduleMaint::btnWeekNewClick()
+{
+    DataModule &dm = m_ctx.dm;
+    const int next = (dm.tblWeeks.last() ? dm.tblWeeks.integer(S("Week")) : 0) + 1;
+    dm.tblWeeks.insert();
+    dm.tblWeeks.setField(S("ScheduleType"), CurrentLeague(dm));
+    dm.tblWeeks.setField(S("Week"), next);
+    dm.tblWeeks.setField(S("WeekName"), S("Week ") + QString::number(next));
+    {
+        TfrmWeeks editor(m_ctx, this);
+        runEditor(editor);
+    }
+    grdWeeks->reload();
+    weekChanged();
+    grdGames->reload();
+}
+
+void TfrmScheduleMaint::btnWeekEditClick()
+{
+    DataModule &dm = m_ctx.dm;
+    if (dm.tblWeeks.isEmpty())
+        return; // no week to edit
+    dm.tblWeeks.edit();
+    {
+        TfrmWeeks editor(m_ctx, this);
+        runEditor(editor);
+    }
+    grdWeeks->reload();
+    weekChanged();
+    grdGames->reload(); // the games may have moved to a new week number
+}
+
+void TfrmScheduleMaint::btnWeekDeleteClick()
+{
+    DataModule &dm = m_ctx.dm;
+    if (dm.tblWeeks.isEmpty())
+        return;
+    if (!m_ctx.messages.question(this, S("Warning! All data related to \"") + dm.tblWeeks.text(S("WeekName")) +
+                                           S("\" will be deleted! Do you want to continue?")))
+        return;
+    {
+        const auto busy = dm.feedback().busy();
+        Transaction tx(dm.db);
+        DeleteWeekGames(dm.db, dm.tblWeeks.text(S("ScheduleType")), dm.tblWeeks.integer(S("Week")));
+        dm.tblWeeks.remove();
+        tx.commit();
+    }
+    weekChanged();
+    grdGames->reload();
+}
+
+void TfrmScheduleMaint::btnGameNewClick()
+{
+    DataModule &dm = m_ctx.dm;
+    if (dm.tblWeeks.isEmpty())
+        return;
+    const LastGame last = GoToLastGame(dm.tblSchedule);
+    dm.tblSchedule.insert();
+    dm.tblSchedule.setField(S("ScheduleType"), CurrentLeague(dm));
+    dm.tblSchedule.setField(S("Week"), dm.currentWeek());
+    dm.tblSchedule.setField(S("Game"), last.number + 1);
+    if (last.when.isValid())
+        dm.tblSchedule.setField(S("DateTime"), last.when);
+    {
+        TfrmGame editor(m_ctx, this); // stores the new game at once
+        runEditor(editor);
+    }
+    updateGameButtons();
+    grdGames->reload();
+}
+
+void TfrmScheduleMaint::btnGameEditClick()
+{
+    DataModule &dm = m_ctx.dm;
+    if (dm.tblWeeks.isEmpty() || dm.tblSchedule.isEmpty())
+        return;
+    dm.tblSchedule.edit();
+    {
+        TfrmGame editor(m_ctx, this);
+        runEditor(editor);
+    }
+    grdGames->reload();
+    updateGameButtons();
+}
+
+void TfrmScheduleMaint::btnGameDeleteClick()
+{
+    DataModule &dm = m_ctx.dm;
+    if (dm.tblSchedule.isEmpty())
+        return;
+    if (!m_ctx.messages.question(this, S("Warning! All data related to Game \"") + dm.tblSchedule.text(S("Game")) +
+                                           S("\" will be deleted! Do you want to continue?")))
+        return;
+    {
+        const auto busy = dm.feedback().busy();
+        dm.tblSchedule.remove();
+    }
+    updateGameButtons();
+}
+
+} // namespace gv

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QPushButton;
+
+namespace gv {
+
+struct AppContext;
+class DbGrid;
+
+// frmTeamList: the teams of one schedule type, with the commands that add,
+// edit and delete them.
+class TfrmTeamList : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmTeamList(AppContext &ctx, QWidget *parent = nullptr);
+
+    QComboBox *cbLeague;
+    DbGrid *grdTeams;
+    QPushButton *btnNew;
+    QPushButton *btnEdit;
+    QPushButton *btnDelete;
+    QPushButton *btnClose;
+
+    void cbLeagueChange(int index);
+    void btnNewClick();
+    void btnEditClick();
+    void btnDeleteClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void openEditor();
+
+    AppContext &m_ctx;
+    bool m_shown = false;
+};
+
+} // namespace gv

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "schedule/team_schedule_rows.h"
+
+#include <QDialog>
+#include <QStringList>
+
+class QComboBox;
+class QPushButton;
+class QTableWidget;
+
+namespace gv {
+
+struct AppContext;
+
+// frmSchedule: one team's season week by week with its results, printed as
+// RprtSchedule.
+class TfrmSchedule : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmSchedule(AppContext &ctx, QWidget *parent = nullptr);
+
+    QComboBox *cbLeague;
+    QComboBox *cbTeam;
+    QTableWidget *sgSchedule;
+    QPushButton *btnPrint;
+    QPushButton *btnClose;
+
+    // The TeamID behind each entry of cbTeam.
+    const QStringList &teamIds() const { return m_teamIds; }
+    const QList<TeamScheduleRow> &rows() const { return m_rows; }
+
+    void cbLeagueChange(int index);
+    void cbTeamChange(int index);
+    void btnPrintClick();
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildGrid();
+
+    AppContext &m_ctx;
+    QStringList m_teamIds;
+    QList<TeamScheduleRow> m_rows;
+    int m_rememberedWeek = 0;
+    bool m_shown = false;
+};
+
+} // namespace gv

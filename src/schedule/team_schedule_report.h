@@ -1,0 +1,18 @@
+#pragma once
+
+#include "reports/report.h"
+#include "schedule/team_schedule_rows.h"
+
+namespace gv {
+
+// RprtSchedule: one team's schedule as the team schedule window shows it, one
+// line per week under the league and the team.
+class RprtSchedule : public Report {
+public:
+    RprtSchedule(const QList<TeamScheduleRow> &rows, const QString &league, const QString &team);
+
+private:
+    QList<TeamScheduleRow> m_rows;
+};
+
+} // namespace gv
