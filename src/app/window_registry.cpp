@@ -3,6 +3,8 @@
 #include "app/build_config.h"
 #include "app/data_files.h"
 #include "app/main_form.h"
+#include "admin/player_list_form.h"
+#include "admin/pool_list_form.h"
 #include "games/squares_form.h"
 #include "ui/app_context.h"
 
@@ -23,6 +25,12 @@ void registerCommands(TfrmMain &main, AppContext &ctx)
     main.registerAction(Command::Repair, [&] { RepairData(ctx, &main); });
     main.registerWindow(Command::Squares, [](AppContext &c, QWidget *parent) {
         return std::make_unique<TfrmSportsBox>(c, parent);
+    });
+    main.registerWindow(Command::Pools, [](AppContext &c, QWidget *parent) {
+        return std::make_unique<TfrmPoolList>(c, parent);
+    });
+    main.registerWindow(Command::Players, [](AppContext &c, QWidget *parent) {
+        return std::make_unique<TfrmPlayerList>(c, parent, helpPage());
     });
     main.helpAddress = helpPage();
     main.homeAddress = QStringLiteral(GV_WEB_SITE);
