@@ -2,6 +2,7 @@
 #include "app/build_config.h"
 #include "app/main_form.h"
 #include "app/program.h"
+#include "net/mail_secret.h"
 #include "ui/guarded_application.h"
 #include "ui/messages.h"
 #include "ui/modal_runner.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -28,6 +30,8 @@ void onTerminate(int)
 int main(int argc, char **argv)
 {
     gv::GuardedApplication app(argc, argv);
+    // The SMTP password lives in the desktop's keyring when one answers.
+    gv::MailPassword::setKeyringEnabled(true);
     gv::DesktopMessages messages;
     app.setMessages(&messages);
     gv::ExecRunner runner;
@@ -38,15 +42,24 @@ int main(int argc, char **argv)
     options.settingsPath = gv::SettingsStore::defaultPath();
     options.serviceEndpoint = QUrl(QStringLiteral(GV_SERVICE_ENDPOINT));
     gv::Program program(options, messages, runner, feedback);
-    program.start();
 
-    // A logout or Ctrl+C ends the program as Exit does, so the pool and week are saved.
-    QSocketNotifier *notifier = nullptr;
+    // A logout or Ctrl+C ends the program as Exit does, so the pool and week are
+    // saved; also while start-up still shows a message.
+    bool terminating = false;
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalFd) == 0) {
-        notifier = new QSocketNotifier(g_signalFd[1], QSocketNotifier::Read, &app);
+        auto *notifier = new QSocketNotifier(g_signalFd[1], QSocketNotifier::Read, &app);
         QObject::connect(notifier, &QSocketNotifier::activated, &app, [&] {
             char c;
             [[maybe_unused]] auto n = ::read(g_signalFd[1], &c, 1);
+            terminating = true;
+            // Boxes still open (start-up messages, a command's window) are
+            // closed one after the other until the main loop has ended.
+            auto *closer = new QTimer(&app);
+            QObject::connect(closer, &QTimer::timeout, &app, [] {
+                if (QWidget *modal = QApplication::activeModalWidget())
+                    modal->close();
+            });
+            closer->start(50);
             if (program.mainWindow())
                 program.mainWindow()->close();
             app.quit();
@@ -59,6 +72,11 @@ int main(int argc, char **argv)
         sigaction(SIGINT, &sa, nullptr);
     }
 
+    program.start();
+    if (terminating) {
+        program.shutdown();
+        return 0;
+    }
     program.mainWindow()->show();
     const int rc = app.exec();
     program.shutdown();

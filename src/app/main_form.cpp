@@ -98,6 +98,7 @@ void TfrmMain::buildMenus()
     QMenu *file = bar->addMenu(S("&File"));
     file->addAction(makeAction(Command::Picks, S("&Picks")));
     file->addAction(makeAction(Command::Players, S("P&layers")));
+    makeAction(Command::Pools, S("P&ools")); // the pool menu's "Edit Pools..." and the tool button
     mnuPools = file->addMenu(S("P&ools"));
     mnuPools->setObjectName(S("mnuPools"));
     file->addAction(makeAction(Command::Scores, S("&Scores")));

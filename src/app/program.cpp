@@ -1,6 +1,8 @@
 #include "app/program.h"
 
+#include "app/build_config.h"
 #include "app/main_form.h"
+#include "app/shell_commands.h"
 #include "app/splash_form.h"
 #include "app/window_registry.h"
 #include "app/version.h"
@@ -51,6 +53,8 @@ void Program::start()
     auto main = std::make_unique<TfrmMain>(*m_ctx);
     registerCommands(*main, *m_ctx);
     m_main = std::move(main);
+    if (m_options.checkForUpdates)
+        CheckForUpdates(*m_ctx, m_options.showSplash ? &splash : nullptr, true, QStringLiteral(GV_DOWNLOAD_URL));
 
     // 3. The data module; a store error ends its steps and start-up goes on.
     step(QStringLiteral("Loading Database"));

@@ -22,6 +22,7 @@ public:
         QString settingsPath;   // the settings file
         QUrl serviceEndpoint;
         bool showSplash = true; // tests keep it hidden
+        bool checkForUpdates = true; // the silent check ending the main window's creation
         // Called at each of the splash window's steps with the bar's position and the status text.
         std::function<void(int, const QString &)> onStep;
     };

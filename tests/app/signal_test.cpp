@@ -20,8 +20,9 @@ TEST(Signals, TerminateEndsTheProgramLikeExitAndSavesPoolAndWeek)
     }
     const QString config = QDir::current().filePath(QStringLiteral("xdg"));
     gv::SettingsStore settings(QDir(config).filePath(QStringLiteral("Gridvale/Gridvale.ini")));
-    settings.setText(QStringLiteral("Pool_ID"), QStringLiteral("2"));
-    settings.setText(QStringLiteral("Week"), QStringLiteral("4"));
+    // Stored with a leading zero: only the shutdown writes them as "2" and "4".
+    settings.setText(QStringLiteral("Pool_ID"), QStringLiteral("02"));
+    settings.setText(QStringLiteral("Week"), QStringLiteral("04"));
     settings.setText(QStringLiteral("HostName"), QStringLiteral("kept"));
 
     for (int sig : {SIGTERM, SIGINT}) {
@@ -34,17 +35,17 @@ TEST(Signals, TerminateEndsTheProgramLikeExitAndSavesPoolAndWeek)
         proc.setWorkingDirectory(QDir::currentPath());
         proc.start(QStringLiteral(GV_BINARY), {});
         ASSERT_TRUE(proc.waitForStarted(10000));
-        // Wait until start-up has taken the data lock, then signal.
-        for (int i = 0; i < 200 && !QFile::exists(QStringLiteral("data/gridvale.lock")); ++i)
-            QThread::msleep(50);
-        QThread::msleep(500);
-        settings.setText(QStringLiteral("Week"), QStringLiteral("0"));
+        // Start-up may still show the "not connected" message of the update
+        // check (no service runs here): the signal ends the program all the same.
+        QThread::msleep(1500);
         ::kill(pid_t(proc.processId()), sig);
         ASSERT_TRUE(proc.waitForFinished(20000));
         EXPECT_EQ(proc.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(settings.text(QStringLiteral("Pool_ID")), QStringLiteral("2"));
         EXPECT_EQ(settings.text(QStringLiteral("Week")), QStringLiteral("4")) << "written again at shutdown";
         EXPECT_EQ(settings.text(QStringLiteral("HostName")), QStringLiteral("kept"));
+        settings.setText(QStringLiteral("Pool_ID"), QStringLiteral("02"));
+        settings.setText(QStringLiteral("Week"), QStringLiteral("04"));
         EXPECT_FALSE(QFile::exists(QStringLiteral("data/gridvale.lock")));
     }
 }

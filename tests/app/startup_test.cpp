@@ -25,6 +25,7 @@ protected:
         o.workingDir = QDir::currentPath();
         o.settingsPath = QDir::current().filePath(S("config/Gridvale.conf"));
         o.showSplash = false;
+        o.checkForUpdates = false;
         o.onStep = [this](int position, const QString &status) { steps << qMakePair(position, status); };
         return o;
     }

@@ -1,0 +1,90 @@
+#include "app/shell_commands.h"
+
+#include "app/splash_form.h"
+#include "data/data_module.h"
+#include "data/globals.h"
+#include "data/season_reset.h"
+#include "net/pool_service.h"
+#include "ui/app_context.h"
+#include "ui/busy_cursor.h"
+#include "ui/explore_web.h"
+#include "ui/guarded_application.h"
+#include "ui/messages.h"
+#include "ui/modal_runner.h"
+
+#include <QLabel>
+#include <QProgressBar>
+
+namespace gv {
+
+static QString S(const char *s)
+{
+    return QString::fromLatin1(s);
+}
+
+void ClearPicksCommand(AppContext &ctx, QWidget *parent)
+{
+    if (!ctx.messages.question(parent, S("Warning! All picks data related to players will be deleted! Do you want "
+                                         "to continue?")))
+        return;
+    QString error;
+    {
+        BusyCursor busy;
+        try {
+            ResetSeason(ctx.dm);
+        } catch (const std::exception &e) {
+            error = errorText(e);
+        }
+    }
+    if (!error.isEmpty())
+        ctx.messages.error(parent, error);
+    else
+        ctx.messages.information(parent, S("Picks Cleared!"));
+}
+
+void CheckForUpdates(AppContext &ctx, QWidget *parent, bool silent, const QString &downloadAddress)
+{
+    QString announced;
+    bool reached = false;
+    {
+        BusyCursor busy;
+        try {
+            // Start-up never waits long on the network.
+            HttpTransport::Options options;
+            options.connectTimeoutMs = silent ? 3000 : 10000;
+            options.totalTimeoutMs = silent ? 6000 : 30000;
+            auto service = GetPoolService(ctx.serviceEndpoint, false, QUrl(), std::make_shared<HttpTransport>(options));
+            const QueryBean answer = service->GetActiveYear();
+            announced = answer.text(0, 1);
+            reached = true;
+        } catch (const std::exception &) {
+            reached = false;
+        }
+    }
+    if (!reached) {
+        ctx.messages.information(parent, S("You are not currently connected to a network - online integration "
+                                           "features will not function properly"));
+        return;
+    }
+    if (announced != ctx.globals.Version) {
+        if (ctx.messages.question(parent, S("A newer version of Gridvale is available. Would you like to upgrade at "
+                                            "this time?")))
+            ExploreWeb(parent, ctx.messages, downloadAddress);
+    } else if (!silent) {
+        ctx.messages.information(parent, S("Your software is currently up-to-date."));
+    }
+}
+
+void ShowAbout(AppContext &ctx, QWidget *parent)
+{
+    TfrmSplash about(builtVersion(), parent);
+    about.setModal(true);
+    about.adjustSize();
+    // Cut below the picture panel: the status and progress bar stay hidden.
+    about.WhatsUp->hide();
+    about.ProgressBar1->hide();
+    about.adjustSize();
+    ctx.runner.run(about);
+}
+
+} // namespace gv
