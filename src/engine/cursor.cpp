@@ -167,7 +167,7 @@ bool Cursor::fetch(const QString &sql, const QVariantList &params, Record &out, 
 
 bool Cursor::loadInView(qint64 rowid, Record &out) const
 {
-    const QString sql = QLatin1String("SELECT ") + m_selectList + QLatin1String(" FROM ") + quoted(m_table) +
+    const QString sql = selectFrom() +
                         QLatin1String(" WHERE rowid = ?") + rangeClause();
     qint64 found = 0;
     return fetch(sql, QVariantList{rowid} + rangeParams(), out, found);
@@ -176,10 +176,31 @@ bool Cursor::loadInView(qint64 rowid, Record &out) const
 bool Cursor::seekFrom(const Record &rec, qint64 rowid, Dir dir, Record &out, qint64 &outRowid) const
 {
     const bool fwd = dir == Dir::Forward;
-    const QString sql = QLatin1String("SELECT ") + m_selectList + QLatin1String(" FROM ") + quoted(m_table) +
+    const QString sql = selectFrom() +
                         QLatin1String(" WHERE ") + (fwd ? m_posGreater : m_posLess) + rangeClause() +
                         QLatin1String(" ORDER BY ") + (fwd ? m_orderAsc : m_orderDesc);
     return fetch(sql, positionParams(rec, rowid) + rangeParams(), out, outRowid);
+}
+
+QString Cursor::selectFrom() const
+{
+    return QLatin1String("SELECT ") + m_selectList + QLatin1String(" FROM ") + quoted(m_table);
+}
+
+void Cursor::placeAtEnd(Dir dir) const
+{
+    const bool fwd = dir == Dir::Forward;
+    const QString sql = selectFrom() + QLatin1String(" WHERE 1") + rangeClause() + QLatin1String(" ORDER BY ") +
+                        (fwd ? m_orderAsc : m_orderDesc);
+    Record rec;
+    qint64 rowid = 0;
+    if (fetch(sql, rangeParams(), rec, rowid)) {
+        setCurrent(rec, rowid);
+        m_bof = fwd;
+        m_eof = !fwd;
+    } else {
+        setEmpty();
+    }
 }
 
 void Cursor::setCurrent(const Record &rec, qint64 rowid) const
@@ -268,17 +289,7 @@ void Cursor::open()
     rebuildSql();
     ++ts.openCursors;
     m_state = CursorState::Browse;
-    Record rec;
-    qint64 rowid = 0;
-    const QString sql = QLatin1String("SELECT ") + m_selectList + QLatin1String(" FROM ") + quoted(m_table) +
-                        QLatin1String(" WHERE 1") + rangeClause() + QLatin1String(" ORDER BY ") + m_orderAsc;
-    if (fetch(sql, rangeParams(), rec, rowid)) {
-        setCurrent(rec, rowid);
-        m_bof = true;
-        m_eof = false;
-    } else {
-        setEmpty();
-    }
+    placeAtEnd(Dir::Forward);
     notify(DataEvent::StateChange);
     notify(DataEvent::Refresh);
 }
@@ -384,17 +395,7 @@ void Cursor::setRange(const QVariantList &low, const QVariantList &high)
     m_hasRange = true;
     m_rangeLo = lo;
     m_rangeHi = hi;
-    const QString sql = QLatin1String("SELECT ") + m_selectList + QLatin1String(" FROM ") + quoted(m_table) +
-                        QLatin1String(" WHERE 1") + rangeClause() + QLatin1String(" ORDER BY ") + m_orderAsc;
-    Record rec;
-    qint64 rowid = 0;
-    if (fetch(sql, rangeParams(), rec, rowid)) {
-        setCurrent(rec, rowid);
-        m_bof = true;
-        m_eof = false;
-    } else {
-        setEmpty();
-    }
+    placeAtEnd(Dir::Forward);
     notify(DataEvent::Refresh);
 }
 
@@ -437,17 +438,7 @@ bool Cursor::first()
 {
     requireOpen();
     checkBrowseMode();
-    const QString sql = QLatin1String("SELECT ") + m_selectList + QLatin1String(" FROM ") + quoted(m_table) +
-                        QLatin1String(" WHERE 1") + rangeClause() + QLatin1String(" ORDER BY ") + m_orderAsc;
-    Record rec;
-    qint64 rowid = 0;
-    if (fetch(sql, rangeParams(), rec, rowid)) {
-        setCurrent(rec, rowid);
-        m_bof = true;
-        m_eof = false;
-    } else {
-        setEmpty();
-    }
+    placeAtEnd(Dir::Forward);
     notify(DataEvent::Scroll);
     return m_rowid != 0;
 }
@@ -456,17 +447,7 @@ bool Cursor::last()
 {
     requireOpen();
     checkBrowseMode();
-    const QString sql = QLatin1String("SELECT ") + m_selectList + QLatin1String(" FROM ") + quoted(m_table) +
-                        QLatin1String(" WHERE 1") + rangeClause() + QLatin1String(" ORDER BY ") + m_orderDesc;
-    Record rec;
-    qint64 rowid = 0;
-    if (fetch(sql, rangeParams(), rec, rowid)) {
-        setCurrent(rec, rowid);
-        m_eof = true;
-        m_bof = false;
-    } else {
-        setEmpty();
-    }
+    placeAtEnd(Dir::Backward);
     notify(DataEvent::Scroll);
     return m_rowid != 0;
 }
@@ -567,7 +548,7 @@ bool Cursor::findKey(const QVariantList &values)
     requireOpen();
     const QVariantList key = normalizeKey(values);
     checkBrowseMode();
-    const QString sql = QLatin1String("SELECT ") + m_selectList + QLatin1String(" FROM ") + quoted(m_table) +
+    const QString sql = selectFrom() +
                         QLatin1String(" WHERE ") + rowValue(m_orderCols, int(key.size()), false) +
                         QLatin1String(" = ") + placeholders(int(key.size())) + rangeClause() +
                         QLatin1String(" ORDER BY ") + m_orderAsc;
@@ -591,8 +572,7 @@ int Cursor::recordCount() const
         st.step();
         return int(st.columnInt64(0));
     }
-    Statement st = m_db.prepare(QLatin1String("SELECT ") + m_selectList + QLatin1String(" FROM ") +
-                                quoted(m_table) + QLatin1String(" WHERE 1") + rangeClause());
+    Statement st = m_db.prepare(selectFrom() + QLatin1String(" WHERE 1") + rangeClause());
     st.bindAll(rangeParams());
     int n = 0;
     Record rec;
@@ -605,8 +585,7 @@ int Cursor::recordCount() const
 void Cursor::scan(const std::function<bool(const Record &, qint64)> &visit) const
 {
     requireOpen();
-    Statement st = m_db.prepare(QLatin1String("SELECT ") + m_selectList + QLatin1String(" FROM ") +
-                                quoted(m_table) + QLatin1String(" WHERE 1") + rangeClause() +
+    Statement st = m_db.prepare(selectFrom() + QLatin1String(" WHERE 1") + rangeClause() +
                                 QLatin1String(" ORDER BY ") + m_orderAsc);
     st.bindAll(rangeParams());
     Record rec;
@@ -757,16 +736,7 @@ void Cursor::cancel()
     if (target != 0 && loadInView(target, rec)) {
         setCurrent(rec, target);
     } else {
-        m_rowid = 0;
-        const QString sql = QLatin1String("SELECT ") + m_selectList + QLatin1String(" FROM ") + quoted(m_table) +
-                            QLatin1String(" WHERE 1") + rangeClause() + QLatin1String(" ORDER BY ") + m_orderAsc;
-        qint64 rowid = 0;
-        if (fetch(sql, rangeParams(), rec, rowid)) {
-            setCurrent(rec, rowid);
-            m_eof = m_bof = false;
-        } else {
-            setEmpty();
-        }
+        placeAtEnd(Dir::Forward);
     }
     notify(DataEvent::StateChange);
     notify(DataEvent::Scroll);

@@ -126,6 +126,9 @@ private:
     bool accepted(const Record &rec) const;
     bool loadInView(qint64 rowid, Record &out) const;
     bool seekFrom(const Record &rec, qint64 rowid, Dir dir, Record &out, qint64 &outRowid) const;
+    QString selectFrom() const;
+    // Moves to the first (Forward) or last row of the view, or to nothing.
+    void placeAtEnd(Dir dir) const;
     void setCurrent(const Record &rec, qint64 rowid) const;
     void setEmpty() const;
     void repositionAfterLoss(const Record &lost, qint64 lostRowid) const;
