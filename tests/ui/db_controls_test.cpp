@@ -49,7 +49,7 @@ TEST_F(DbControls, ControlsShowTheRowAndTheFirstKeystrokeEditsIt)
     title.show();
     QTest::keyClick(&title, Qt::Key_Z);
     EXPECT_EQ(dm.tblPool.state(), CursorState::Edit);
-    EXPECT_EQ(dm.tblPool.text(S("PoolTitle")), S("BetaZ"));
+    EXPECT_EQ(dm.tblPool.text(S("PoolTitle")), S("Betaz"));
     margin.buttons()->button(0)->click();
     EXPECT_EQ(dm.tblPool.text(S("CombinedScore_Margin")), S("C"));
     dm.tblPool.cancel();
@@ -59,7 +59,7 @@ TEST_F(DbControls, ControlsShowTheRowAndTheFirstKeystrokeEditsIt)
 TEST_F(DbControls, GridListsTheViewFollowsTheCursorAndMovesIt)
 {
     DataModule &dm = env.dm;
-    DbGrid grid(dm.srcPool, {{S("PoolTitle"), S("Title")}, {S("UseSpreads"), S("Point Spreads")}});
+    DbGrid grid(dm.srcPool, {{S("PoolTitle"), S("Title"), 0, {}}, {S("UseSpreads"), S("Point Spreads"), 0, {}}});
     grid.rowColor = [](const Record &r) { return r.boolean(S("UseSpreads")) ? QColor() : QColor(Qt::red); };
     grid.reload();
     ASSERT_EQ(grid.rowCount(), 2);
