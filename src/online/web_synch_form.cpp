@@ -1,0 +1,334 @@
+#include "online/web_synch_form.h"
+
+#include "data/data_module.h"
+#include "data/globals.h"
+#include "net/pool_service.h"
+#include "online/web_synch.h"
+#include "ui/app_context.h"
+#include "ui/db_controls.h"
+#include "ui/guarded_application.h"
+#include "ui/list_fillers.h"
+#include "ui/messages.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace gv {
+
+namespace {
+
+QString S(const char *s)
+{
+    return QString::fromLatin1(s);
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QGroupBox *makeGroup(QWidget *parent, const QString &name, const QString &title)
+{
+    auto *g = new QGroupBox(title, parent);
+    g->setObjectName(name);
+    return g;
+}
+
+// The local short date and the long time without a zone: 12/13/26 1:05:07 PM.
+QString lastSynchText(const QVariant &value)
+{
+    const QDateTime at = value.toDateTime();
+    if (!at.isValid())
+        return QString();
+    const QLocale locale;
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QLatin1Char('t'));
+    return locale.toString(at.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+           + locale.toString(at.time(), timeFormat.trimmed());
+}
+
+} // namespace
+
+TfrmWebSynch::TfrmWebSynch(AppContext &ctx, QWidget *parent, const QString &loginPage)
+    : QDialog(parent)
+    , m_ctx(ctx)
+    , m_loginPage(loginPage)
+{
+    DataModule &dm = ctx.dm;
+    setObjectName(S("frmWebSynch"));
+    setWindowTitle(S("Web Synchronize"));
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(S("PageControl1"));
+
+    // Page "Settings": the account of the chosen pool and the synchronisation.
+    auto *tsSettings = new QWidget;
+    tsSettings->setObjectName(S("tsSettings"));
+    cbPools = new QComboBox(tsSettings);
+    cbPools->setObjectName(S("cbPools"));
+
+    auto *gbSignon = makeGroup(tsSettings, S("gbSignon"), S(" Pool Signon "));
+    edtPoolAdmin_ID = new DbEdit(dm.srcPool, S("PoolAdmin_ID"), gbSignon);
+    edtPoolAdmin_ID->setObjectName(S("edtPoolAdmin_ID"));
+    edtPoolAdmin_ID->setMaxLengthFromField();
+    edtPassword = new DbEdit(dm.srcPool, S("Password"), gbSignon);
+    edtPassword->setObjectName(S("edtPassword"));
+    edtPassword->setMaxLengthFromField();
+    edtPassword->setEchoMode(QLineEdit::Password);
+    // Typed characters show as '*'.
+    edtPassword->setStyleSheet(S("QLineEdit { lineedit-password-character: 42; }"));
+    auto *lblPoolAdmin = makeLabel(gbSignon, S("lblPoolAdmin_ID"), S("&Pool Admin ID:"));
+    lblPoolAdmin->setBuddy(edtPoolAdmin_ID);
+    auto *lblPassword = makeLabel(gbSignon, S("lblPassword"), S("&Password:"));
+    lblPassword->setBuddy(edtPassword);
+    lblLastSynchCaption = makeLabel(gbSignon, S("lblLastSynchCaption"), S("Last Synchronized:"));
+    lblLastSynch = new DbLabel(dm.srcPool, S("LastSynch"), gbSignon);
+    lblLastSynch->setObjectName(S("lblLastSynch"));
+    lblLastSynch->format = lastSynchText;
+    lblLastSynch->setText(lastSynchText(dm.tblPool.isOpen() ? dm.tblPool.value(S("LastSynch")) : QVariant()));
+    btnTest = makeButton(gbSignon, S("btnTest"), S("&Test"));
+    auto *signon = new QGridLayout(gbSignon);
+    signon->addWidget(lblPoolAdmin, 0, 0);
+    signon->addWidget(edtPoolAdmin_ID, 0, 1);
+    signon->addWidget(lblPassword, 1, 0);
+    signon->addWidget(edtPassword, 1, 1);
+    signon->addWidget(btnTest, 1, 2);
+    signon->addWidget(lblLastSynchCaption, 2, 0);
+    signon->addWidget(lblLastSynch, 2, 1, 1, 2);
+
+    auto *gbSynch = makeGroup(tsSettings, S("gbSynch"), S(" Synchronization "));
+    btnSynch = makeButton(gbSynch, S("btnSynch"), S("Update"));
+    auto *synch = new QGridLayout(gbSynch);
+    synch->addWidget(makeLabel(gbSynch, S("lblSynch"), S("Synchronize data for the selected pool:")), 0, 0);
+    synch->addWidget(btnSynch, 0, 1);
+    synch->addWidget(makeLabel(gbSynch, S("lblSynchNote"),
+                               S("Note: If you have lost your data You should not update\n"
+                                 "the player picks.  Doing so will remove all of your online\n"
+                                 "players and associated information.")),
+                     1, 0, 1, 2);
+
+    auto *settings = new QVBoxLayout(tsSettings);
+    settings->addWidget(cbPools);
+    settings->addWidget(gbSignon);
+    settings->addWidget(gbSynch);
+    settings->addStretch(1);
+    PageControl1->addTab(tsSettings, S("Settings"));
+
+    // Page "Recovery Tool": the service's copy back into the tables, and the
+    // start of a new season.
+    auto *tsRecovery = new QWidget;
+    tsRecovery->setObjectName(S("tsRecovery"));
+    auto *gbRecover = makeGroup(tsRecovery, S("gbRecover"), S(" Recover Lost Pool/Player Data "));
+    btnRecover = makeButton(gbRecover, S("btnRecover"), S("Recover"));
+    auto *lblOverwritten = makeLabel(gbRecover, S("lblOverwritten"), S("All local data will be overwritten!"));
+    QFont bold = lblOverwritten->font();
+    bold.setBold(true);
+    lblOverwritten->setFont(bold);
+    QPalette red = lblOverwritten->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    lblOverwritten->setPalette(red);
+    auto *recover = new QGridLayout(gbRecover);
+    recover->addWidget(makeLabel(gbRecover, S("lblRecover"), S("Recover lost data:")), 0, 0);
+    recover->addWidget(btnRecover, 0, 1);
+    recover->addWidget(makeLabel(gbRecover, S("lblRecoverNote"),
+                                 S("This tool will retrieve player data based on the information\n"
+                                   "stored on the web server.  But will not recover the pool\n"
+                                   "record(s).  You will need to associated players as needed\n"
+                                   "after recovery.")),
+                       1, 0, 1, 2);
+    recover->addWidget(lblOverwritten, 2, 0, 1, 2);
+
+    auto *gbNewSeason = makeGroup(tsRecovery, S("gbNewSeason"), S(" Start New Season "));
+    BitBtn2 = makeButton(gbNewSeason, S("BitBtn2"), S("Clear"));
+    auto *season = new QGridLayout(gbNewSeason);
+    season->addWidget(makeLabel(gbNewSeason, S("lblClear"), S("Clear All Picks:")), 0, 0);
+    season->addWidget(BitBtn2, 0, 1);
+    season->addWidget(makeLabel(gbNewSeason, S("lblClearNote"),
+                                S("Note: To start a new season - press the \"Clear\" button.")),
+                      1, 0, 1, 2);
+    season->addWidget(makeLabel(gbNewSeason, S("lblClearNote2"), S("Doing so will remove all existing player picks.")),
+                      2, 0, 1, 2);
+
+    auto *recovery = new QVBoxLayout(tsRecovery);
+    recovery->addWidget(gbRecover);
+    recovery->addWidget(gbNewSeason);
+    recovery->addStretch(1);
+    PageControl1->addTab(tsRecovery, S("Recovery Tool"));
+
+    btnOk = makeButton(this, S("btnOk"), S("C&lose"));
+    btnOk->setStatusTip(S("Close current screen"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnOk);
+    auto *outer = new QVBoxLayout(this);
+    outer->addWidget(PageControl1);
+    outer->addLayout(buttons);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(cbPools, &QComboBox::activated, this, &TfrmWebSynch::cbPoolsChange);
+    connect(btnTest, &QPushButton::clicked, this, &TfrmWebSynch::btnTestClick);
+    connect(btnSynch, &QPushButton::clicked, this, &TfrmWebSynch::btnSynchClick);
+    connect(btnRecover, &QPushButton::clicked, this, &TfrmWebSynch::btnRecoverClick);
+    connect(BitBtn2, &QPushButton::clicked, this, &TfrmWebSynch::BitBtn2Click);
+    connect(btnOk, &QPushButton::clicked, this, &TfrmWebSynch::btnOkClick);
+}
+
+TfrmWebSynch::~TfrmWebSynch() = default;
+
+void TfrmWebSynch::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        if (const QScreen *s = screen())
+            move(s->availableGeometry().center() - rect().center());
+        FillPoolList(m_ctx.dm, cbPools);
+        showLastSynch();
+    }
+}
+
+void TfrmWebSynch::showLastSynch()
+{
+    const Cursor &pool = m_ctx.dm.tblPool;
+    const bool shown = pool.isOpen() && !pool.text(S("PoolAdmin_ID")).isEmpty();
+    lblLastSynchCaption->setVisible(shown);
+    lblLastSynch->setVisible(shown);
+}
+
+void TfrmWebSynch::postPool()
+{
+    Cursor &pool = m_ctx.dm.tblPool;
+    if (pool.isOpen())
+        pool.checkBrowseMode();
+}
+
+WebSynchContext TfrmWebSynch::synchContext()
+{
+    const QUrl endpoint = m_ctx.serviceEndpoint;
+    return WebSynchContext{m_ctx.dm, m_ctx.messages, this, [endpoint] { return GetPoolService(endpoint); },
+                           m_loginPage, m_ctx.globals.Version};
+}
+
+void TfrmWebSynch::runCommand(const std::function<void()> &command)
+{
+    if (m_running)
+        return;
+    m_running = true;
+    PageControl1->setEnabled(false);
+    btnOk->setEnabled(false);
+    QString error;
+    try {
+        command();
+    } catch (const std::exception &e) {
+        error = errorText(e);
+    }
+    PageControl1->setEnabled(true);
+    btnOk->setEnabled(true);
+    m_running = false;
+    if (!error.isEmpty())
+        m_ctx.messages.error(this, error);
+}
+
+void TfrmWebSynch::cbPoolsChange(int index)
+{
+    if (index < 0)
+        return;
+    runCommand([&] {
+        postPool();
+        // Looked up by title: the first pool (by key) with the chosen title.
+        const QString title = cbPools->itemText(index);
+        Cursor &pool = m_ctx.dm.tblPool;
+        int poolId = 0;
+        bool found = false;
+        pool.scan([&](const Record &r, qint64) {
+            if (r.text(S("PoolTitle")) != title)
+                return true;
+            poolId = r.integer(S("Pool_ID"));
+            found = true;
+            return false;
+        });
+        if (found)
+            pool.findKey({poolId});
+        showLastSynch();
+    });
+}
+
+void TfrmWebSynch::btnTestClick()
+{
+    runCommand([&] {
+        if (!CheckPoolAdmin(synchContext()))
+            return;
+        m_ctx.messages.information(this, S("Pool Admin Found Successfully!"));
+        postPool();
+    });
+}
+
+void TfrmWebSynch::btnSynchClick()
+{
+    runCommand([&] { SynchronizePool(synchContext()); });
+}
+
+void TfrmWebSynch::btnRecoverClick()
+{
+    runCommand([&] { RecoverFromService(synchContext()); });
+}
+
+void TfrmWebSynch::BitBtn2Click()
+{
+    runCommand([&] { ClearAllPicks(synchContext()); });
+}
+
+void TfrmWebSynch::btnOkClick()
+{
+    bool posted = false;
+    runCommand([&] {
+        postPool();
+        posted = true;
+    });
+    if (posted)
+        accept();
+}
+
+void TfrmWebSynch::reject()
+{
+    // Escape and the close box keep the typed account as Close does.
+    if (m_running)
+        return;
+    bool posted = false;
+    runCommand([&] {
+        postPool();
+        posted = true;
+    });
+    if (posted)
+        QDialog::reject();
+}
+
+void TfrmWebSynch::closeEvent(QCloseEvent *event)
+{
+    if (m_running) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+} // namespace gv
