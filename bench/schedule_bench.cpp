@@ -80,9 +80,14 @@ void BM_ReplaceSchedules(benchmark::State &state)
     const auto progress = feedback.showProgress();
     for (auto _ : state)
         gv::ReplaceSchedules(dm, download, *progress);
-    state.counters["games"] = dm.tblSchedule.recordCount();
-    state.counters["teams"] = dm.tblTeams.recordCount();
-    state.counters["weeks"] = dm.tblWeeks.recordCount();
+    auto rows = [&dm](const char *table) {
+        gv::Statement st = dm.db.prepare(S("SELECT count(*) FROM \"") + S(table) + S("\""));
+        st.step();
+        return double(st.columnInt64(0));
+    };
+    state.counters["games"] = rows("Schedule");
+    state.counters["teams"] = rows("Teams");
+    state.counters["weeks"] = rows("Weeks");
 }
 BENCHMARK(BM_ReplaceSchedules)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
