@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -326,6 +327,32 @@ TEST_F(PicksTest, TextAndHtmlExportsListTheVisibleRows)
     EXPECT_EQ(htmlLines.first(), S("<html><head><title>Player Picks Report</title></head>"));
     EXPECT_EQ(htmlLines.mid(3, lines.size()), lines);
     EXPECT_EQ(htmlLines.last(), S("</pre></body></html>"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PicksTest, PdfExportRendersThePicksReport)
+{
+    open(1);
+    TfrmPicks form(env.ctx);
+    form.show();
+    button(form, "btnAway")->click();
+    const QString path = QDir::current().absoluteFilePath(S("picks.pdf"));
+    env.messages.expectPath(path, S("Adobe Acrobat (*.pdf)"));
+    button(form, "BitBtn1")->click();
+    QProcess info;
+    info.start(S("pdfinfo"), {path});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(S("Gridvale - Picks Report")));
+    QProcess text;
+    text.start(S("pdftotext"), {S("-layout"), path, S("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString content = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(content.contains(S("Week 1 Picks Report - Ace"))) << content.toStdString();
+    EXPECT_TRUE(content.contains(S("Town27 Team27")));
+    EXPECT_EQ(pickCount(ace, 1), 0) << "export saves nothing";
 }
 
 } // namespace
