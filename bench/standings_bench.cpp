@@ -1,0 +1,132 @@
+// Player rankings, the weekly recap and its printed report on generated leagues.
+#include "data/data_module.h"
+#include "data/globals.h"
+#include "sample_season.h"
+#include "scoring/player_statistics.h"
+#include "scoring/ranking.h"
+#include "scoring/recap_sheet.h"
+#include "scoring/shown_numbers.h"
+#include "scoring/statistics_sheet.h"
+#include "standings/recap_report.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+
+namespace {
+
+// A full season (18 weeks of 16 games, every week picked and scored) with a
+// pool of the given number of active players, built once per size.
+struct League {
+    QTemporaryDir dir;
+    std::unique_ptr<gv::DataModule> dm;
+    gv::TMyGlobals globals;
+};
+
+League &league(int players)
+{
+    static std::map<int, std::unique_ptr<League>> leagues;
+    auto &slot = leagues[players];
+    if (slot)
+        return *slot;
+    slot = std::make_unique<League>();
+    League &l = *slot;
+    l.dm = std::make_unique<gv::DataModule>(l.dir.path());
+    l.dm->connect();
+    gv::SeasonOptions o;
+    o.players = players;
+    o.weeks = 18;
+    o.gamesPerWeek = 16;
+    o.pickedWeeks = 18;
+    o.scoredWeeks = 18;
+    const gv::SeasonSummary s = gv::buildSampleSeason(l.dm->db, o);
+    l.dm->openTables();
+    l.dm->tblWeeks.first();
+    l.dm->restorePosition(s.poolId, 1);
+    return l;
+}
+
+// The overall ranking as the statistics window computes it: the table, the
+// exchange sort with its rank texts, and the grid.
+void BM_OverallRanking(benchmark::State &state)
+{
+    League &l = league(int(state.range(0)));
+    const gv::StatisticsRequest request{gv::StatisticsView::Overall, 0, true};
+    for (auto _ : state) {
+        gv::PlayerRanking ranking = gv::CalculatePlayerStatistics(*l.dm, l.globals, request);
+        const gv::RankingRules rules = gv::RankingRules::current(*l.dm);
+        gv::RankPlayers(ranking.entries, rules);
+        benchmark::DoNotOptimize(gv::BuildStatisticsGrid(ranking, rules));
+    }
+    state.counters["players"] = double(l.dm->tblPoolPlayers.recordCount());
+}
+BENCHMARK(BM_OverallRanking)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The ranking of one week.
+void BM_WeeklyRanking(benchmark::State &state)
+{
+    League &l = league(int(state.range(0)));
+    const gv::StatisticsRequest request{gv::StatisticsView::Weekly, 9, false};
+    for (auto _ : state) {
+        gv::PlayerRanking ranking = gv::CalculatePlayerStatistics(*l.dm, l.globals, request);
+        const gv::RankingRules rules = gv::RankingRules::current(*l.dm);
+        gv::RankPlayers(ranking.entries, rules);
+        benchmark::DoNotOptimize(gv::BuildStatisticsGrid(ranking, rules));
+    }
+}
+BENCHMARK(BM_WeeklyRanking)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The recap sheet of one week: header, player rows with their season records,
+// both standings and the chosen order (0 alias, 2 season).
+void BM_Recap(benchmark::State &state)
+{
+    League &l = league(int(state.range(0)));
+    gv::RecapOptions options;
+    options.week = 9;
+    options.sort = gv::RecapSort(state.range(1));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(gv::CalculateRecapStandings(*l.dm, l.globals, options));
+}
+BENCHMARK(BM_Recap)->Args({100, 0})->Args({1000, 0})->Args({1000, 2})->Unit(benchmark::kMillisecond);
+
+// The recap report generated and written as PDF.
+void BM_RecapPdf(benchmark::State &state)
+{
+    League &l = league(int(state.range(0)));
+    gv::RecapOptions options;
+    options.week = 9;
+    gv::RecapPrintout printout;
+    printout.title1 = QStringLiteral("Friday Picks (NFL)");
+    printout.title2 = QStringLiteral("Week 9 Recap");
+    printout.useSpreads = true;
+    printout.sheet = gv::CalculateRecapStandings(*l.dm, l.globals, options);
+    printout.playerCount = printout.sheet.playerCount();
+    printout.poolFeeUnits = gv::currencyUnits(10.0);
+    const QString path = QDir(l.dir.path()).filePath(QStringLiteral("recap.pdf"));
+    int pages = 0;
+    for (auto _ : state) {
+        gv::RprtRecapsheet report(printout);
+        report.exportPdf(path);
+        state.PauseTiming();
+        pages = report.generate().count();
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_RecapPdf)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
