@@ -321,13 +321,13 @@ void TfrmPrintPickSheet::btnPrintClick()
 
 void TfrmPrintPickSheet::btnSaveClick()
 {
-    ExportSpec spec;
-    spec.dialogTitle = S("Save pick sheet");
-    spec.presetName = m_cbWeek->currentText() + S(" Pick Sheet");
-    spec.htmlTitle = S("Pick Sheet");
-    spec.lines = [this] { return BuildPickSheetText(); };
-    spec.report = [this]() -> std::unique_ptr<Report> { return std::make_unique<RprtPickSheet>(reportData()); };
-    exportReport(m_ctx, this, spec);
+    ExportSpec job;
+    job.dialogTitle = S("Save pick sheet");
+    job.presetName = m_cbWeek->currentText() + S(" Pick Sheet");
+    job.htmlTitle = S("Pick Sheet");
+    job.lines = [this] { return BuildPickSheetText(); };
+    job.report = [this]() -> std::unique_ptr<Report> { return std::make_unique<RprtPickSheet>(reportData()); };
+    exportReport(m_ctx, this, job);
 }
 
 QStringList TfrmPrintPickSheet::emailBodyLines() const

@@ -659,15 +659,15 @@ QStringList TfrmPicks::WritePicksText() const
 
 void TfrmPicks::BitBtn1Click()
 {
-    ExportSpec spec;
-    spec.dialogTitle = S("Save pick sheet");
-    spec.presetName = m_cbWeek->currentText() + S(" Player Picks");
-    spec.htmlTitle = S("Player Picks Report");
-    spec.lines = [this] { return WritePicksText(); };
-    spec.report = [this]() -> std::unique_ptr<Report> {
+    ExportSpec job;
+    job.dialogTitle = S("Save pick sheet");
+    job.presetName = m_cbWeek->currentText() + S(" Player Picks");
+    job.htmlTitle = S("Player Picks Report");
+    job.lines = [this] { return WritePicksText(); };
+    job.report = [this]() -> std::unique_ptr<Report> {
         return std::make_unique<RprtPicksReport>(reportData(), applicationTitle() + S(" - Picks Report"));
     };
-    exportReport(m_ctx, this, spec);
+    exportReport(m_ctx, this, job);
 }
 
 } // namespace gv

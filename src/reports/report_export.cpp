@@ -173,24 +173,24 @@ QString padLeft(const QString &text, int width)
     return n >= width ? text : QString(width - n, QLatin1Char(' ')) + text;
 }
 
-ExportChoice exportReport(AppContext &ctx, QWidget *parent, const ExportSpec &spec)
+ExportChoice exportReport(AppContext &ctx, QWidget *parent, const ExportSpec &job)
 {
-    const ExportChoice choice = chooseExportFile(ctx, parent, spec.dialogTitle, spec.presetName);
+    const ExportChoice choice = chooseExportFile(ctx, parent, job.dialogTitle, job.presetName);
     try {
         switch (choice.format) {
         case ExportFormat::None:
             break;
         case ExportFormat::Pdf: {
             auto busy = ctx.feedback.busy();
-            std::unique_ptr<Report> report = spec.report();
+            std::unique_ptr<Report> report = job.report();
             report->exportPdf(choice.path);
             break;
         }
         case ExportFormat::Html:
-            writeHtmlExport(choice.path, spec.htmlTitle, spec.lines());
+            writeHtmlExport(choice.path, job.htmlTitle, job.lines());
             break;
         case ExportFormat::Text:
-            writeTextExport(choice.path, spec.lines());
+            writeTextExport(choice.path, job.lines());
             break;
         }
     } catch (const std::exception &e) {

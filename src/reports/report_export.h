@@ -56,6 +56,6 @@ struct ExportSpec {
 
 // The export command: the dialog, then the PDF, HTML or text file. Errors
 // writing the file are shown in an error box. Returns the choice made.
-ExportChoice exportReport(AppContext &ctx, QWidget *parent, const ExportSpec &spec);
+ExportChoice exportReport(AppContext &ctx, QWidget *parent, const ExportSpec &job);
 
 } // namespace gv
