@@ -40,9 +40,9 @@ TEST_F(StandingsForm, ListsThePoolsLeagueByDivision)
     auto form = open();
     EXPECT_EQ(form->objectName(), S("frmStandings"));
     EXPECT_EQ(form->windowTitle(), S("Gridvale - Team Standings"));
-    auto *league = form->findChild<QComboBox *>(S("cbLeague"));
-    EXPECT_EQ(league->currentText(), S("Pro Football"));
-    EXPECT_EQ(league->count(), 2);
+    auto *cbLeague = form->findChild<QComboBox *>(S("cbLeague"));
+    EXPECT_EQ(cbLeague->currentText(), S("Pro Football"));
+    EXPECT_EQ(cbLeague->count(), 2);
     auto *grid = form->findChild<QTableWidget *>(S("StringGrid2"));
     QStringList headings;
     for (int c = 0; c < grid->columnCount(); ++c)
@@ -70,9 +70,9 @@ TEST_F(StandingsForm, ListsThePoolsLeagueByDivision)
 TEST_F(StandingsForm, AnotherLeagueForTheWhileThenThePoolsWeekBack)
 {
     auto form = open(2);
-    auto *league = form->findChild<QComboBox *>(S("cbLeague"));
-    league->setCurrentIndex(league->findText(S("College")));
-    emit league->activated(league->currentIndex());
+    auto *cbLeague = form->findChild<QComboBox *>(S("cbLeague"));
+    cbLeague->setCurrentIndex(cbLeague->findText(S("College")));
+    emit cbLeague->activated(cbLeague->currentIndex());
     EXPECT_EQ(env.dm.tblScheduleType.text(S("ScheduleType")), S("NCAA"));
     EXPECT_EQ(gridTexts(form->findChild<QTableWidget *>(S("StringGrid2"))),
               (QStringList{S("State Ducks|0|0|0|0.000|0|0"), S("Tech Bees|0|0|0|0.000|0|0")}));
