@@ -12,16 +12,43 @@
 #include "entry/spreads_form.h"
 #include "games/squares_form.h"
 #include "online/internet_options_form.h"
+#include "schedule/schedule_maint_form.h"
+#include "schedule/schedule_update.h"
+#include "schedule/team_list_form.h"
+#include "schedule/team_schedule_form.h"
+#include "standings/recap_form.h"
+#include "standings/standings_form.h"
+#include "standings/statistics_form.h"
 #include "ui/app_context.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
 
 namespace gv {
 
+// The help address: the configured one, else the user guide installed beside
+// the program (<prefix>/share/doc/gridvale/guide), else, for a program started
+// from its build folder, the guide of the source tree.
 static QString helpPage()
 {
     const QString configured = QStringLiteral(GV_HELP_URL);
     if (!configured.isEmpty())
         return configured;
-    return QStringLiteral(GV_WEB_SITE) + QStringLiteral("/help");
+    QStringList candidates;
+#ifdef GV_GUIDE_FROM_BIN
+    candidates << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(GV_GUIDE_FROM_BIN));
+#endif
+#ifdef GV_GUIDE_SOURCE
+    candidates << QStringLiteral(GV_GUIDE_SOURCE);
+#endif
+    for (const QString &path : std::as_const(candidates)) {
+        if (QFileInfo::exists(path))
+            return QUrl::fromLocalFile(QDir::cleanPath(path)).toString();
+    }
+    // No guide anywhere: the installed place, so the box names what is missing.
+    return candidates.isEmpty() ? QString() : QUrl::fromLocalFile(QDir::cleanPath(candidates.first())).toString();
 }
 
 void registerCommands(TfrmMain &main, AppContext &ctx)
@@ -56,6 +83,28 @@ void registerCommands(TfrmMain &main, AppContext &ctx)
     });
     main.registerWindow(Command::PickSheet, [](AppContext &c, QWidget *parent) {
         return std::make_unique<TfrmPrintPickSheet>(c, parent, QStringLiteral(GV_POOL_WEB_SITE));
+    });
+    main.registerWindow(Command::Statistics, [](AppContext &c, QWidget *parent) {
+        return std::make_unique<TfrmStatistics>(c, parent);
+    });
+    main.registerWindow(Command::Recap, [](AppContext &c, QWidget *parent) {
+        return std::make_unique<TfrmPrintRecap>(c, parent);
+    });
+    main.registerWindow(Command::TeamStandings, [](AppContext &c, QWidget *parent) {
+        return std::make_unique<TfrmStandings>(c, parent);
+    });
+    main.registerWindow(Command::MaintainSchedules, [](AppContext &c, QWidget *parent) {
+        return std::make_unique<TfrmScheduleMaint>(c, parent);
+    });
+    main.registerWindow(Command::MaintainTeams, [](AppContext &c, QWidget *parent) {
+        return std::make_unique<TfrmTeamList>(c, parent);
+    });
+    main.registerWindow(Command::TeamSchedule, [](AppContext &c, QWidget *parent) {
+        return std::make_unique<TfrmSchedule>(c, parent);
+    });
+    main.registerAction(Command::UpdateSchedule, [&] {
+        UpdateScheduleCommand(ctx, &main);
+        main.updateCaption(); // the current week may have changed
     });
     main.helpAddress = helpPage();
     main.homeAddress = QStringLiteral(GV_WEB_SITE);
