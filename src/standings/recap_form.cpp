@@ -261,14 +261,14 @@ void TfrmPrintRecap::btnPrintClick()
 
 void TfrmPrintRecap::btnSaveClick()
 {
-    ExportSpec spec;
-    spec.dialogTitle = S("Save recap sheet");
-    spec.presetName = m_cbWeek->currentText() + S(" Recap");
-    spec.htmlTitle = S("Recap Sheet");
-    spec.lines = [this] { return BuildRecapText(); };
-    spec.report = [this]() -> std::unique_ptr<Report> { return createReport(); };
+    ExportSpec job;
+    job.dialogTitle = S("Save recap sheet");
+    job.presetName = m_cbWeek->currentText() + S(" Recap");
+    job.htmlTitle = S("Recap Sheet");
+    job.lines = [this] { return BuildRecapText(); };
+    job.report = [this]() -> std::unique_ptr<Report> { return createReport(); };
     FormBusy hold(*this, m_busy);
-    exportReport(m_ctx, this, spec);
+    exportReport(m_ctx, this, job);
 }
 
 void TfrmPrintRecap::btnEmailClick()

@@ -247,14 +247,14 @@ void TfrmStatistics::btnPrintClick()
 
 void TfrmStatistics::btnSaveClick()
 {
-    ExportSpec spec;
-    spec.dialogTitle = S("Save pick sheet");
-    spec.presetName = overall() ? S("Overall Player Ranking") : selectedWeekText() + S(" Statistics");
-    spec.htmlTitle = S("Standings Sheet");
-    spec.lines = [this] { return BuildStatisticsText(); };
-    spec.report = [this]() -> std::unique_ptr<Report> { return createReport(); };
+    ExportSpec job;
+    job.dialogTitle = S("Save pick sheet");
+    job.presetName = overall() ? S("Overall Player Ranking") : selectedWeekText() + S(" Statistics");
+    job.htmlTitle = S("Standings Sheet");
+    job.lines = [this] { return BuildStatisticsText(); };
+    job.report = [this]() -> std::unique_ptr<Report> { return createReport(); };
     FormBusy hold(*this, m_busy);
-    exportReport(m_ctx, this, spec);
+    exportReport(m_ctx, this, job);
 }
 
 void TfrmStatistics::btnEmailClick()
