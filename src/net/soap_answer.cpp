@@ -61,8 +61,9 @@ bool isSoapNamespace(const QString &ns)
     return ns == kXsdNs || ns == kSoapEncodingNs;
 }
 
-// Text of a whole xsd:dateTime; a zone given with it is turned into this
-// machine's wall clock, as the program keeps every time.
+// Text of a whole xsd:dateTime. Game times are kept as the Eastern wall clock,
+// so a value that comes with a zone is turned into Eastern time (whatever this
+// machine's zone); one without a zone is taken as written.
 QVariant parseDateTime(const QString &text, bool *ok)
 {
     static const QRegularExpression re(QStringLiteral(
@@ -87,8 +88,10 @@ QVariant parseDateTime(const QString &text, bool *ok)
             if (zone.startsWith(QLatin1Char('-')))
                 offset = -offset;
         }
-        const QDateTime local = QDateTime(date, time, Qt::OffsetFromUTC, offset).toLocalTime();
-        dt = wallClock(local.date(), local.time());
+        static const QTimeZone eastern(QByteArrayLiteral("America/New_York"));
+        const QDateTime at = QDateTime(date, time, Qt::OffsetFromUTC, offset);
+        const QDateTime inEastern = eastern.isValid() ? at.toTimeZone(eastern) : at.toLocalTime();
+        dt = wallClock(inEastern.date(), inEastern.time());
     }
     *ok = dt.isValid();
     return dt;

@@ -130,7 +130,7 @@ TEST(SoapAnswer, ValuesTypedFromXsiType)
         {"<v xmlns:q=\"urn:other\" xsi:type=\"q:Thing\">raw</v>", QStringLiteral("raw"), "raw"},
         {"<v xsi:type=\"xsd:dateTime\">2026-12-13T13:05:07</v>", QDateTime(QDate(2026, 12, 13), QTime(13, 5, 7), Qt::UTC),
          "2026-12-13 13:05:07"},
-        // With a zone the value is turned into this machine's wall clock (New York in tests).
+        // With a zone the value is turned into Eastern time, whatever this machine's zone.
         {"<v xsi:type=\"xsd:dateTime\">2026-12-13T18:05:07.000Z</v>",
          QDateTime(QDate(2026, 12, 13), QTime(13, 5, 7), Qt::UTC), "2026-12-13 13:05:07"},
         {"<v xsi:type=\"xsd:anyType\" xsi:nil=\"true\"/>", QVariant(), ""},
