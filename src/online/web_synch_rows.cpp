@@ -5,7 +5,6 @@
 #include "engine/database.h"
 #include "net/query_bean.h"
 #include "net/service_error.h"
-#include "net/soap_value.h"
 #include "ui/messages.h"
 
 #include <limits>
