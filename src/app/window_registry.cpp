@@ -12,10 +12,12 @@
 #include "entry/spreads_form.h"
 #include "games/squares_form.h"
 #include "online/internet_options_form.h"
+#include "online/web_synch_form.h"
 #include "schedule/schedule_maint_form.h"
 #include "schedule/schedule_update.h"
 #include "schedule/team_list_form.h"
 #include "schedule/team_schedule_form.h"
+#include "scoring/team_standings.h"
 #include "standings/recap_form.h"
 #include "standings/standings_form.h"
 #include "standings/statistics_form.h"
@@ -106,6 +108,10 @@ void registerCommands(TfrmMain &main, AppContext &ctx)
         UpdateScheduleCommand(ctx, &main);
         main.updateCaption(); // the current week may have changed
     });
+    main.registerWindow(Command::Synchronize, [](AppContext &c, QWidget *parent) {
+        return std::make_unique<TfrmWebSynch>(c, parent, QStringLiteral(GV_POOL_LOGIN_URL));
+    });
+    main.afterSynchronize = [&ctx] { RecalculateTeamStandings(ctx.dm); };
     main.helpAddress = helpPage();
     main.homeAddress = QStringLiteral(GV_WEB_SITE);
 }
