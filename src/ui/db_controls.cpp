@@ -3,6 +3,7 @@
 #include "engine/errors.h"
 
 #include <QButtonGroup>
+#include <algorithm>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -283,12 +284,13 @@ DbGrid::DbGrid(DataSource &source, const QList<Column> &columns, QWidget *parent
 {
     setColumnCount(int(columns.size()));
     QStringList titles;
-    for (int i = 0; i < columns.size(); ++i) {
-        titles << columns[i].title;
-        if (columns[i].width > 0)
-            setColumnWidth(i, columns[i].width);
-    }
+    for (const Column &c : columns)
+        titles << c.title;
     setHorizontalHeaderLabels(titles);
+    // A given width never cuts the column's title.
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].width > 0)
+            setColumnWidth(i, std::max(columns[i].width, horizontalHeader()->sectionSizeHint(i)));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
