@@ -18,6 +18,12 @@ QString downloadFailedText()
     return QStringLiteral("Unable to complete task.  Check your network connection and try again");
 }
 
+void setTabChain(const QList<QWidget *> &chain)
+{
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
 QPushButton *entryButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint)
 {
     auto *b = new QPushButton(caption, parent);

@@ -24,6 +24,9 @@ constexpr int kGameRows = 16;
 QString downloadFailedText();
 
 // A push button with its object name, caption and hint (tool tip and status tip).
+// Sets the keyboard order: each widget of `chain` follows the one before it.
+void setTabChain(const QList<QWidget *> &chain);
+
 QPushButton *entryButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint);
 
 // The text colour of a label, radio button or check box.

@@ -148,15 +148,8 @@ void TfrmPrintPickSheet::buildLayout()
     outer->addWidget(m_lblOpenDates);
     outer->addLayout(buttons);
 
-    QWidget *previous = m_cbWeek;
-    for (QWidget *w : {static_cast<QWidget *>(m_edtPicksDue), static_cast<QWidget *>(m_memoComments),
-                       static_cast<QWidget *>(m_cbShowSpread), static_cast<QWidget *>(m_cbShowRecord),
-                       static_cast<QWidget *>(m_cbPrintAutoPicks), static_cast<QWidget *>(m_btnEmail),
-                       static_cast<QWidget *>(m_btnSave), static_cast<QWidget *>(m_btnPrint),
-                       static_cast<QWidget *>(m_btnOk)}) {
-        setTabOrder(previous, w);
-        previous = w;
-    }
+    setTabChain({m_cbWeek, m_edtPicksDue, m_memoComments, m_cbShowSpread, m_cbShowRecord, m_cbPrintAutoPicks,
+                 m_btnEmail, m_btnSave, m_btnPrint, m_btnOk});
 }
 
 void TfrmPrintPickSheet::updateCaption()

@@ -197,24 +197,12 @@ void TfrmPicks::buildLayout()
     outer->addLayout(buttons);
 
     // Keyboard order: the lists, the rows top to bottom, the tie-breaker, the buttons.
-    QWidget *previous = m_cbPlayer;
-    setTabOrder(m_cbWeek, m_cbPlayer);
-    for (GameRow &r : m_rows) {
-        for (QWidget *w : {static_cast<QWidget *>(r.away), static_cast<QWidget *>(r.home),
-                           static_cast<QWidget *>(r.confidence)}) {
-            setTabOrder(previous, w);
-            previous = w;
-        }
-    }
-    for (QWidget *w : {static_cast<QWidget *>(m_edtTieBreakerPoints), static_cast<QWidget *>(m_btnAway),
-                       static_cast<QWidget *>(m_btnHome), static_cast<QWidget *>(m_btnFavorites),
-                       static_cast<QWidget *>(m_btnUnderDogs), static_cast<QWidget *>(m_btnRandom),
-                       static_cast<QWidget *>(m_BitBtn1), static_cast<QWidget *>(m_btnReset),
-                       static_cast<QWidget *>(m_btnPrint), static_cast<QWidget *>(m_btnOk),
-                       static_cast<QWidget *>(m_btnCancel)}) {
-        setTabOrder(previous, w);
-        previous = w;
-    }
+    QList<QWidget *> chain{m_cbWeek, m_cbPlayer};
+    for (GameRow &r : m_rows)
+        chain << r.away << r.home << r.confidence;
+    chain << m_edtTieBreakerPoints << m_btnAway << m_btnHome << m_btnFavorites << m_btnUnderDogs << m_btnRandom
+          << m_BitBtn1 << m_btnReset << m_btnPrint << m_btnOk << m_btnCancel;
+    setTabChain(chain);
 }
 
 void TfrmPicks::showEvent(QShowEvent *event)

@@ -136,18 +136,11 @@ void TfrmPoints::buildLayout()
     outer->addLayout(buttons);
 
     // Keyboard order: the week, then away and home score game by game, then the buttons.
-    QWidget *previous = m_cbWeek;
-    for (GameRow &r : m_rows) {
-        for (QWidget *w : {static_cast<QWidget *>(r.away), static_cast<QWidget *>(r.home)}) {
-            setTabOrder(previous, w);
-            previous = w;
-        }
-    }
-    for (QWidget *w : {static_cast<QWidget *>(m_btnDownloadFromWeb), static_cast<QWidget *>(m_btnReset),
-                       static_cast<QWidget *>(m_btnPrint), static_cast<QWidget *>(m_btnOk)}) {
-        setTabOrder(previous, w);
-        previous = w;
-    }
+    QList<QWidget *> chain{m_cbWeek};
+    for (GameRow &r : m_rows)
+        chain << r.away << r.home;
+    chain << m_btnDownloadFromWeb << m_btnReset << m_btnPrint << m_btnOk;
+    setTabChain(chain);
 }
 
 void TfrmPoints::updateCaption()

@@ -134,19 +134,11 @@ void TfrmSpreads::buildLayout()
     outer->addLayout(buttons);
 
     // Keyboard order: the week, then per game the favourite and its spread, then the buttons.
-    QWidget *previous = m_cbWeek;
-    for (GameRow &r : m_rows) {
-        for (QWidget *w : {static_cast<QWidget *>(r.away), static_cast<QWidget *>(r.home),
-                           static_cast<QWidget *>(r.spread)}) {
-            setTabOrder(previous, w);
-            previous = w;
-        }
-    }
-    for (QWidget *w : {static_cast<QWidget *>(m_btnDownloadFromWeb), static_cast<QWidget *>(m_btnReset),
-                       static_cast<QWidget *>(m_btnPrint), static_cast<QWidget *>(m_btnOk)}) {
-        setTabOrder(previous, w);
-        previous = w;
-    }
+    QList<QWidget *> chain{m_cbWeek};
+    for (GameRow &r : m_rows)
+        chain << r.away << r.home << r.spread;
+    chain << m_btnDownloadFromWeb << m_btnReset << m_btnPrint << m_btnOk;
+    setTabChain(chain);
 }
 
 void TfrmSpreads::updateCaption()
