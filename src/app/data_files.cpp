@@ -57,41 +57,22 @@ static bool copyFileKeepDate(const QString &source, const QString &destination)
     return true;
 }
 
-// Closes the cursors for the life of the object and reopens them at its end,
-// whatever happened in between, so the program never stays without its tables.
-class FileWork {
-public:
-    explicit FileWork(AppContext &ctx) : m_ctx(ctx) { m_ctx.dm.closeForFileWork(); }
-    ~FileWork()
-    {
-        try {
-            m_ctx.dm.reopenAfterFileWork(m_ctx.settings);
-        } catch (const std::exception &e) {
-            m_error = errorText(e);
-        }
-    }
-    FileWork(const FileWork &) = delete;
-    FileWork &operator=(const FileWork &) = delete;
-    QString m_error;
-
-private:
-    AppContext &m_ctx;
-};
-
-// Runs `work` between closing and reopening the cursors; shows its error, if
-// any, and the success text otherwise.
+// Closes the cursors, runs `work` and reopens the cursors whatever happened,
+// so the program never stays without its tables; then shows the first error,
+// or the success text.
 static void runFileWork(AppContext &ctx, QWidget *parent, const std::function<void()> &work, const QString &success)
 {
     QString error;
     {
         BusyCursor busy;
         try {
-            FileWork files(ctx);
-            try {
-                work();
-            } catch (const std::exception &e) {
-                error = errorText(e);
-            }
+            ctx.dm.closeForFileWork();
+            work();
+        } catch (const std::exception &e) {
+            error = errorText(e);
+        }
+        try {
+            ctx.dm.reopenAfterFileWork(ctx.settings);
         } catch (const std::exception &e) {
             if (error.isEmpty())
                 error = errorText(e);
