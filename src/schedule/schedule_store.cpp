@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "engine/errors.h"
+#include "schedule/league_guard.h"
 #include "schedule/schedule_rows.h"
 #include "ui/messages.h"
 
@@ -43,6 +44,18 @@ void editAgain(Cursor &cursor, const Record &typed)
         cursor.setField(layout.fields[i].name, typed.value(i));
 }
 
+// Teams, weeks and games belong to a league: without one current, say so
+// rather than report the row's key as missing.
+bool noLeague(DataModule &dm, const StoreContext &ui)
+{
+    if (!CurrentLeague(dm).isEmpty())
+        return false;
+    ui.messages.error(ui.parent, kCreateLeagueFirst + QStringLiteral("."));
+    if (ui.focusKey)
+        ui.focusKey();
+    return true;
+}
+
 } // namespace
 
 bool StoreWeek(DataModule &dm, const StoreContext &ui)
@@ -50,6 +63,8 @@ bool StoreWeek(DataModule &dm, const StoreContext &ui)
     Cursor &weeks = dm.tblWeeks;
     if (!weeks.isEditing())
         return true;
+    if (noLeague(dm, ui))
+        return false;
     const Record typed = weeks.record();
     const QString typedNumber = typed.text(S("Week"));
     const int oldNumber = weeks.state() == CursorState::Edit ? storedWeekNumber(dm.db, weeks.bookmark()) : -1;
@@ -78,6 +93,8 @@ bool StoreGame(DataModule &dm, const StoreContext &ui)
     Cursor &games = dm.tblSchedule;
     if (!games.isEditing())
         return true;
+    if (noLeague(dm, ui))
+        return false;
     const QString league = CurrentLeague(dm);
     const int week = dm.currentWeek();
     games.setField(S("ScheduleType"), league);
@@ -102,6 +119,8 @@ bool StoreTeam(DataModule &dm, const StoreContext &ui)
     Cursor &teams = dm.tblTeams;
     if (!teams.isEditing())
         return true;
+    if (noLeague(dm, ui))
+        return false;
     teams.setField(S("ScheduleType"), CurrentLeague(dm));
     const QString typedId = teams.text(S("TeamID"));
     try {
