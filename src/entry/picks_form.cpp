@@ -645,6 +645,18 @@ QStringList TfrmPicks::WritePicksText() const
     return lines;
 }
 
+QList<QStringList> TfrmPicks::PicksCsvRows() const
+{
+    QList<QStringList> rows{{S("Date/Result"), S("Away"), S("Home"), S("Pick")}};
+    for (const GameRow &r : m_rows) {
+        if (!r.exists)
+            continue;
+        const QString picked = r.away->isChecked() ? r.awayTeam : r.home->isChecked() ? r.homeTeam : QString();
+        rows << QStringList{r.label->text().trimmed(), r.away->text().trimmed(), r.home->text().trimmed(), picked};
+    }
+    return rows;
+}
+
 void TfrmPicks::BitBtn1Click()
 {
     ExportSpec job;
@@ -652,6 +664,7 @@ void TfrmPicks::BitBtn1Click()
     job.presetName = m_cbWeek->currentText() + S(" Player Picks");
     job.htmlTitle = S("Player Picks Report");
     job.lines = [this] { return WritePicksText(); };
+    job.csvRows = [this] { return PicksCsvRows(); };
     job.report = [this]() -> std::unique_ptr<Report> {
         return std::make_unique<RprtPicksReport>(reportData(), applicationTitle() + S(" - Picks Report"));
     };

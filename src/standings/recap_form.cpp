@@ -267,6 +267,7 @@ void TfrmPrintRecap::btnSaveClick()
     job.htmlTitle = S("Recap Sheet");
     job.lines = [this] { return BuildRecapText(); };
     job.report = [this]() -> std::unique_ptr<Report> { return createReport(); };
+    job.csvRows = [this] { return BuildRecapCsv(m_sheet); };
     FormBusy hold(*this, m_busy);
     exportReport(m_ctx, this, job);
 }

@@ -141,3 +141,52 @@ TEST(Export, CancelWritesNothingAndAWriteFailureShowsAnError)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Export, CsvFieldsAreQuotedOnlyWhenTheyMustBe)
+{
+    const struct {
+        const char *field;
+        const char *written;
+    } cases[] = {
+        {"Ace", "Ace"},
+        {"", ""},
+        {"  7 - 20", "  7 - 20"},
+        {"Smith, Jo", "\"Smith, Jo\""},
+        {"The \"Hawks\"", "\"The \"\"Hawks\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"cr\rhere", "\"cr\rhere\""},
+        {"semi;colon", "semi;colon"},
+        {"Pts\u00b9", "Pts\u00b9"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(csvRecord({S(c.field)}), S(c.written)) << c.field;
+    EXPECT_EQ(csvRecord({S("a"), S(""), S("b,c")}), S("a,,\"b,c\""));
+}
+
+TEST(Export, CsvIsOfferedOnlyWithRowsAndWrittenWithABomAndCrLf)
+{
+    TestEnv env;
+    ExportSpec job = recapSpec(S("Pat"));
+    job.csvRows = [] { return QList<QStringList>{{S("Player"), S("Pts\u00b9")}, {S("Lee, Pat"), S("12")}}; };
+    const QString typed = QDir::current().filePath(S("Week 1 Recap"));
+    env.messages.expectPath(typed, S("CSV file (*.csv)"));
+    EXPECT_EQ(exportReport(env.ctx, nullptr, job).format, ExportFormat::Csv);
+    EXPECT_EQ(env.messages.lastFilters,
+              S("HTML file (*.htm);;Text file (*.txt);;Adobe Acrobat (*.pdf);;CSV file (*.csv)"));
+    EXPECT_EQ(readAll(typed + S(".csv")), QByteArray("\xEF\xBB\xBFPlayer,Pts\xC2\xB9\r\n\"Lee, Pat\",12\r\n"));
+
+    // The same rows written without a dialog, as an export from a shell does.
+    const QString direct = QDir::current().filePath(S("direct.csv"));
+    writeExport(job, ExportFormat::Csv, direct);
+    EXPECT_EQ(readAll(direct), readAll(typed + S(".csv")));
+
+    // Without CSV rows a typed ".csv" name is not taken as CSV.
+    const QString plain = QDir::current().filePath(S("plain.csv"));
+    env.messages.expectPath(plain);
+    EXPECT_EQ(exportReport(env.ctx, nullptr, recapSpec(S("Pat"))).format, ExportFormat::Html);
+    EXPECT_EQ(env.messages.lastFilters, S("HTML file (*.htm);;Text file (*.txt);;Adobe Acrobat (*.pdf)"));
+}
+
+} // namespace
