@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 
+#include "app/getting_started.h"
 #include "data/captions.h"
 #include "data/data_module.h"
 #include "ui/app_context.h"
@@ -60,6 +61,11 @@ TfrmMain::TfrmMain(AppContext &ctx, QWidget *parent)
 
     buildMenus();
     buildToolBar();
+    pnlGettingStarted = new GettingStartedPanel(makeAction(Command::ImportSchedule, S("&Import a Schedule...")),
+                                                m_actions.value(Command::Leagues),
+                                                makeAction(Command::SampleSeason, S("Open the Sample Season")), this);
+    pnlGettingStarted->hide();
+    setCentralWidget(pnlGettingStarted);
 
     registerAction(Command::Exit, [this] { close(); });
     registerAction(Command::Help, [this] { ExploreWeb(this, m_ctx.messages, helpAddress); });
@@ -68,7 +74,8 @@ TfrmMain::TfrmMain(AppContext &ctx, QWidget *parent)
     // Sized to the tool bar, at the top left of the screen.
     ensurePolished();
     const QSize bar = ToolBar1->sizeHint();
-    setFixedSize(bar.width() + 4, menuBar()->sizeHint().height() + bar.height() + StatusBar1->sizeHint().height());
+    m_barsHeight = menuBar()->sizeHint().height() + bar.height() + StatusBar1->sizeHint().height();
+    setFixedSize(bar.width() + 4, m_barsHeight);
     move(0, 0);
 }
 
@@ -127,6 +134,7 @@ void TfrmMain::buildMenus()
     mnuExtras->addAction(makeAction(Command::MaintainSchedules, S("Maintain &Schedules...")));
     mnuExtras->addAction(makeAction(Command::MaintainTeams, S("Maintain &Teams...")));
     mnuExtras->addAction(makeAction(Command::Squares, S("Squares &Game...")));
+    mnuExtras->addAction(makeAction(Command::Leagues, S("&Leagues...")));
     mnuExtras->menuAction()->setVisible(false); // shown at the first showing
 
     QMenu *help = bar->addMenu(S("&Help"));
@@ -228,6 +236,16 @@ void TfrmMain::trigger(Command command)
         runWindow(command);
     else if (m_work.contains(command))
         m_work.value(command)();
+    updateGettingStarted();
+}
+
+void TfrmMain::updateGettingStarted()
+{
+    const bool show = NeedsGettingStarted(m_ctx);
+    if (show == !pnlGettingStarted->isHidden())
+        return;
+    pnlGettingStarted->setVisible(show);
+    setFixedHeight(m_barsHeight + (show ? pnlGettingStarted->sizeHint().height() : 0));
 }
 
 // The common routine of a command that opens a window.
@@ -350,6 +368,7 @@ void TfrmMain::showEvent(QShowEvent *event)
     setFixedWidth(std::max(width(), right + 4));
     mnuExtras->menuAction()->setVisible(true);
     LoadPoolHeaderMenu();
+    updateGettingStarted();
 }
 
 bool TfrmMain::event(QEvent *event)

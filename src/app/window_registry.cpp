@@ -2,6 +2,7 @@
 
 #include "app/build_config.h"
 #include "app/data_files.h"
+#include "app/getting_started.h"
 #include "app/shell_commands.h"
 #include "app/main_form.h"
 #include "admin/player_list_form.h"
@@ -13,6 +14,7 @@
 #include "games/squares_form.h"
 #include "online/internet_options_form.h"
 #include "online/web_synch_form.h"
+#include "schedule/leagues_form.h"
 #include "schedule/schedule_maint_form.h"
 #include "schedule/schedule_update.h"
 #include "schedule/team_list_form.h"
@@ -22,6 +24,7 @@
 #include "standings/standings_form.h"
 #include "standings/statistics_form.h"
 #include "ui/app_context.h"
+#include "ui/messages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,6 +54,17 @@ static QString helpPage()
     }
     // No guide anywhere: the installed place, so the box names what is missing.
     return candidates.isEmpty() ? QString() : QUrl::fromLocalFile(QDir::cleanPath(candidates.first())).toString();
+}
+
+// The one place where "Import a schedule…" (Command::ImportSchedule, the
+// getting-started panel's first button) gets its window. The schedule import
+// window is not part of this program yet, so the command is left unregistered
+// and the button stays disabled; register the window here once it is:
+//     main.registerWindow(Command::ImportSchedule, <factory of the import window>);
+static void registerScheduleImport(TfrmMain &main, AppContext &ctx)
+{
+    Q_UNUSED(main);
+    Q_UNUSED(ctx);
 }
 
 void registerCommands(TfrmMain &main, AppContext &ctx)
@@ -105,9 +119,23 @@ void registerCommands(TfrmMain &main, AppContext &ctx)
         return std::make_unique<TfrmSchedule>(c, parent);
     });
     main.registerAction(Command::UpdateSchedule, [&] {
-        UpdateScheduleCommand(ctx, &main);
+        UpdateScheduleCommand(ctx, &main, [&] { return BackupData(ctx, &main); });
         main.updateCaption(); // the current week may have changed
     });
+    main.registerWindow(Command::Leagues, [](AppContext &c, QWidget *parent) {
+        return std::make_unique<TfrmLeagues>(c, parent);
+    });
+    main.registerAction(Command::SampleSeason, [&] {
+        OpenSampleSeason(ctx, &main, [&](const QString &folder) {
+            // As `scripts/run --demo` does: the program runs again in the folder.
+            if (!StartProgramIn(folder)) {
+                ctx.messages.error(&main, QStringLiteral("Unable to start Gridvale in %1.").arg(folder));
+                return;
+            }
+            main.close();
+        });
+    });
+    registerScheduleImport(main, ctx);
     main.registerWindow(Command::Synchronize, [](AppContext &c, QWidget *parent) {
         return std::make_unique<TfrmWebSynch>(c, parent, QStringLiteral(GV_POOL_LOGIN_URL));
     });

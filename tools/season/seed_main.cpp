@@ -1,10 +1,8 @@
 // Seeds a working directory with a generated sample season.
 //   gridvale-seed [--players N] [--weeks N] [--picked N] [--scored N] DIRECTORY
-#include "sample_season.h"
+#include "sample_folder.h"
 
-#include "data/data_module.h"
 #include "engine/errors.h"
-#include "scoring/team_standings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,20 +48,13 @@ int main(int argc, char **argv)
         return 1;
     }
     try {
-        QDir().mkpath(dir);
-        gv::DataModule dm(dir);
-        dm.connect();
-        const gv::SeasonSummary s = gv::buildSampleSeason(dm.db, options);
-        // Fill the team records from the scores, for every schedule type: the
-        // tables open as at start-up, then the schedule's link to the current
-        // schedule type is lifted so every league's games are counted.
-        dm.openTables();
-        dm.tblSchedule.cancelRange();
-        gv::RecalculateTeamStandings(dm);
-        dm.closeTables();
+        const gv::SeasonSummary s = gv::SeedSampleFolder(dir, options);
         std::printf("Seeded %s: pool %d, players %d to %d\n", qPrintable(QDir(dir).absolutePath()), s.poolId,
                     s.firstPlayerId, s.lastPlayerId);
     } catch (const gv::EngineError &e) {
+        std::fprintf(stderr, "gridvale-seed: %s\n", qPrintable(e.message()));
+        return 1;
+    } catch (const gv::UserError &e) {
         std::fprintf(stderr, "gridvale-seed: %s\n", qPrintable(e.message()));
         return 1;
     }
