@@ -109,7 +109,7 @@ TfrmLeagues::TfrmLeagues(AppContext &ctx, QWidget *parent)
     btnDivisionDelete = button(this, "btnDivisionDelete", "Del&ete", "Delete the selected division");
     btnClose = button(this, "btnClose", "C&lose", "Close current screen");
 
-    QGroupBox *leagues = group(" L&eagues ", grdLeagues, dm.srcScheduleType,
+    QGroupBox *leagues = group(" Lea&gues ", grdLeagues, dm.srcScheduleType,
                                {{S("ScheduleType"), S("League"), 80, {}}, {S("Description"), S("Name"), 200, {}}},
                                "grdLeagues", {btnLeagueNew, btnLeagueRename, btnLeagueDelete});
     QGroupBox *conferences =
@@ -200,7 +200,7 @@ bool TfrmLeagues::storeLeague(const QString &key, const QString &name)
         m_ctx.messages.error(this, S("Error: League ID is required!"));
         return false;
     }
-    if (!renameLeague(name))
+    if (!checkLeagueName(name))
         return false;
     Cursor &types = dm.tblScheduleType;
     return postRow(types, m_ctx.messages, this, S("Error: League ") + quoted(key) + S(" already exists!"), [&] {
@@ -211,9 +211,9 @@ bool TfrmLeagues::storeLeague(const QString &key, const QString &name)
 }
 
 // Checks a league's name: the league lists show names and find leagues by
-// them, so a name must be there and belong to one league only. With a league
-// being renamed (the cursor in edit mode) the name is then stored.
-bool TfrmLeagues::renameLeague(const QString &name)
+// them, so a name must be there and belong to one league only (the league in
+// edit mode, being renamed, may keep its own).
+bool TfrmLeagues::checkLeagueName(const QString &name)
 {
     DataModule &dm = m_ctx.dm;
     if (name.isEmpty()) {
@@ -253,7 +253,7 @@ void TfrmLeagues::btnLeagueRenameClick()
                            columnSize(dm.db, "SchType", "Description"), types.text(S("Description"))},
                           [this, &types](const QString &, const QString &name) {
                               types.edit();
-                              if (!renameLeague(name)) {
+                              if (!checkLeagueName(name)) {
                                   types.cancel();
                                   return false;
                               }

@@ -49,7 +49,7 @@ private:
     void updateButtons();
     void reloadGrids();
     bool storeLeague(const QString &key, const QString &name);
-    bool renameLeague(const QString &name);
+    bool checkLeagueName(const QString &name);
     bool storeConference(const QString &key, const QString &name);
     bool storeDivision(const QString &key, const QString &name);
     bool runEntry(QDialog &entry);
