@@ -91,9 +91,12 @@ bool OpenSampleSeason(AppContext &ctx, QWidget *parent, const std::function<void
     return true;
 }
 
-bool StartProgramIn(const QString &folder)
+bool StartProgramIn(const QString &folder, const QString &program, qint64 *pid)
 {
-    return QProcess::startDetached(QCoreApplication::applicationFilePath(), {}, folder);
+    QProcess process;
+    process.setProgram(program.isEmpty() ? QCoreApplication::applicationFilePath() : program);
+    process.setWorkingDirectory(folder);
+    return process.startDetached(pid);
 }
 
 } // namespace gv

@@ -34,7 +34,8 @@ bool NeedsGettingStarted(AppContext &ctx);
 // does) and ends this run. True when the season was built.
 bool OpenSampleSeason(AppContext &ctx, QWidget *parent, const std::function<void(const QString &)> &startIn);
 
-// Starts another run of this program working in `folder`; false when it could not start.
-bool StartProgramIn(const QString &folder);
+// Starts another run of `program` (this program when empty) working in
+// `folder`, on its own; false when it could not start. `pid` receives its process id.
+bool StartProgramIn(const QString &folder, const QString &program = QString(), qint64 *pid = nullptr);
 
 } // namespace gv

@@ -2,14 +2,19 @@
 #include "app/main_form.h"
 #include "app/window_registry.h"
 #include "data/data_module.h"
+#include "data/settings_store.h"
 #include "support/test_env.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 
 using namespace gv;
@@ -114,6 +119,30 @@ TEST(GettingStarted, TheSampleSeasonIsBuiltInANewFolderAndTheProgramStartsThere)
     EXPECT_FALSE(OpenSampleSeason(env.ctx, nullptr, startIn));
     EXPECT_TRUE(env.messages.allUsed());
     EXPECT_EQ(started.size(), 1);
+
+    // The program started there works on the sample: ended as by a logout
+    // (which also closes a start-up message still open), it saves the
+    // sample's pool as the current one and lets go of the folder.
+    const QString config = QDir::current().filePath(S("xdg"));
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray oldPlatform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qint64 pid = 0;
+    const bool launched = StartProgramIn(folder, S(GV_BINARY), &pid);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    qputenv("QT_QPA_PLATFORM", oldPlatform);
+    ASSERT_TRUE(launched);
+    ASSERT_GT(pid, 0);
+    QThread::msleep(1500);
+    ::kill(pid_t(pid), SIGTERM);
+    QDeadlineTimer ended(30000);
+    while (::kill(pid_t(pid), 0) == 0 && !ended.hasExpired())
+        QThread::msleep(50);
+    ASSERT_NE(::kill(pid_t(pid), 0), 0) << "the program ended";
+    const SettingsStore saved(QDir(config).filePath(S("Gridvale/Gridvale.ini")));
+    EXPECT_GT(saved.number(S("Pool_ID"), 0), 0) << "the sample's pool was current";
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath(S("data/gridvale.lock"))));
 }
 
 } // namespace
