@@ -38,8 +38,8 @@ void findWeekAgain(DataModule &dm, const QString &scheduleType, int week, bool l
 
 void UpdateScheduleCommand(AppContext &ctx, QWidget *parent)
 {
-    if (!ctx.messages.question(parent, S("Are you sure you want to update your schedule?  Doing so will rewrite all "
-                                         "existing schedule information.")))
+    if (!ctx.messages.destructiveQuestion(parent, S("Are you sure you want to update your schedule?  Doing so will "
+                                                    "rewrite all existing schedule information.")))
         return;
     DataModule &dm = ctx.dm;
     QString error;

@@ -236,6 +236,8 @@ TEST_F(ScheduleMaint, DeletingAWeekTakesItsGamesAndLeavesThePicks)
                                 false);
     QTest::mouseClick(window->btnWeekDelete, Qt::LeftButton);
     EXPECT_EQ(gamesOfWeek(1), 2);
+    EXPECT_EQ(env.messages.boxes().last().icon, BoxIcon::Warning);
+    EXPECT_EQ(env.messages.boxes().last().defaultButton, BoxButton::No);
 
     env.messages.expectQuestion(S("Warning! All data related to \"Week 1\" will be deleted! Do you want to continue?"),
                                 true);
@@ -254,6 +256,8 @@ TEST_F(ScheduleMaint, DeletingAWeekTakesItsGamesAndLeavesThePicks)
                                 true);
     QTest::mouseClick(window->btnGameDelete, Qt::LeftButton);
     EXPECT_EQ(gamesOfWeek(2), 0);
+    EXPECT_EQ(env.messages.boxes().last().icon, BoxIcon::Warning);
+    EXPECT_EQ(env.messages.boxes().last().defaultButton, BoxButton::No);
     EXPECT_EQ(window->grdGames->rowCount(), 0);
 }
 
