@@ -168,8 +168,8 @@ void TfrmPoolList::btnDeleteClick()
     if (pools.recordCount() <= 1)
         return; // the last pool stays
     const QString title = pools.text(S("PoolTitle"));
-    if (!m_ctx.messages.question(this, S("Warning! All data related to pool \"") + title +
-                                           S("\" will be deleted! Do you want to continue?")))
+    if (!m_ctx.messages.destructiveQuestion(this, S("Warning! All data related to pool \"") + title +
+                                                      S("\" will be deleted! Do you want to continue?")))
         return;
 
     auto busy = m_ctx.feedback.busy();

@@ -2,7 +2,7 @@
 
 #include "data/data_module.h"
 #include "engine/errors.h"
-#include "sample_folder.h"
+#include "seed_run.h"
 #include "ui/app_context.h"
 #include "ui/busy_cursor.h"
 #include "ui/guarded_application.h"
@@ -79,7 +79,7 @@ bool OpenSampleSeason(AppContext &ctx, QWidget *parent, const std::function<void
     }
     try {
         BusyCursor busy;
-        SeedSampleFolder(folder);
+        seedWorkingDirectory(folder, SeasonOptions{});
     } catch (const std::exception &e) {
         ctx.messages.error(parent, errorText(e));
         return false;

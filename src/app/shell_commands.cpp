@@ -4,6 +4,7 @@
 #include "data/data_module.h"
 #include "data/globals.h"
 #include "data/season_reset.h"
+#include "engine/database.h"
 #include "net/pool_service.h"
 #include "ui/app_context.h"
 #include "ui/busy_cursor.h"
@@ -22,10 +23,46 @@ static QString S(const char *s)
     return QString::fromLatin1(s);
 }
 
-void ClearPicksCommand(AppContext &ctx, QWidget *parent)
+namespace {
+
+int countOf(Database &db, const QString &sql)
 {
-    if (!ctx.messages.question(parent, S("Warning! All picks data related to players will be deleted! Do you want "
-                                         "to continue?")))
+    Statement st = db.prepare(sql);
+    return st.step() ? int(st.columnInt64(0)) : 0;
+}
+
+int picksCount(AppContext &ctx)
+{
+    return countOf(ctx.dm.db, S("SELECT COUNT(*) FROM \"Picks\""));
+}
+
+QString counted(int n, const char *one, const char *many)
+{
+    return QString::number(n) + QLatin1Char(' ') + S(n == 1 ? one : many);
+}
+
+} // namespace
+
+QString ClearPicksQuestion(AppContext &ctx)
+{
+    const int pools = countOf(ctx.dm.db, S("SELECT COUNT(*) FROM \"Pool\" p WHERE EXISTS (SELECT 1 FROM "
+                                           "\"PoolPlayers\" m JOIN \"Picks\" k ON k.\"Player_ID\" = "
+                                           "m.\"Player_ID\" WHERE m.\"Pool_ID\" = p.\"Pool_ID\" AND "
+                                           "k.\"ScheduleType\" = p.\"ScheduleType\")"));
+    return S("Warning! All picks data related to players will be deleted! Do you want to continue?\n\n") +
+           counted(picksCount(ctx), "pick", "picks") + S(" of ") + counted(pools, "pool", "pools") +
+           S(" will be deleted.");
+}
+
+void ClearPicksCommand(AppContext &ctx, QWidget *parent, const std::function<void()> &backup)
+{
+    // A backup is the only way back from here, so it is offered before the
+    // warning; the warning then still lets the user stop.
+    if (backup && picksCount(ctx) > 0 &&
+        ctx.messages.question(parent, S("All picks will be deleted. Would you like to make a backup of your data "
+                                        "first?")))
+        backup();
+    if (!ctx.messages.destructiveQuestion(parent, ClearPicksQuestion(ctx)))
         return;
     QString error;
     {

@@ -78,7 +78,8 @@ void registerCommands(TfrmMain &main, AppContext &ctx)
     main.registerWindow(Command::EmailSettings, [](AppContext &c, QWidget *parent) {
         return std::make_unique<TfrmInternetOptions>(c, parent);
     });
-    main.registerAction(Command::ClearPicks, [&] { ClearPicksCommand(ctx, &main); });
+    main.registerAction(Command::ClearPicks,
+                        [&] { ClearPicksCommand(ctx, &main, [&] { BackupData(ctx, &main); }); });
     main.registerAction(Command::CheckUpdates,
                         [&] { CheckForUpdates(ctx, &main, false, QStringLiteral(GV_DOWNLOAD_URL)); });
     main.registerAction(Command::About, [&] { ShowAbout(ctx, &main); });

@@ -263,7 +263,7 @@ void TfrmPicks::SwitchSelection()
     if (PicksComplete()) {
         if (CountPicked() > 0)
             SavePicks();
-    } else if (!m_ctx.messages.question(this, kIncompleteQuestion)) {
+    } else if (!m_ctx.messages.destructiveQuestion(this, kIncompleteQuestion)) {
         MarkUnpickedRows();
         restoreLists();
         load = false;
@@ -553,7 +553,7 @@ void TfrmPicks::edtTieBreakerPointsExit()
 
 void TfrmPicks::btnResetClick()
 {
-    if (!m_ctx.messages.question(this, S("Current picks will be erased, continue?")))
+    if (!m_ctx.messages.destructiveQuestion(this, S("Current picks will be erased, continue?")))
         return;
     DeleteWeekPicks();
     m_edtTieBreakerPoints->setText(S("0"));
@@ -573,7 +573,7 @@ bool TfrmPicks::confirmLeaving()
             SavePicks();
         return true;
     }
-    if (m_ctx.messages.question(this, kIncompleteQuestion))
+    if (m_ctx.messages.destructiveQuestion(this, kIncompleteQuestion))
         return true;
     MarkUnpickedRows();
     return false;

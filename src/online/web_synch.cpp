@@ -213,9 +213,9 @@ bool RecoverFromService(const WebSynchContext &ctx)
         inform(ctx, communicationsErrorText(S(kRetrievingPlayers)));
         return false;
     }
-    if (!ctx.messages.question(ctx.owner, S("This will recover %1 players from the server and will remove any "
-                                            "existing players from your systsm.  Proceed?")
-                                              .arg(players.size())))
+    if (!ctx.messages.destructiveQuestion(ctx.owner, S("This will recover %1 players from the server and will remove "
+                                                       "any existing players from your systsm.  Proceed?")
+                                                         .arg(players.size())))
         return false;
 
     // The picks are fetched before anything local is emptied: the local data
@@ -246,8 +246,8 @@ bool RecoverFromService(const WebSynchContext &ctx)
 
 bool ClearAllPicks(const WebSynchContext &ctx)
 {
-    if (!ctx.messages.question(ctx.owner, S("Warning! All picks data related to players will be deleted! Do you "
-                                            "want to continue?")))
+    if (!ctx.messages.destructiveQuestion(ctx.owner, S("Warning! All picks data related to players will be deleted! "
+                                                       "Do you want to continue?")))
         return false;
     QString error;
     try {

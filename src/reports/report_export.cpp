@@ -97,6 +97,19 @@ QByteArray joinLines(const QStringList &lines)
 
 } // namespace
 
+QString safeFileName(const QString &name)
+{
+    QString out = name;
+    for (QChar &c : out) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control ||
+            c.category() == QChar::Other_Format || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char('_');
+    }
+    if (out == QLatin1String(".") || out == QLatin1String(".."))
+        out.fill(QLatin1Char('_'));
+    return out;
+}
+
 QString exportFilters(bool withCsv)
 {
     return filterEntries().mid(0, withCsv ? 4 : 3).join(QStringLiteral(";;"));
@@ -106,7 +119,8 @@ ExportChoice chooseExportFile(AppContext &ctx, QWidget *parent, const QString &d
                               bool withCsv)
 {
     QString filter; // the dialog starts on the first type (HTML) and reports the one chosen
-    QString path = ctx.messages.saveFileName(parent, dialogTitle, presetName, exportFilters(withCsv), &filter);
+    QString path =
+        ctx.messages.saveFileName(parent, dialogTitle, safeFileName(presetName), exportFilters(withCsv), &filter);
     if (path.isEmpty())
         return {};
     const QFileInfo fi(path);
@@ -117,8 +131,8 @@ ExportChoice chooseExportFile(AppContext &ctx, QWidget *parent, const QString &d
         path += QLatin1Char('.') + extensionOf(format);
         // The dialog asked about the name as typed; ask again for the full name.
         if (QFileInfo::exists(path) &&
-            !ctx.messages.question(parent, QStringLiteral("%1 already exists.\nDo you want to replace it?")
-                                               .arg(QDir::toNativeSeparators(path))))
+            !ctx.messages.destructiveQuestion(parent, QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                                          .arg(QDir::toNativeSeparators(path))))
             return {};
     }
     if (format == ExportFormat::None)

@@ -24,8 +24,13 @@ struct ExportChoice {
 // CSV for the exports that have rows for it.
 QString exportFilters(bool withCsv = false);
 
+// A file name made from data (a week's name) made safe to propose or use:
+// path separators and control characters become '_', and "." or ".." become
+// underscores, so the name always stays a file of the folder it is put in.
+QString safeFileName(const QString &name);
+
 // Shows the export dialog titled `dialogTitle` ("Save pick sheet", "Save recap
-// sheet") with `presetName` as its file name. A name typed without an
+// sheet") with `presetName`, made safe, as its file name. A name typed without an
 // extension gets the chosen type's extension ("txt" when no type is known);
 // when that names an existing file the user is asked before it is replaced.
 ExportChoice chooseExportFile(AppContext &ctx, QWidget *parent, const QString &dialogTitle, const QString &presetName,

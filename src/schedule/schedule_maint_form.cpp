@@ -259,8 +259,9 @@ void TfrmScheduleMaint::btnWeekDeleteClick()
     DataModule &dm = m_ctx.dm;
     if (dm.tblWeeks.isEmpty())
         return;
-    if (!m_ctx.messages.question(this, S("Warning! All data related to \"") + dm.tblWeeks.text(S("WeekName")) +
-                                           S("\" will be deleted! Do you want to continue?")))
+    if (!m_ctx.messages.destructiveQuestion(this, S("Warning! All data related to \"") +
+                                                      dm.tblWeeks.text(S("WeekName")) +
+                                                      S("\" will be deleted! Do you want to continue?")))
         return;
     {
         const auto busy = dm.feedback().busy();
@@ -312,8 +313,9 @@ void TfrmScheduleMaint::btnGameDeleteClick()
     DataModule &dm = m_ctx.dm;
     if (dm.tblSchedule.isEmpty())
         return;
-    if (!m_ctx.messages.question(this, S("Warning! All data related to Game \"") + dm.tblSchedule.text(S("Game")) +
-                                           S("\" will be deleted! Do you want to continue?")))
+    if (!m_ctx.messages.destructiveQuestion(this, S("Warning! All data related to Game \"") +
+                                                      dm.tblSchedule.text(S("Game")) +
+                                                      S("\" will be deleted! Do you want to continue?")))
         return;
     {
         const auto busy = dm.feedback().busy();

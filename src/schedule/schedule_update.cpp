@@ -58,8 +58,8 @@ bool backupFirst(AppContext &ctx, QWidget *parent, const QStringList &replaced, 
 
 void UpdateScheduleCommand(AppContext &ctx, QWidget *parent, const std::function<bool()> &backup)
 {
-    if (!ctx.messages.question(parent, S("Are you sure you want to update your schedule?  Doing so will rewrite all "
-                                         "existing schedule information.")))
+    if (!ctx.messages.destructiveQuestion(parent, S("Are you sure you want to update your schedule?  Doing so will "
+                                                    "rewrite all existing schedule information.")))
         return;
     DataModule &dm = ctx.dm;
     QString error;

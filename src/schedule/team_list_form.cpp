@@ -151,8 +151,9 @@ void TfrmTeamList::btnDeleteClick()
     DataModule &dm = m_ctx.dm;
     if (dm.tblTeams.isEmpty())
         return;
-    if (!m_ctx.messages.question(this, S("Warning! All data related to Team \"") + dm.tblTeams.text(S("TeamID")) +
-                                           S("\" will be deleted! Do you want to continue?")))
+    if (!m_ctx.messages.destructiveQuestion(this, S("Warning! All data related to Team \"") +
+                                                      dm.tblTeams.text(S("TeamID")) +
+                                                      S("\" will be deleted! Do you want to continue?")))
         return;
     const auto busy = dm.feedback().busy();
     dm.tblTeams.remove();

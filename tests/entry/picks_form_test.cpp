@@ -68,6 +68,7 @@ TEST_F(PicksTest, IncompletePicksAnsweredNoMarkTheGapsAndKeepThePlayer)
 
     env.messages.expectQuestion(kIncomplete, false);
     QTest::keyClick(players(form), Qt::Key_Down);
+    EXPECT_EQ(env.messages.boxes().last().defaultButton, BoxButton::No) << "Enter keeps the picks being entered";
     EXPECT_EQ(players(form)->currentText(), S("Ace")) << "the list goes back to the player shown";
     EXPECT_EQ(child<QComboBox>(&form, S("cbWeek"))->currentText(), S("Week 1"));
     EXPECT_EQ(textColour(form.rowLabel(14)), QColor(Qt::red));
@@ -185,6 +186,8 @@ TEST_F(PicksTest, ResetRemovesTheWeeksRowsUpToTheTieBreaker)
     env.messages.expectQuestion(S("Current picks will be erased, continue?"), false);
     button(form, "btnReset")->click();
     EXPECT_EQ(pickCount(blitz, 1), 16);
+    EXPECT_EQ(env.messages.boxes().last().icon, BoxIcon::Warning);
+    EXPECT_EQ(env.messages.boxes().last().defaultButton, BoxButton::No);
 
     env.messages.expectQuestion(S("Current picks will be erased, continue?"), true);
     button(form, "btnReset")->click();

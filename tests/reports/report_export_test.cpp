@@ -115,6 +115,7 @@ TEST(Export, NameWithoutExtensionTakesTheFiltersAndAsksBeforeReplacing)
                                 false);
     EXPECT_EQ(exportReport(env.ctx, nullptr, recapSpec(S("Pat"))).format, ExportFormat::None);
     EXPECT_EQ(readAll(base + S(".txt")), QByteArray("old"));
+    EXPECT_EQ(env.messages.boxes().last().defaultButton, BoxButton::No) << "replacing a file is not the default";
 
     env.messages.expectPath(base, S("HTML file (*.htm)"));
     EXPECT_EQ(exportReport(env.ctx, nullptr, recapSpec(S("Pat"))).path, base + S(".htm"));
@@ -123,6 +124,29 @@ TEST(Export, NameWithoutExtensionTakesTheFiltersAndAsksBeforeReplacing)
     env.messages.expectPath(QDir::current().filePath(S("plain")));
     EXPECT_EQ(chooseExportFile(env.ctx, nullptr, S("Save pick sheet"), S("x")).path,
               QDir::current().filePath(S("plain.txt")));
+}
+
+TEST(Export, TheProposedNameIsCleanedOfFoldersAndControlCharacters)
+{
+    const struct {
+        const char *name;
+        const char *proposed;
+    } cases[] = {
+        {"Week 1 Recap", "Week 1 Recap"},
+        {"../../.ssh/authorized_keys Recap", ".._.._.ssh_authorized_keys Recap"},
+        {"Week 1/2 Pick Sheet", "Week 1_2 Pick Sheet"},
+        {"C:\\Wk\\1 Recap", "C:_Wk_1 Recap"},
+        {"Week\t1\r\n Recap", "Week_1__ Recap"},
+        {"Week\u2028One\u200e Statistics", "Week_One_ Statistics"},
+        {"..", "__"},
+        {"Overall Player Ranking", "Overall Player Ranking"},
+    };
+    TestEnv env;
+    for (const auto &c : cases) {
+        env.messages.expectPath(QString());
+        chooseExportFile(env.ctx, nullptr, S("Save recap sheet"), S(c.name));
+        EXPECT_EQ(env.messages.lastStartPath, S(c.proposed)) << c.name;
+    }
 }
 
 TEST(Export, CancelWritesNothingAndAWriteFailureShowsAnError)
