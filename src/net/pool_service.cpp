@@ -51,7 +51,7 @@ public:
     QVariant DeletePool(const QString &PoolAdmin_ID, const QString &PoolID, const QString &Password) override
     {
         const Call c = call(14, {PoolAdmin_ID, PoolID, Password});
-        return readAnyAnswer(c.body, c.op);
+        return uninspectedResult(c);
     }
     bool AddPoolPlayers(const QString &PoolPlayers) override { return boolean(15, {PoolPlayers}); }
     bool UpdatePoolAdmin(const QString &PoolAdmin) override { return boolean(16, {PoolAdmin}); }
@@ -80,10 +80,28 @@ private:
         return readQueryBeanAnswer(c.body, c.op);
     }
 
+    // The results of the sending and deleting operations are not inspected:
+    // any completed call without a fault is a success, whatever its result
+    // holds. The result is read where it can be, for what it is worth.
+    static QVariant uninspectedResult(const Call &c)
+    {
+        try {
+            return readAnyAnswer(c.body, c.op);
+        } catch (const ServiceError &e) {
+            if (e.kind() != ServiceError::Kind::Answer)
+                throw;
+        }
+        readCompletedAnswer(c.body, c.op); // the envelope itself must be sound
+        return QVariant();
+    }
+
     bool boolean(int slot, std::vector<SoapArgument> args)
     {
-        const Call c = call(slot, std::move(args));
-        return readBooleanAnswer(c.body, c.op);
+        const QVariant v = uninspectedResult(call(slot, std::move(args)));
+        if (v.typeId() == QMetaType::Bool)
+            return v.toBool();
+        const QString s = v.typeId() == QMetaType::QString ? v.toString().trimmed().toLower() : QString();
+        return !(s == QLatin1String("false") || s == QLatin1String("0") || s == QLatin1String("no"));
     }
 
     Call call(int slot, std::vector<SoapArgument> args)
@@ -116,7 +134,10 @@ private:
             throw ServiceError(ServiceError::Kind::Http,
                                QStringLiteral("The description of the online pool service could not be read (HTTP status %1).")
                                    .arg(r.status));
-        const QDomDocument doc = loadNetworkXml(r.body, QStringLiteral("description of the online pool service"));
+        XmlLimits limits; // a description is small, and read into a tree
+        limits.maxBytes = 8 * 1024 * 1024;
+        limits.maxElements = 200000;
+        const QDomDocument doc = loadNetworkXml(r.body, QStringLiteral("description of the online pool service"), limits);
         const QDomElement root = doc.documentElement();
         QString location;
         if (root.namespaceURI() == kWsdlNs && root.localName() == QLatin1String("definitions")) {
