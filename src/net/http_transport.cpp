@@ -112,6 +112,13 @@ bool HttpTransport::isLocalHost(const QString &host)
            || v4.match(host).hasMatch();
 }
 
+bool HttpTransport::sendsCredentials(const QUrl &url, const Options &options)
+{
+    // Credentials never cross the network in clear unless the user accepted that.
+    const bool plain = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 && !isLocalHost(url.host());
+    return !options.user.isEmpty() && (!plain || options.plainHttpCredentialsAccepted);
+}
+
 bool HttpTransport::isBusy()
 {
     return t_busy;
@@ -200,9 +207,7 @@ HttpResponse HttpTransport::performOnce(const QUrl &url, const QByteArray *postB
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &sink);
     const QByteArray user = m_options.user.toUtf8();
     const QByteArray password = m_options.password.toUtf8();
-    // Credentials never cross the network in clear unless the user accepted that.
-    const bool plain = scheme == QLatin1String("http") && !isLocalHost(url.host());
-    if (!user.isEmpty() && (!plain || m_options.plainHttpCredentialsAccepted)) {
+    if (sendsCredentials(url, m_options)) {
         curl_easy_setopt(h, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
         curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(h, CURLOPT_PASSWORD, password.constData());

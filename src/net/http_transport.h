@@ -57,6 +57,8 @@ public:
 
     // Whether an address is on this machine (loopback).
     static bool isLocalHost(const QString &host);
+    // Whether a request to `url` carries the credentials of `options`.
+    static bool sendsCredentials(const QUrl &url, const Options &options);
 
     // True while a request of this thread waits; a second one is then refused
     // (kind Busy), since event processing could otherwise start one.
