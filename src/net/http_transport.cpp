@@ -232,6 +232,7 @@ HttpResponse HttpTransport::performOnce(const QUrl &url, const QByteArray *postB
     int running = 1;
     CURLcode result = CURLE_OK;
     sink.lastByteAt = nowMs();
+    qint64 receivedBefore = 0;
     bool idle = false;
     bool cancelled = false;
     while (true) {
@@ -241,10 +242,14 @@ HttpResponse HttpTransport::performOnce(const QUrl &url, const QByteArray *postB
         }
         if (running == 0)
             break;
+        // While bytes flow, no waiting between slices (a service in this
+        // process writes only while events run); otherwise short waits.
+        const bool flowing = sink.received != receivedBefore;
+        receivedBefore = sink.received;
         int ready = 0;
-        curl_multi_poll(multi.get(), nullptr, 0, 10, &ready);
+        curl_multi_poll(multi.get(), nullptr, 0, flowing ? 0 : 10, &ready);
         if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, flowing ? 0 : 10);
         if (m_options.cancelled && m_options.cancelled()) {
             cancelled = true;
             break;

@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "data/feedback.h"
 #include "net/pool_service.h"
+#include "online/service_access.h"
 #include "schedule/schedule_download.h"
 #include "schedule/schedule_replace.h"
 #include "scoring/team_standings.h"
@@ -38,6 +39,9 @@ void findWeekAgain(DataModule &dm, const QString &scheduleType, int week, bool l
 
 void UpdateScheduleCommand(AppContext &ctx, QWidget *parent)
 {
+    ServiceSession session(ctx, parent);
+    if (!session.ready())
+        return;
     if (!ctx.messages.question(parent, S("Are you sure you want to update your schedule?  Doing so will rewrite all "
                                          "existing schedule information.")))
         return;
@@ -52,8 +56,11 @@ void UpdateScheduleCommand(AppContext &ctx, QWidget *parent)
             {
                 const std::unique_ptr<ProgressSink> progress = dm.feedback().showProgress();
                 progress->setCaption(applicationTitle() + S(" - Updating"));
-                const ScheduleDownload download =
-                    FetchSchedules([&ctx] { return GetPoolService(ctx.serviceEndpoint); }, *progress);
+                ScheduleDownload download;
+                {
+                    const CallsUnderProgress calls(session, *progress);
+                    download = FetchSchedules([&session] { return session.binding(); }, *progress);
+                }
                 replacing = true;
                 ReplaceSchedules(dm, download, *progress);
             }
