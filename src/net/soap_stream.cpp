@@ -186,6 +186,13 @@ public:
             throw error(QStringLiteral("it is larger than %1 bytes.").arg(m_limits.maxBytes));
         for (qsizetype i = 0; i < size && !m_sawContent; ++i)
             m_sawContent = !isXmlSpace(QLatin1Char(data[i]));
+        if (m_ended) {
+            // The document is over: only white space may follow.
+            for (qsizetype i = 0; i < size; ++i)
+                if (!isXmlSpace(QLatin1Char(data[i])))
+                    throw error(QStringLiteral("it is not well-formed XML (Extra content at end of document.)"));
+            return;
+        }
         m_xml.addData(QByteArray(data, size));
         parse();
     }

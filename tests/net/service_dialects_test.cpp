@@ -7,6 +7,8 @@
 #include "support/loopback_service.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <functional>
@@ -372,4 +374,76 @@ TEST(ServiceTransport, BasicCredentialsTravelWithEveryCallWhereAllowed)
     EXPECT_TRUE(HttpTransport::sendsCredentials(QUrl(QStringLiteral("http://pool.example.org/x")), o));
     o.user.clear();
     EXPECT_FALSE(HttpTransport::sendsCredentials(QUrl(QStringLiteral("https://pool.example.org/x")), o));
+}
+
+namespace {
+
+// What a reading gave: the rows' texts and the value, or the error's message.
+QString outcome(const QByteArray &body, SoapStreamReader::Expect expect, qsizetype piece)
+{
+    try {
+        SoapStreamReader r(expect, QStringLiteral("GetTeams"));
+        for (qsizetype i = 0; i < body.size(); i += piece)
+            r.feed(body.mid(i, piece));
+        r.finish();
+        QStringList out;
+        const QueryBean b = r.bean();
+        for (int row = 0; row < b.rowCount(); ++row)
+            for (int c = 0; c < b.data[row].size(); ++c)
+                out << (b.data[row][c].typeId() == QMetaType::QVariantList ? QStringLiteral("[list]") : b.text(row, c));
+        out << r.value().toString();
+        return out.join(QLatin1Char('|'));
+    } catch (const ServiceError &e) {
+        // Where in the text the reader noticed a flaw may differ with the pieces.
+        const QString m = e.message();
+        return QStringLiteral("error: ") + (m.contains(QLatin1String("well-formed")) ? m.section(QLatin1Char('('), 0, 0) : m);
+    }
+}
+
+} // namespace
+
+TEST(ServiceDialects, AnswersReadTheSameWholeOrInAnyPiecesEvenWhenDamaged)
+{
+    // The answers of the fuzzing corpus, and deterministic damage done to them
+    // (bytes changed, cut or repeated): the stream reader gives the same
+    // outcome however the bytes arrive, and nothing but an answer or a
+    // ServiceError.
+    QList<QByteArray> answers;
+    const QDir corpus(QStringLiteral(GV_FUZZ_CORPUS));
+    for (const QString &name : corpus.entryList(QDir::Files)) {
+        QFile f(corpus.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        answers << f.readAll().mid(1); // the first byte chooses the fuzzer's kind
+    }
+    ASSERT_GE(answers.size(), 3);
+    quint32 seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    const char damage[] = "<>/\"#=&:x9 \n";
+    const int originals = int(answers.size());
+    for (int i = 0; i < 400; ++i) {
+        QByteArray b = answers[int(next() % quint32(originals))];
+        for (int n = int(next() % 4) + 1; n > 0; --n) {
+            const qsizetype at = qsizetype(next() % quint32(b.size()));
+            switch (next() % 3) {
+            case 0:
+                b[at] = damage[next() % (sizeof(damage) - 1)];
+                break;
+            case 1:
+                b.remove(at, qsizetype(next() % 40));
+                break;
+            default:
+                b.insert(at, b.mid(at, qsizetype(next() % 60)));
+                break;
+            }
+        }
+        answers << b;
+    }
+    for (const QByteArray &body : std::as_const(answers)) {
+        for (auto expect : {SoapStreamReader::Expect::QueryBean, SoapStreamReader::Expect::Value,
+                            SoapStreamReader::Expect::Completed}) {
+            const QString whole = outcome(body, expect, body.size() + 1);
+            EXPECT_EQ(outcome(body, expect, 1), whole) << body.left(300).toStdString();
+            EXPECT_EQ(outcome(body, expect, 61), whole) << body.left(300).toStdString();
+        }
+    }
 }
