@@ -16,7 +16,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <cstdio>
+#include <ctime>
 #include <sys/resource.h>
 
 namespace {
@@ -26,6 +28,14 @@ qint64 peakRssBytes()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return qint64(u.ru_maxrss) * 1024;
+}
+
+// CPU time of the process: the machine may be shared, wall time then says little.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
 }
 
 qint64 currentRssBytes()
@@ -131,12 +141,31 @@ int main(int argc, char **argv)
     const qint64 size = in.size();
     const qint64 before = currentRssBytes();
 
+    QByteArray chunk(64 * 1024, Qt::Uninitialized); // what a network read delivers
+    // The XML tokenizer alone, for its share of the time.
+    double tokenizerCpu = 0;
+    {
+        const double cpu0 = cpuSeconds();
+        QXmlStreamReader tokens;
+        tokens.setNamespaceProcessing(true);
+        while (true) {
+            const qint64 n = in.read(chunk.data(), chunk.size());
+            if (n <= 0)
+                break;
+            tokens.addData(QByteArray(chunk.constData(), qsizetype(n)));
+            while (tokens.readNext() != QXmlStreamReader::Invalid) {
+            }
+        }
+        tokenizerCpu = cpuSeconds() - cpu0;
+        in.seek(0);
+    }
+
     QElapsedTimer clock;
     clock.start();
+    const double cpu0 = cpuSeconds();
     gv::SoapStreamReader reader(gv::SoapStreamReader::Expect::QueryBean, QStringLiteral("GetPicks"));
     gv::PickRowReader picks;
     reader.setRowHandler(std::ref(picks));
-    QByteArray chunk(64 * 1024, Qt::Uninitialized); // what a network read delivers
     while (true) {
         const qint64 n = in.read(chunk.data(), chunk.size());
         if (n <= 0)
@@ -145,11 +174,13 @@ int main(int argc, char **argv)
     }
     reader.finish();
     const double seconds = clock.nsecsElapsed() / 1e9;
+    const double cpu = cpuSeconds() - cpu0;
     const qint64 peak = peakRssBytes();
 
     std::printf("answer: %lld bytes (%.1f MB), %lld pick rows, verbose multiRef dialect\n", size, size / 1e6,
                 static_cast<long long>(picks.picks.size()));
-    std::printf("parse and convert: %.2f s (%.1f MB/s)\n", seconds, size / 1e6 / seconds);
+    std::printf("parse and convert: %.2f s wall, %.2f s CPU (%.1f MB/s of CPU); the XML tokenizer alone: %.2f s CPU\n",
+                seconds, cpu, size / 1e6 / cpu, tokenizerCpu);
     std::printf("peak memory of the process: %.1f MB (%.1f MB before reading), %.0f%% of the answer's size\n",
                 peak / 1e6, before / 1e6, 100.0 * peak / size);
     return picks.picks.size() == qsizetype(players) * 18 * 17 ? 0 : 2;

@@ -60,8 +60,8 @@ struct Frame {
     quint32 href = kNone;  // entry referred to
     quint32 idKey = kNone;
     QString text;
-    QString typeName;      // for messages about an unexpected structure
-    QString typeLocal;     // for messages about a value
+    QString typeNs;        // for messages: the type's namespace
+    QString typeLocal;     // and its local name
     std::vector<quint32> children;
     quint32 columns = kNone, data = kNone;
 
@@ -73,8 +73,8 @@ struct Frame {
         namespaces = 0;
         href = idKey = kNone;
         text.resize(0);
-        typeName.clear();
-        typeLocal.clear();
+        typeNs.clear();
+        typeLocal.resize(0); // keeps its room: frames are reused
         children.clear();
         columns = data = kNone;
     }
@@ -304,7 +304,12 @@ private:
         return key < kNumericKeys ? m_numVerified[key] : m_namedVerified[key - kNumericKeys];
     }
 
-    quint32 refTo(const QString &href)
+    static QString typeNameOf(const Frame &f)
+    {
+        return f.typeNs.isEmpty() ? f.typeLocal : QStringLiteral("{%1}%2").arg(f.typeNs, f.typeLocal);
+    }
+
+    quint32 refTo(QStringView href)
     {
         const QStringView h = collapsed(href);
         if (!h.startsWith(u'#') || h.size() < 2)
@@ -437,7 +442,7 @@ private:
                           || (f.type == TypeKind::None && !arrayTyped && (f.columns != kNone || f.data != kNone));
         if (!arrayTyped && !bean && f.type != TypeKind::None)
             return errorCell(QStringLiteral("it holds a structured value of type %1, which no operation answers.")
-                                 .arg(f.typeName));
+                                 .arg(typeNameOf(f)));
         Cell c;
         c.kind = CellKind::List;
         c.flags = quint8((f.typed ? Typed : 0) | (arrayTyped ? ArrayTyped : 0) | (bean ? BeanFields : 0) | text
@@ -561,7 +566,7 @@ private:
         if (role != Role::Value)
             return;
 
-        const QXmlStreamAttributes attributes = m_xml.attributes();
+        const QXmlStreamAttributes &attributes = m_xml.attributes();
         bool isReturn = false;
         if (upRole == Role::Operation && m_expect != Expect::Request && !m_returnStarted) {
             m_returnStarted = true;
@@ -572,7 +577,7 @@ private:
             const QStringView name = a.name();
             if (aNs.isEmpty()) {
                 if (name == u"href")
-                    f.href = refTo(a.value().toString());
+                    f.href = refTo(a.value());
                 else if (name == u"id") {
                     f.hasId = true;
                     f.idKey = keyOf(collapsed(a.value()));
@@ -586,8 +591,8 @@ private:
                     const QString typeNs = namespaceFor(prefix);
                     f.typed = true;
                     f.type = typeKind(typeNs, typeLocal);
-                    f.typeLocal = typeLocal.toString();
-                    f.typeName = typeNs.isEmpty() ? f.typeLocal : QStringLiteral("{%1}%2").arg(typeNs, f.typeLocal);
+                    f.typeNs = typeNs;
+                    f.typeLocal.append(typeLocal);
                 } else if (name == u"nil") {
                     const QStringView v = collapsed(a.value());
                     f.nil = v == u"true" || v == u"1";
@@ -780,7 +785,8 @@ private:
 
     // The items of a field or row that must hold a list (nil holds none);
     // returns the cell, or kNone for no items.
-    quint32 listCell(quint32 entry, const QString &what)
+    // `what` names it in a message ("row %1" takes `number`).
+    quint32 listCell(quint32 entry, const char *what, qsizetype number = 0)
     {
         const quint32 cellIndex = follow(entry);
         const Cell &c = m_cells[cellIndex];
@@ -792,8 +798,12 @@ private:
             return kNone;
         const bool list = c.kind == CellKind::List && !(c.flags & HasText)
                           && ((c.flags & ArrayTyped) || !(c.flags & Typed));
-        if (!list)
-            throw error(QStringLiteral("%1 is not a list.").arg(what));
+        if (!list) {
+            QString name = QString::fromLatin1(what);
+            if (name.contains(QLatin1String("%1")))
+                name = name.arg(number);
+            throw error(QStringLiteral("%1 is not a list.").arg(name));
+        }
         return cellIndex;
     }
 
@@ -801,7 +811,7 @@ private:
     {
         Open open(*this);
         QVariantList row;
-        const quint32 cell = listCell(entry, QStringLiteral("row %1").arg(m_rowCount + 1));
+        const quint32 cell = listCell(entry, "row %1", m_rowCount + 1);
         if (cell != kNone) {
             const Cell &c = m_cells[cell];
             row.reserve(qsizetype(c.count));
@@ -846,7 +856,7 @@ private:
         const auto fields = m_beanFields.value(cellIndex, {kNone, kNone});
         if (fields.first != kNone) {
             Open columnsOpen(*this);
-            const quint32 columns = listCell(fields.first, QStringLiteral("the column list"));
+            const quint32 columns = listCell(fields.first, "the column list");
             if (columns != kNone) {
                 const Cell &cc = m_cells[columns];
                 for (quint32 i = 0; i < cc.count; ++i) {
@@ -859,7 +869,7 @@ private:
         }
         if (fields.second == kNone)
             throw error(QStringLiteral("the record holds no rows (its data field is missing)."));
-        const quint32 data = listCell(fields.second, QStringLiteral("the field data"));
+        const quint32 data = listCell(fields.second, "the field data");
         if (data == kNone)
             return;
         const Cell &d = m_cells[data];
