@@ -1,11 +1,12 @@
 #include "net/soap_stream.h"
 
 #include "net/service_error.h"
+#include "net/soap_ids.h"
+#include "net/soap_lexical.h"
 #include "net/soap_types.h"
 #include "net/soap_value.h"
 
 #include <QHash>
-#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <vector>
@@ -16,13 +17,6 @@ namespace {
 
 // Deepest nesting of values (a record holds rows holding values).
 constexpr int kMaxValueDepth = 32;
-
-// An entry names a value: a cell, or (kRefBit set) the id key it refers to.
-constexpr quint32 kRefBit = 0x80000000u;
-constexpr quint32 kNone = 0xFFFFFFFFu;
-// Ids of the form "id<n>" (what SOAP engines write) are keyed by n below this
-// bound, without a hash; any other id is interned above it.
-constexpr quint32 kNumericKeys = 1u << 24;
 
 enum class CellKind : quint8 { Null, Text, Bool, DateTime, List, Error };
 
@@ -42,7 +36,6 @@ struct Cell {
     quint64 payload = 0;  // text or item offset, bool, msecs since the epoch
 };
 
-enum class TypeKind : quint8 { None, String, Integer, Double, Decimal, Boolean, DateTime, Base64, Array, QueryBean, Other };
 
 enum class Role : quint8 { Envelope, Header, Body, Fault, FaultPart, Operation, Value, Ignored };
 
@@ -79,94 +72,6 @@ struct Frame {
         columns = data = kNone;
     }
 };
-
-bool isXmlSpace(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
-}
-
-bool isBlank(QStringView s)
-{
-    return std::all_of(s.begin(), s.end(), isXmlSpace);
-}
-
-QStringView collapsed(QStringView s)
-{
-    while (!s.isEmpty() && isXmlSpace(s.front()))
-        s = s.mid(1);
-    while (!s.isEmpty() && isXmlSpace(s.back()))
-        s.chop(1);
-    return s;
-}
-
-qsizetype digitsAt(QStringView s, qsizetype i)
-{
-    qsizetype n = 0;
-    while (i + n < s.size() && s[i + n] >= u'0' && s[i + n] <= u'9')
-        ++n;
-    return n;
-}
-
-// The lexical forms of xsd:integer and xsd:double/decimal, without a regex
-// (an answer may hold millions of numbers).
-bool isIntegerText(QStringView s)
-{
-    qsizetype i = (!s.isEmpty() && (s[0] == u'+' || s[0] == u'-')) ? 1 : 0;
-    const qsizetype n = digitsAt(s, i);
-    return n > 0 && i + n == s.size();
-}
-
-bool isDecimalText(QStringView s, bool exponent)
-{
-    qsizetype i = (!s.isEmpty() && (s[0] == u'+' || s[0] == u'-')) ? 1 : 0;
-    const qsizetype whole = digitsAt(s, i);
-    i += whole;
-    qsizetype fraction = 0;
-    if (i < s.size() && s[i] == u'.') {
-        fraction = digitsAt(s, i + 1);
-        i += 1 + fraction;
-    }
-    if (whole == 0 && fraction == 0)
-        return false;
-    if (exponent && i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
-        ++i;
-        if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
-            ++i;
-        const qsizetype e = digitsAt(s, i);
-        if (e == 0)
-            return false;
-        i += e;
-    }
-    return i == s.size();
-}
-
-TypeKind typeKind(QStringView ns, QStringView local)
-{
-    if (ns == kBeanNs && local == kQueryBeanType)
-        return TypeKind::QueryBean;
-    if (ns == kServiceNs && local.startsWith(u"ArrayOf"))
-        return TypeKind::Array;
-    const bool xsd = ns == kXsdNs;
-    if (!xsd && ns != kSoapEncodingNs)
-        return TypeKind::Other;
-    if (local == u"string" || local == u"anyURI" || local == u"normalizedString" || local == u"token")
-        return TypeKind::String;
-    if (local == u"int" || local == u"long" || local == u"short" || local == u"byte" || local == u"integer")
-        return TypeKind::Integer;
-    if (local == u"double" || local == u"float")
-        return TypeKind::Double;
-    if (local == u"decimal")
-        return TypeKind::Decimal;
-    if (local == u"boolean")
-        return TypeKind::Boolean;
-    if (local == u"dateTime")
-        return TypeKind::DateTime;
-    if ((xsd && local == u"base64Binary") || (!xsd && local == u"base64"))
-        return TypeKind::Base64;
-    if (!xsd && local == u"Array")
-        return TypeKind::Array;
-    return TypeKind::Other;
-}
 
 } // namespace
 
@@ -250,59 +155,22 @@ private:
 
     quint32 keyOf(QStringView id)
     {
-        if (id.size() > 2 && id.size() <= 10 && id.startsWith(u"id") && (id.size() == 3 || id[2] != u'0')
-            && digitsAt(id, 2) == id.size() - 2) {
-            const qulonglong n = id.mid(2).toULongLong();
-            if (n < kNumericKeys)
-                return quint32(n);
-        }
-        const QString name = id.toString();
-        auto it = m_namedKeys.constFind(name);
-        if (it != m_namedKeys.constEnd())
-            return it.value();
-        if (m_names.size() >= qsizetype(kRefBit - kNumericKeys - 2))
+        const quint32 key = m_ids.key(id);
+        if (key == kNone)
             throw error(QStringLiteral("it holds too many ids."));
-        const quint32 key = kNumericKeys + quint32(m_names.size());
-        m_namedKeys.insert(name, key);
-        m_names.push_back(name);
-        m_namedEntries.push_back(kNone);
-        m_namedVerified.push_back(0);
         return key;
     }
 
-    QString idName(quint32 key) const
-    {
-        return key < kNumericKeys ? QStringLiteral("id%1").arg(key) : m_names[key - kNumericKeys];
-    }
-
-    quint32 lookup(quint32 key) const
-    {
-        if (key < kNumericKeys)
-            return key < m_numEntries.size() ? m_numEntries[key] : kNone;
-        return m_namedEntries[key - kNumericKeys];
-    }
+    QString idName(quint32 key) const { return m_ids.name(key); }
+    quint32 lookup(quint32 key) const { return m_ids.entry(key); }
 
     void define(quint32 key, quint32 entry)
     {
-        quint32 *slot = nullptr;
-        if (key < kNumericKeys) {
-            if (key >= m_numEntries.size()) {
-                m_numEntries.resize(std::max<size_t>(key + 1, m_numEntries.size() * 2), kNone);
-                m_numVerified.resize(m_numEntries.size(), 0);
-            }
-            slot = &m_numEntries[key];
-        } else {
-            slot = &m_namedEntries[key - kNumericKeys];
-        }
-        if (*slot != kNone)
+        if (!m_ids.define(key, entry))
             throw error(QStringLiteral("the id '%1' is given to more than one element.").arg(idName(key)));
-        *slot = entry;
     }
 
-    quint8 &verified(quint32 key)
-    {
-        return key < kNumericKeys ? m_numVerified[key] : m_namedVerified[key - kNumericKeys];
-    }
+    quint8 &verified(quint32 key) { return m_ids.verified(key); }
 
     static QString typeNameOf(const Frame &f)
     {
@@ -405,22 +273,9 @@ private:
             return addCell(c);
         }
         case TypeKind::Base64: {
-            QString packed;
-            packed.reserve(lexical.size());
-            for (QChar ch : lexical)
-                if (!isXmlSpace(ch))
-                    packed.append(ch);
-            const auto decoded =
-                QByteArray::fromBase64Encoding(packed.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-            bool ok = decoded.decodingStatus == QByteArray::Base64DecodingStatus::Ok && packed.size() % 4 == 0;
-            for (QChar ch : packed)
-                ok = ok && ch.unicode() < 128;
-            if (!ok)
-                return errorCell(QStringLiteral("'%1' is not valid base64 text.").arg(f.text.left(80)));
-            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            const QString text = utf8(decoded.decoded);
-            if (utf8.hasError())
-                return errorCell(QStringLiteral("'%1' is base64 of something other than UTF-8 text.").arg(f.text.left(80)));
+            QString text, why;
+            if (!decodeBase64Text(lexical, &text, &why))
+                return errorCell(QStringLiteral("'%1' %2").arg(f.text.left(80), why));
             return textCell(text, flags);
         }
         }
@@ -920,12 +775,7 @@ private:
     QHash<quint32, std::pair<quint32, quint32>> m_beanFields; // record cell -> (columnList, data)
     QHash<quint32, QVariant> m_memo;                          // lists reached by reference, read once
 
-    std::vector<quint32> m_numEntries;
-    std::vector<quint8> m_numVerified;
-    QHash<QString, quint32> m_namedKeys;
-    std::vector<QString> m_names;
-    std::vector<quint32> m_namedEntries;
-    std::vector<quint8> m_namedVerified;
+    SoapIdTable m_ids;
 
     quint32 m_return = kNone;
     quint32 m_rootKey = kNone;
