@@ -307,8 +307,8 @@ void TfrmWebSynch::btnRecoverClick()
 void TfrmWebSynch::BitBtn2Click()
 {
     runCommand([&] {
-        ServiceSession session(m_ctx, this); // no call: only for its context
-        ClearAllPicks(synchContext(session));
+        // A local command: no call to the service.
+        ClearAllPicks(WebSynchContext{m_ctx.dm, m_ctx.messages, this, {}, m_loginPage, m_ctx.globals.Version, {}});
     });
 }
 
