@@ -3,6 +3,7 @@
 #include "app/main_form.h"
 #include "app/program.h"
 #include "app/shell_commands.h"
+#include "app/window_registry.h"
 #include "engine/database.h"
 #include "online/service_access.h"
 #include "schedule/schedule_update.h"
@@ -146,4 +147,25 @@ TEST(ServiceCommands, WithoutAServiceTheCommandsSaySoAndOpenTheSettings)
     env.runner.expect([](QDialog &d) { d.reject(); });
     UpdateScheduleCommand(env.ctx, nullptr);
     EXPECT_TRUE(env.messages.allUsed());
+}
+
+TEST(ServiceCommands, TheLogInPageShownToTheUserComesFromTheServiceAddress)
+{
+    TestEnv env;
+    env.builder().scheduleType(S("NFL"), S("Pro"));
+    const int pool = env.builder().pool(S("Friday")); // no account yet
+    env.openTables(pool);
+    env.settings.setText(S(kServiceAddressKey), S("https://pool.example.org:8443/cfcs/gridvale.cfc"));
+    TfrmMain main(env.ctx);
+    registerCommands(main, env.ctx);
+    env.messages.expect(BoxKind::Information,
+                        S("Pool Admin / Password not entered! Please verify information or go to "
+                          "https://pool.example.org:8443/fplogin and setup your online account first"));
+    env.runner.expect([](QDialog &d) {
+        QTest::mouseClick(d.findChild<QPushButton *>(S("btnTest")), Qt::LeftButton);
+        d.reject();
+    });
+    main.trigger(Command::Synchronize);
+    EXPECT_TRUE(env.messages.allUsed());
+    EXPECT_TRUE(env.runner.allUsed());
 }
