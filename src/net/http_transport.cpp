@@ -149,7 +149,8 @@ HttpResponse HttpTransport::perform(const QUrl &url, const QByteArray *postBody,
     const bool sameHost = redirect.host().compare(url.host(), Qt::CaseInsensitive) == 0;
     const bool sameScheme = from == to && defaultPort(url) == defaultPort(redirect);
     const bool upgrade = from == QLatin1String("http") && to == QLatin1String("https");
-    if (sameHost && (sameScheme || upgrade)) {
+    const bool sameRequest = r.status == 301 || r.status == 302 || r.status == 307 || r.status == 308;
+    if (sameRequest && sameHost && (sameScheme || upgrade)) {
         QUrl again;
         r = performOnce(redirect, postBody, headers, sink, &again);
         if (again.isEmpty())
@@ -292,7 +293,7 @@ HttpResponse HttpTransport::performOnce(const QUrl &url, const QByteArray *postB
     HttpResponse response;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
     response.body = std::move(sink.data);
-    if (response.status == 301 || response.status == 302 || response.status == 307 || response.status == 308) {
+    if (response.status >= 300 && response.status < 400) {
         const char *location = nullptr;
         curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location);
         *redirect = location ? QUrl(QString::fromUtf8(location)) : QUrl();

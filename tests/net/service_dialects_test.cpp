@@ -286,9 +286,11 @@ TEST(ServiceTransport, RedirectsToTheSameHostAreFollowedOnce)
         {"another host", QStringLiteral("http://localhost:%1/cfcs/gridvale.cfc").arg(service.port()).toLatin1(), 1},
         {"another port", "http://127.0.0.1:1/cfcs/gridvale.cfc", 1},
         {"a second redirect", moved, 2},
+        {"303, which would change the request", moved, 1},
     };
     for (const Case &c : refused) {
-        service.answerRedirect(QStringLiteral("GetWeeks"), 302, c.location, c.times);
+        service.answerRedirect(QStringLiteral("GetWeeks"), QByteArray(c.name).startsWith("303") ? 303 : 302, c.location,
+                               c.times);
         try {
             GetPoolService(service.endpoint(), false, QUrl(), transport())->GetWeeks(QStringLiteral("NFL"));
             ADD_FAILURE() << c.name << ": no error";
