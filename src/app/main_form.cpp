@@ -3,6 +3,7 @@
 #include "app/getting_started.h"
 #include "data/captions.h"
 #include "data/data_module.h"
+#include "online/service_access.h"
 #include "ui/app_context.h"
 #include "ui/explore_web.h"
 #include "ui/messages.h"
@@ -380,6 +381,13 @@ bool TfrmMain::event(QEvent *event)
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
+    if (ServiceSession::running()) {
+        // Its calls and their data are not left half-way.
+        event->ignore();
+        m_ctx.messages.information(this, S("Gridvale cannot close while it works with the pool service. Wait until "
+                                           "it has finished, or press Cancel in its progress window."));
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
         QApplication::quit();

@@ -6,6 +6,7 @@
 #include "data/season_reset.h"
 #include "engine/database.h"
 #include "net/pool_service.h"
+#include "online/service_access.h"
 #include "ui/app_context.h"
 #include "ui/busy_cursor.h"
 #include "ui/explore_web.h"
@@ -81,17 +82,27 @@ void ClearPicksCommand(AppContext &ctx, QWidget *parent, const std::function<voi
 
 void CheckForUpdates(AppContext &ctx, QWidget *parent, bool silent, const QString &downloadAddress)
 {
+    // Without a pool service there is nothing to ask: no message at every start.
+    if (poolServiceAddress(ctx).isEmpty()) {
+        if (!silent)
+            tellNoServiceSetUp(ctx, parent);
+        return;
+    }
     QString announced;
     bool reached = false;
     {
         BusyCursor busy;
+        // Silent, no question either: over plain http to another machine the
+        // call then goes without the pool's credentials (it needs none).
+        ServiceSession session(ctx, parent);
+        if (!silent && !session.ready())
+            return;
         try {
             // Start-up never waits long on the network.
             HttpTransport::Options options;
             options.connectTimeoutMs = silent ? 3000 : 10000;
             options.totalTimeoutMs = silent ? 6000 : 30000;
-            auto service = GetPoolService(ctx.serviceEndpoint, false, QUrl(), std::make_shared<HttpTransport>(options));
-            const QueryBean answer = service->GetActiveYear();
+            const QueryBean answer = session.binding(options)->GetActiveYear();
             announced = answer.text(0, 1);
             reached = true;
         } catch (const std::exception &) {

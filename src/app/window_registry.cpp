@@ -13,6 +13,7 @@
 #include "entry/spreads_form.h"
 #include "games/squares_form.h"
 #include "online/internet_options_form.h"
+#include "online/service_access.h"
 #include "online/web_synch_form.h"
 #include "schedule/leagues_form.h"
 #include "schedule/schedule_maint_form.h"
@@ -99,7 +100,7 @@ void registerCommands(TfrmMain &main, AppContext &ctx)
         return std::make_unique<TfrmPoints>(c, parent);
     });
     main.registerWindow(Command::PickSheet, [](AppContext &c, QWidget *parent) {
-        return std::make_unique<TfrmPrintPickSheet>(c, parent, QStringLiteral(GV_POOL_WEB_SITE));
+        return std::make_unique<TfrmPrintPickSheet>(c, parent, poolWebSite(c));
     });
     main.registerWindow(Command::Statistics, [](AppContext &c, QWidget *parent) {
         return std::make_unique<TfrmStatistics>(c, parent);
@@ -138,7 +139,7 @@ void registerCommands(TfrmMain &main, AppContext &ctx)
     });
     registerScheduleImport(main, ctx);
     main.registerWindow(Command::Synchronize, [](AppContext &c, QWidget *parent) {
-        return std::make_unique<TfrmWebSynch>(c, parent, QStringLiteral(GV_POOL_LOGIN_URL));
+        return std::make_unique<TfrmWebSynch>(c, parent, poolLoginPage(c));
     });
     main.afterSynchronize = [&ctx] { RecalculateTeamStandings(ctx.dm); };
     main.helpAddress = helpPage();

@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "data/feedback.h"
 #include "net/pool_service.h"
+#include "online/service_access.h"
 #include "schedule/schedule_download.h"
 #include "schedule/schedule_replace.h"
 #include "scoring/team_standings.h"
@@ -58,6 +59,9 @@ bool backupFirst(AppContext &ctx, QWidget *parent, const QStringList &replaced, 
 
 void UpdateScheduleCommand(AppContext &ctx, QWidget *parent, const std::function<bool()> &backup)
 {
+    ServiceSession session(ctx, parent);
+    if (!session.ready())
+        return;
     if (!ctx.messages.destructiveQuestion(parent, S("Are you sure you want to update your schedule?  Doing so will "
                                                     "rewrite all existing schedule information.")))
         return;
@@ -72,8 +76,11 @@ void UpdateScheduleCommand(AppContext &ctx, QWidget *parent, const std::function
             {
                 std::unique_ptr<ProgressSink> progress = dm.feedback().showProgress();
                 progress->setCaption(applicationTitle() + S(" - Updating"));
-                const ScheduleDownload download =
-                    FetchSchedules([&ctx] { return GetPoolService(ctx.serviceEndpoint); }, *progress);
+                ScheduleDownload download;
+                {
+                    const CallsUnderProgress calls(session, *progress);
+                    download = FetchSchedules([&session] { return session.binding(); }, *progress);
+                }
                 const QStringList replaced = LocalLeaguesReplaced(dm.db, download);
                 if (backup && !replaced.isEmpty()) {
                     progress.reset();
