@@ -15,15 +15,16 @@ const QString kPickColumns = QStringLiteral("admin_id, schedule_type, player_id,
 // A web pick the program has not taken back yet.
 const QString kUndelivered = QStringLiteral("(picks.source = 'web' AND picks.delivered = 0)");
 
+// SQL NULL for a field the program had no value for.
 QVariant nullable(const QVariant &v)
 {
-    return v.isNull() ? QVariant(QMetaType(QMetaType::QString)) : v;
+    return v.isNull() ? QVariant() : v;
 }
 
 void bindAll(QSqlQuery &q, const QVariantList &values)
 {
     for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
+        q.bindValue(i, ServiceDb::bindable(values.at(i)));
 }
 
 } // namespace
@@ -197,6 +198,23 @@ int PoolStore::settleDue(int minutes)
     for (const QString &id : due)
         settle(id);
     return int(due.size());
+}
+
+void PoolStore::setWebPassword(const QString &adminId, qlonglong playerId, const QString &password)
+{
+    const QString hash = hashPassword(password, m_cost);
+    m_db.transaction([&] {
+        m_db.exec(QStringLiteral("UPDATE players SET password_hash = ? WHERE admin_id = ? AND player_id = ?"),
+                  {hash, adminId, playerId});
+    });
+}
+
+bool PoolStore::playerPasswordMatches(const QString &adminId, qlonglong playerId, const QString &password)
+{
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT password_hash FROM players WHERE admin_id = ? AND player_id = ? "
+                                           "AND removed = 0"),
+                            {adminId, playerId});
+    return q.next() && verifyPassword(password, q.value(0).toString());
 }
 
 void PoolStore::recordWebPick(const QString &adminId, const PickRecord &p, const QString &address)

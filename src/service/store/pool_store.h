@@ -75,6 +75,11 @@ public:
     // returns how many.
     int settleDue(int minutes);
 
+    // A player's own password, set on the web; the program's next value
+    // replaces it, the same value sent again does not.
+    void setWebPassword(const QString &adminId, qlonglong playerId, const QString &password);
+    bool playerPasswordMatches(const QString &adminId, qlonglong playerId, const QString &password);
+
     // A pick made on the web: written with its history, waiting for the program.
     void recordWebPick(const QString &adminId, const PickRecord &pick, const QString &address);
 

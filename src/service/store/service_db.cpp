@@ -84,10 +84,17 @@ QSqlQuery ServiceDb::exec(const QString &sql, const QVariantList &values)
     if (!q.prepare(sql))
         throw StoreError(QStringLiteral("The store cannot prepare a statement: %1").arg(q.lastError().text()).toStdString());
     for (const QVariant &v : values)
-        q.addBindValue(v);
+        q.addBindValue(bindable(v));
     if (!q.exec())
         throw StoreError(QStringLiteral("A statement of the store failed: %1").arg(q.lastError().text()).toStdString());
     return q;
+}
+
+QVariant ServiceDb::bindable(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString && value.toString().isNull())
+        return QVariant(QStringLiteral(""));
+    return value;
 }
 
 void ServiceDb::transaction(const std::function<void()> &work)

@@ -41,6 +41,10 @@ public:
     // query positioned before its first row. StoreError on failure.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
 
+    // A value as it is bound: a null text is empty text (only an invalid
+    // QVariant stands for SQL NULL).
+    static QVariant bindable(const QVariant &value);
+
     // Runs `work` in one transaction: committed when it returns, rolled back
     // when it throws (the exception goes on).
     void transaction(const std::function<void()> &work);
