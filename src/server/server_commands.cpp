@@ -3,6 +3,7 @@
 #include "service/config.h"
 #include "service/publish/from_database.h"
 #include "service/store/accounts.h"
+#include "service/store/backup.h"
 #include "service/store/migrations.h"
 #include "service/store/passwords.h"
 #include "service/store/published_store.h"
@@ -36,6 +37,8 @@ const char *kUsage =
     "  admin passwd ID                    set an administrator's password (on stdin)\n"
     "  admin list                         list the administrators\n"
     "  admin remove ID                    remove an administrator and all they hold\n"
+    "  backup FOLDER                      copy the database into FOLDER, checked\n"
+    "  restore FILE                       replace the database with a checked backup (service stopped)\n"
     "  publish --from-database PATH --league KEY\n"
     "                                     publish a league from a Gridvale data file\n"
     "The configuration is FILE, else /etc/gridvale-server.conf when it exists, else the defaults.\n";
@@ -255,6 +258,17 @@ int runCommand(QStringList args)
         }
         if (command == QLatin1String("check") && args.isEmpty())
             return check(config);
+        if (command == QLatin1String("backup") && args.size() == 1) {
+            ServiceDb db(config);
+            requireCurrentSchema(db);
+            std::printf("%s\n", qPrintable(backupStore(db, args.first())));
+            return 0;
+        }
+        if (command == QLatin1String("restore") && args.size() == 1) {
+            const QString kept = restoreStore(config, args.first());
+            err(QStringLiteral("restored %1; the store it replaced is %2").arg(args.first(), kept));
+            return 0;
+        }
         if (command == QLatin1String("admin"))
             return admin(config, args);
         if (command == QLatin1String("publish"))

@@ -120,6 +120,50 @@ TEST(ServerCommands, PublishCopiesALeagueFromADataFileWholeOrNotAtAll)
     EXPECT_EQ(g->GetTeams(S("NCAA")).rowCount(), 0);
 }
 
+TEST(ServerCommands, ABackupIsCheckedAndRestoresWhatWasBackedUp)
+{
+    RunningService svc;
+    ASSERT_TRUE(svc.as(S("pooladmin"), S("secret"))->AddPlayers2(S("pooladmin|Zed|1| | | | | |0| |")));
+    // Taken while the service runs.
+    Result r = svc.server.run({S("backup"), S("backups")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString backup = r.out.trimmed();
+    EXPECT_TRUE(backup.startsWith(svc.server.folder() + S("/backups/gridvale-server-")));
+    EXPECT_EQ(QFileInfo(backup).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+
+    ASSERT_EQ(svc.server.run({S("admin"), S("remove"), S("pooladmin")}).exitCode, 0);
+    svc.server.stop();
+
+    // Refused: not a database, and one from a newer gridvale-server.
+    QFile junk(svc.server.folder() + S("/junk.db"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a database");
+    junk.close();
+    r = svc.server.run({S("restore"), junk.fileName()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(S("not an SQLite database"))) << r.err.toStdString();
+    const QString newer = svc.server.folder() + S("/newer.db");
+    ASSERT_TRUE(QFile::copy(backup, newer));
+    {
+        service::ServiceConfig c;
+        c.dataFolder = svc.server.folder();
+        c.databaseName = S("newer.db");
+        service::ServiceDb db(c);
+        db.exec(S("INSERT INTO schema_version (version, applied_at) VALUES (99, 'x')"));
+    }
+    r = svc.server.run({S("restore"), newer});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(S("newer than this gridvale-server"))) << r.err.toStdString();
+
+    r = svc.server.run({S("restore"), backup});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(S(".before-restore-")));
+    svc.server.start();
+    const QueryBean players = svc.as(S("pooladmin"), S("secret"))->GetPlayers(S("pooladmin"));
+    ASSERT_EQ(players.rowCount(), 1);
+    EXPECT_EQ(players.text(0, 1), S("Zed"));
+}
+
 TEST(ServerCommands, TheDescriptionNamesThePortTheProgramsBindingUses)
 {
     RunningService svc;
