@@ -67,6 +67,15 @@ ServiceConfig loadServiceConfig(const QString &file)
     number("service/login_window_seconds", c.loginWindowSeconds, 1, 86400);
     number("service/credential_cache_seconds", c.credentialCacheSeconds, 0, 86400);
 
+    QString registration;
+    text("web/registration", registration);
+    if (!registration.isEmpty()) {
+        if (registration != QLatin1String("open") && registration != QLatin1String("closed"))
+            throw std::runtime_error(QStringLiteral("web/registration in %1 must be open or closed.").arg(file).toStdString());
+        c.registrationOpen = registration == QLatin1String("open");
+    }
+    number("web/session_hours", c.sessionHours, 1, 24 * 90);
+
     number("passwords/argon2_ops", c.argon2Ops, 1, 20);
     number("passwords/argon2_memory_kib", c.argon2MemoryKib, 8, 4 * 1024 * 1024);
 

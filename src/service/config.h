@@ -33,6 +33,10 @@ struct ServiceConfig {
     int loginWindowSeconds = 900; // ... within this many seconds
     int credentialCacheSeconds = 600;
 
+    // [web]
+    bool registrationOpen = true; // false: only `admin add` creates accounts
+    int sessionHours = 12;
+
     // [passwords] Argon2id cost
     unsigned long long argon2Ops = 2;
     unsigned long long argon2MemoryKib = 19 * 1024;

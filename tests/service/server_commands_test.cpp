@@ -24,11 +24,11 @@ TEST(ServerCommands, MigrateCheckAndAdministratorAccounts)
     ServerProcess server(S(GV_SERVER_BINARY));
     Result r = server.run({S("check")});
     EXPECT_EQ(r.exitCode, 1) << "a database without tables is not ready";
-    EXPECT_TRUE(r.out.contains(S("schema: 0 (current 1)")));
+    EXPECT_TRUE(r.out.contains(S("schema: 0 (current 2)")));
 
     r = server.run({S("migrate")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(S("1 steps run")));
+    EXPECT_TRUE(r.err.contains(S("2 steps run")));
     EXPECT_TRUE(server.run({S("migrate")}).err.contains(S("0 steps run")));
     r = server.run({S("check")});
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();

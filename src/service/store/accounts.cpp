@@ -66,7 +66,7 @@ bool AccountStore::remove(const QString &adminId)
         found = q.next();
         if (!found)
             return;
-        for (const char *table : {"picks", "pick_history", "pool_players", "players", "pools", "login_failures", "accounts"})
+        for (const char *table : {"picks", "pick_history", "pool_players", "players", "pools", "login_failures", "sessions", "accounts"})
             m_db.exec(QStringLiteral("DELETE FROM %1 WHERE admin_id = ?").arg(QLatin1String(table)), {adminId});
     });
     std::lock_guard lock(m_cacheLock);

@@ -73,6 +73,12 @@ const std::vector<QStringList> &steps()
                            "score_away INTEGER NOT NULL DEFAULT 0, favored_team TEXT NOT NULL DEFAULT '', "
                            "spread DOUBLE PRECISION NOT NULL DEFAULT 0, PRIMARY KEY (schedule_type, week, game))"),
         },
+        // 2: web sessions of pool administrators.
+        {
+            QStringLiteral("CREATE TABLE sessions (token_hash TEXT PRIMARY KEY, admin_id TEXT NOT NULL, "
+                           "created_at TEXT NOT NULL, expires_at TEXT NOT NULL)"),
+            QStringLiteral("CREATE INDEX sessions_admin_idx ON sessions (admin_id)"),
+        },
     };
     return list;
 }

@@ -304,13 +304,13 @@ QueryBean PoolStore::pools(const QString &adminId)
 {
     QueryBean b;
     b.columnList = {QStringLiteral("PoolAdmin_ID"), QStringLiteral("Pool_ID"), QStringLiteral("ScheduleType"),
-                    QStringLiteral("PoolTitle"), QStringLiteral("PoolFee")};
-    QSqlQuery q = m_db.exec(
-        QStringLiteral("SELECT admin_id, pool_id, schedule_type, title, fee FROM pools WHERE admin_id = ? ORDER BY pool_id"),
-        {adminId});
+                    QStringLiteral("PoolTitle"), QStringLiteral("PoolFee"), QStringLiteral("SentAt")};
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT admin_id, pool_id, schedule_type, title, fee, sent_at FROM pools "
+                                           "WHERE admin_id = ? ORDER BY pool_id"),
+                            {adminId});
     while (q.next())
         b.data << QVariantList{q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toString(),
-                               q.value(3).toString(), q.value(4).toDouble()};
+                               q.value(3).toString(), q.value(4).toDouble(), q.value(5).toString()};
     return b;
 }
 

@@ -7,6 +7,8 @@
 #include "service/store/pool_store.h"
 #include "service/store/published_store.h"
 #include "service/store/service_db.h"
+#include "service/store/session_store.h"
+#include "service/web/login_pages.h"
 
 #include <httplib.h>
 
@@ -73,6 +75,7 @@ struct PoolServer::Impl {
         , pools(db, PasswordCost{c.argon2Ops, c.argon2MemoryKib})
         , published(db)
         , operations(config, accounts, pools, published)
+        , sessions(db)
     {
         tls = !c.certificate.isEmpty();
         if (tls)
@@ -82,6 +85,7 @@ struct PoolServer::Impl {
             server = std::make_unique<httplib::Server>();
         if (!server->is_valid())
             throw std::runtime_error("The HTTPS certificate or key cannot be read.");
+        loginPages = std::make_unique<LoginPages>(config, tls, accounts, pools, sessions);
     }
 
     void routes()
@@ -127,6 +131,7 @@ struct PoolServer::Impl {
             res.set_content(serviceDescription(endpointFor(req, config, tls, port)).toStdString(),
                             "text/xml; charset=utf-8");
         });
+        loginPages->addRoutes(*server);
         server->Get("/healthz", [this](const httplib::Request &, httplib::Response &res) {
             try {
                 const int version = schemaVersion(db);
@@ -167,6 +172,8 @@ struct PoolServer::Impl {
     PoolStore pools;
     PublishedStore published;
     Operations operations;
+    SessionStore sessions;
+    std::unique_ptr<LoginPages> loginPages;
     std::unique_ptr<httplib::Server> server;
     bool tls = false;
     int port = 0;
