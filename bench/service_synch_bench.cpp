@@ -1,9 +1,11 @@
 // A synchronisation and a recovery of a pool of 1,000 players with a full
 // season of picks (18 weeks of 16 games), end to end against a real
 // gridvale-server on loopback: the program's own steps, binding and HTTP.
-//   bench_service_synch_bench [PLAYERS]
+//   bench_service_synch_bench [PLAYERS] [--no-recovery]
 // Prints the time of a first synchronisation (everything new on the service),
-// a second one (everything replaced), and a recovery into an empty folder.
+// a second one (everything replaced), and a recovery into an empty folder
+// (left out with --no-recovery: the program's reader of a whole answer holds
+// about a kilobyte per pick).
 #include "data/data_module.h"
 #include "data/feedback.h"
 #include "engine/database.h"
@@ -61,7 +63,9 @@ int run(const QString &config, const QStringList &args, const QByteArray &input 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int players = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    const bool recover = !args.contains(S("--no-recovery"));
+    const int players = !args.isEmpty() && args.first().toInt() > 0 ? args.first().toInt() : 1000;
     QTemporaryDir dir;
 
     // The desktop's pool.
@@ -129,7 +133,7 @@ int main(int argc, char **argv)
     const gv::WebSynchContext rctx{fresh, messages, nullptr, [endpoint] { return gv::GetPoolService(endpoint); },
                                    S("login"), S("1.0.0.1")};
     t.restart();
-    const bool recovered = gv::RecoverFromService(rctx);
+    const bool recovered = !recover || gv::RecoverFromService(rctx);
     const qint64 recoverMs = t.elapsed();
     gv::Statement back = fresh.db.prepare(S("SELECT COUNT(*) FROM \"Picks\""));
     back.step();
@@ -139,8 +143,9 @@ int main(int argc, char **argv)
     std::printf("players %d, picks %lld\n", players, static_cast<long long>(picks));
     std::printf("first synchronisation  %6lld ms %s\n", static_cast<long long>(firstMs), first ? "ok" : "FAILED");
     std::printf("second synchronisation %6lld ms %s\n", static_cast<long long>(secondMs), second ? "ok" : "FAILED");
-    std::printf("recovery               %6lld ms %s (%lld picks back)\n", static_cast<long long>(recoverMs),
-                recovered ? "ok" : "FAILED", static_cast<long long>(back.columnInt64(0)));
+    if (recover)
+        std::printf("recovery               %6lld ms %s (%lld picks back)\n", static_cast<long long>(recoverMs),
+                    recovered ? "ok" : "FAILED", static_cast<long long>(back.columnInt64(0)));
     for (const QString &m : messages.texts)
         std::printf("  box: %s\n", qPrintable(m));
     return first && second && recovered ? 0 : 1;

@@ -208,6 +208,12 @@ TEST_F(Operations, PlayerTextsAreReadAsTheProgramBuildsThem)
     EXPECT_EQ(players.text(2, 1), S("Pipe|Man")); // a "|" in the alias
     EXPECT_EQ(players.integer(2, 2), 7);
 
+    // A text naming one game twice: the later pick is the one kept.
+    ASSERT_TRUE(admin()->AddPlayerPicks(S("pooladmin,NFL,1,1,1,BUF,0,pooladmin,NFL,1,1,1,MIA,0,")));
+    const QueryBean picks = admin()->GetPicks(S("pooladmin"));
+    ASSERT_EQ(picks.rowCount(), 1);
+    EXPECT_EQ(picks.text(0, 5), S("MIA"));
+
     EXPECT_TRUE(faultString([&] { admin()->AddPlayers2(S("pooladmin|Short|")); }).contains(S("10 were expected")));
     EXPECT_TRUE(faultString([&] { admin()->AddPlayerPicks(S("pooladmin,NFL,1,1,")); }).contains(S("seven")));
 }

@@ -3,6 +3,8 @@
 #include "service/store/service_db.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <algorithm>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -19,12 +21,6 @@ const QString kUndelivered = QStringLiteral("(picks.source = 'web' AND picks.del
 QVariant nullable(const QVariant &v)
 {
     return v.isNull() ? QVariant() : v;
-}
-
-void bindAll(QSqlQuery &q, const QVariantList &values)
-{
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, ServiceDb::bindable(values.at(i)));
 }
 
 } // namespace
@@ -142,29 +138,78 @@ void PoolStore::upsertMembership(const QString &adminId, qlonglong poolId, qlong
     });
 }
 
-void PoolStore::storeDesktopPicks(const QString &adminId, const QList<PickRecord> &picks)
+namespace {
+
+// Picks go in by rows of this many per statement: one statement per pick
+// costs more in binding and stepping than the rows themselves.
+constexpr int kPicksPerStatement = 64;
+
+QString desktopPicksSql(int rows)
 {
+    QStringList values;
+    for (int i = 0; i < rows; ++i)
+        values << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, 'desktop', ?, 1, 0)");
+    const QString same = QStringLiteral("picks.pick_team = excluded.pick_team");
+    // Every SET expression reads the row as it was before the update.
+    return QStringLiteral("INSERT INTO picks (admin_id, schedule_type, player_id, week, game, pick_team, confidence, "
+                          "source, picked_at, delivered, stale) VALUES %3 "
+                          "ON CONFLICT (admin_id, schedule_type, player_id, week, game) DO UPDATE SET stale = 0, "
+                          "delivered = CASE WHEN %1 AND NOT %2 THEN 0 ELSE 1 END, "
+                          "source = CASE WHEN %1 THEN picks.source ELSE 'desktop' END, "
+                          "pick_team = CASE WHEN %1 THEN picks.pick_team ELSE excluded.pick_team END, "
+                          "confidence = CASE WHEN %1 OR %2 THEN picks.confidence ELSE excluded.confidence END, "
+                          "picked_at = CASE WHEN %1 OR %2 THEN picks.picked_at ELSE excluded.picked_at END")
+        .arg(kUndelivered, same, values.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+void PoolStore::storeDesktopPicks(const QString &adminId, const QList<PickRecord> &sent)
+{
+    // One row per game: the last of a text that names a game twice wins (a
+    // statement may not change a row twice).
+    QList<PickRecord> picks;
+    {
+        QHash<QString, qsizetype> at;
+        for (const PickRecord &p : sent) {
+            const QString key = QStringLiteral("%1|%2|%3|%4").arg(p.scheduleType).arg(p.playerId).arg(p.week).arg(p.game);
+            const auto found = at.constFind(key);
+            if (found != at.constEnd()) {
+                picks[*found] = p;
+            } else {
+                at.insert(key, picks.size());
+                picks << p;
+            }
+        }
+    }
     m_db.transaction([&] {
-        QSqlQuery q(m_db.connection());
-        const QString same = QStringLiteral("picks.pick_team = excluded.pick_team");
-        // Every SET expression reads the row as it was before the update.
-        const bool prepared = q.prepare(
-            QStringLiteral("INSERT INTO picks (admin_id, schedule_type, player_id, week, game, pick_team, confidence, "
-                           "source, picked_at, delivered, stale) VALUES (?, ?, ?, ?, ?, ?, ?, 'desktop', ?, 1, 0) "
-                           "ON CONFLICT (admin_id, schedule_type, player_id, week, game) DO UPDATE SET stale = 0, "
-                           "delivered = CASE WHEN %1 AND NOT %2 THEN 0 ELSE 1 END, "
-                           "source = CASE WHEN %1 THEN picks.source ELSE 'desktop' END, "
-                           "pick_team = CASE WHEN %1 THEN picks.pick_team ELSE excluded.pick_team END, "
-                           "confidence = CASE WHEN %1 OR %2 THEN picks.confidence ELSE excluded.confidence END, "
-                           "picked_at = CASE WHEN %1 OR %2 THEN picks.picked_at ELSE excluded.picked_at END")
-                .arg(kUndelivered, same));
-        if (!prepared)
-            throw StoreError(QStringLiteral("The store cannot prepare a statement: %1").arg(q.lastError().text()).toStdString());
         const QString now = utcNow();
-        for (const PickRecord &p : picks) {
-            bindAll(q, {adminId, p.scheduleType, p.playerId, p.week, p.game, p.pickTeam, p.confidence, now});
+        QSqlQuery full(m_db.connection());
+        bool fullPrepared = false;
+        for (qsizetype from = 0; from < picks.size(); from += kPicksPerStatement) {
+            const int rows = int(std::min<qsizetype>(kPicksPerStatement, picks.size() - from));
+            QSqlQuery rest(m_db.connection());
+            QSqlQuery &q = rows == kPicksPerStatement ? full : rest;
+            if (&q == &rest || !fullPrepared) {
+                if (!q.prepare(desktopPicksSql(rows)))
+                    throw StoreError(
+                        QStringLiteral("The store cannot prepare a statement: %1").arg(q.lastError().text()).toStdString());
+                fullPrepared = fullPrepared || &q == &full;
+            }
+            int i = 0;
+            for (qsizetype r = from; r < from + rows; ++r) {
+                const PickRecord &p = picks.at(r);
+                q.bindValue(i++, adminId);
+                q.bindValue(i++, p.scheduleType);
+                q.bindValue(i++, p.playerId);
+                q.bindValue(i++, p.week);
+                q.bindValue(i++, p.game);
+                q.bindValue(i++, ServiceDb::bindable(p.pickTeam));
+                q.bindValue(i++, p.confidence);
+                q.bindValue(i++, now);
+            }
             if (!q.exec())
-                throw StoreError(QStringLiteral("A pick cannot be stored: %1").arg(q.lastError().text()).toStdString());
+                throw StoreError(QStringLiteral("Picks cannot be stored: %1").arg(q.lastError().text()).toStdString());
         }
         touch(adminId, false);
     });
