@@ -103,17 +103,28 @@ void ServiceDb::transaction(const std::function<void()> &work)
     if (isSqlite())
         lock.lock();
     QSqlDatabase db = connection();
-    if (!db.transaction())
-        throw StoreError(QStringLiteral("The store cannot begin a transaction: %1").arg(db.lastError().text()).toStdString());
+    // SQLite: take the write lock at the start, so a transaction that reads
+    // before it writes waits for another process's writer instead of failing.
+    // Each returns an empty text, or why it failed.
+    const auto run = [&](const QString &sql, bool (QSqlDatabase::*qt)()) -> QString {
+        if (isSqlite()) {
+            QSqlQuery q(db);
+            return q.exec(sql) ? QString() : q.lastError().text();
+        }
+        return (db.*qt)() ? QString() : db.lastError().text();
+    };
+    QString why = run(QStringLiteral("BEGIN IMMEDIATE"), &QSqlDatabase::transaction);
+    if (!why.isEmpty())
+        throw StoreError(QStringLiteral("The store cannot begin a transaction: %1").arg(why).toStdString());
     try {
         work();
     } catch (...) {
-        db.rollback();
+        run(QStringLiteral("ROLLBACK"), &QSqlDatabase::rollback);
         throw;
     }
-    if (!db.commit()) {
-        const QString why = db.lastError().text();
-        db.rollback();
+    why = run(QStringLiteral("COMMIT"), &QSqlDatabase::commit);
+    if (!why.isEmpty()) {
+        run(QStringLiteral("ROLLBACK"), &QSqlDatabase::rollback);
         throw StoreError(QStringLiteral("The store cannot commit: %1").arg(why).toStdString());
     }
 }
