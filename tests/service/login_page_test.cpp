@@ -4,6 +4,8 @@
 #include "service_fixture.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
@@ -158,6 +160,29 @@ TEST(LoginPage, RegistrationCreatesAnAccountTheProgramCanUseUnlessItIsClosed)
                                              {S("password2"), S("long enough")}});
     EXPECT_EQ(p.status, 403);
     EXPECT_EQ(svc.anonymous()->GetPoolAdmin(S("late"), S("long enough")).rowCount(), 0);
+}
+
+TEST(LoginPage, ARealBrowserLogsInReadsThePoolsAndLogsOut)
+{
+    for (const char *needed : {"/usr/bin/chromium", "/usr/bin/chromedriver", "/usr/bin/python3"})
+        if (!QFileInfo::exists(S(needed)))
+            GTEST_SKIP() << needed << " is missing (scripts/setup installs it)";
+    RunningService svc;
+    ASSERT_TRUE(svc.as(S("pooladmin"), S("secret"))
+                    ->AddUpdatePool(S("pooladmin,3,NFL,Friday <Picks>,10,E,0,False,0,0,C,0,12/13/2026 1:05:07 PM")));
+    QProcess browser;
+    browser.setProcessChannelMode(QProcess::MergedChannels);
+    browser.start(S("/usr/bin/python3"), {S(GV_BROWSER_SCRIPT), svc.server.url(QString()).toString(), S("pooladmin"),
+                                          S("secret")});
+    ASSERT_TRUE(browser.waitForFinished(120000));
+    const QString out = QString::fromUtf8(browser.readAll());
+    ASSERT_EQ(browser.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(S("refused: Unknown pool administrator or wrong password.")));
+    EXPECT_TRUE(out.contains(S("page: /fplogin/pools")));
+    EXPECT_TRUE(out.contains(S("account: pooladmin")));
+    EXPECT_TRUE(out.contains(S("pool: Friday <Picks>|NFL|0|12/13/2026 1:05:07 PM"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(S("session cookie httpOnly: True sameSite: Lax")));
+    EXPECT_TRUE(out.contains(S("after logout: /fplogin")));
 }
 
 } // namespace
