@@ -31,6 +31,8 @@ endif()
 # The Debian package.
 set(GV_PACKAGE_CONTACT "Gridvale maintainers <maintainers@localhost>" CACHE STRING "Maintainer of the Debian package")
 
+option(GV_PACKAGE_SERVER "Pack the pool service (gridvale-server) instead of the program" OFF)
+
 set(CPACK_PACKAGE_NAME gridvale)
 set(CPACK_PACKAGE_VENDOR "Gridvale")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -57,5 +59,22 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # and the fonts the reports are laid out with.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins (>= 6.4), xdg-utils, fonts-dejavu-core, fonts-dejavu-extra")
+
+if(GV_PACKAGE_SERVER)
+  # Its own package: the server, its configuration (a conffile), a systemd
+  # unit, and a system user with an owner-only data folder made at install.
+  set(CPACK_PACKAGE_NAME gridvale-server)
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Gridvale pool service")
+  set(CPACK_PACKAGE_DESCRIPTION
+      "The online pool service for Gridvale: pool administrators keep their pools, \
+players and picks on it, and it publishes the season's schedules, scores and spreads.")
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_ALL server)
+  set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+  set(CPACK_DEBIAN_PACKAGE_NAME gridvale-server)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite (>= 6.4), adduser")
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/share/server/postinst
+      ${PROJECT_SOURCE_DIR}/share/server/prerm ${PROJECT_SOURCE_DIR}/share/server/conffiles)
+endif()
 
 include(CPack)

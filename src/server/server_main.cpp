@@ -1,0 +1,19 @@
+// gridvale-server: the online pool service and its administration.
+//   gridvale-server [--config FILE] serve|migrate|check
+//   gridvale-server [--config FILE] admin add ID [--email ADDRESS] | passwd ID | list | remove ID
+//   gridvale-server [--config FILE] publish --from-database PATH --league KEY
+// Passwords are read from standard input, never from the command line.
+
+#include "server_commands.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("gridvale-server"));
+    QStringList args = QCoreApplication::arguments().mid(1);
+    return gv::server::runCommand(args);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+namespace gv::service {
+
+// What gridvale-server reads from its INI file. Every key has a default, so an
+// empty or missing file gives a service on 127.0.0.1:8500 with SQLite in
+// ./gridvale-server-data.
+struct ServiceConfig {
+    // [server]
+    QString address = QStringLiteral("127.0.0.1");
+    int port = 8500; // 0: any free port (the chosen one is logged)
+    int threads = 8;
+    QString certificate; // both set: HTTPS
+    QString privateKey;
+    qint64 maxRequestBytes = 16 * 1024 * 1024;
+    int readTimeoutSeconds = 30;
+
+    // [store]
+    QString driver = QStringLiteral("QSQLITE");
+    QString dataFolder = QStringLiteral("gridvale-server-data");
+    QString databaseName; // QPSQL: the database; QSQLITE: a file name (default gridvale-server.db)
+    QString host;
+    int databasePort = 0;
+    QString user;
+    QString password;
+
+    // [service]
+    QString programVersion = QStringLiteral("1.0.0.1");
+    int replacementSettleMinutes = 15;
+    int loginAttempts = 10;       // failures allowed per account and address ...
+    int loginWindowSeconds = 900; // ... within this many seconds
+    int credentialCacheSeconds = 600;
+
+    // [web]
+    bool registrationOpen = true; // false: only `admin add` creates accounts
+    int sessionHours = 12;
+
+    // [passwords] Argon2id cost
+    unsigned long long argon2Ops = 2;
+    unsigned long long argon2MemoryKib = 19 * 1024;
+
+    // The SQLite file, or the PostgreSQL database name.
+    QString databasePath() const;
+};
+
+// Reads `file`; a missing file is an error, unknown keys are ignored. Relative
+// paths in the file are taken from the file's folder.
+ServiceConfig loadServiceConfig(const QString &file);
+
+} // namespace gv::service

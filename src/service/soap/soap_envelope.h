@@ -1,0 +1,42 @@
+#pragma once
+
+#include "net/query_bean.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <stdexcept>
+
+namespace gv::service {
+
+// A request that is not a SOAP call we can read; answered as a Client fault.
+class SoapRequestError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One SOAP 1.1 RPC call as it arrived: the operation element's local name and
+// namespace, and its parameters by element name. A simple parameter is its
+// text (null with xsi:nil); a compound one (a record) is a QueryBean.
+struct SoapCall {
+    QString operation;
+    QString operationNamespace;
+    QHash<QString, QVariant> params;
+
+    bool has(const QString &name) const { return params.contains(name); }
+    QString text(const QString &name) const { return params.value(name).toString(); }
+};
+
+// Reads a request envelope. A document type declaration, a body without one
+// operation element, or XML that is not well formed is a SoapRequestError.
+SoapCall readSoapCall(const QByteArray &body);
+
+// Answers in SOAP 1.1 RPC/encoded, inline (no multiRef), every value typed.
+QByteArray writeBeanAnswer(const QString &operation, const QueryBean &bean);
+QByteArray writeBooleanAnswer(const QString &operation, bool value);
+QByteArray writeAnyAnswer(const QString &operation, const QVariant &value);
+// A Fault with the service's fault type in its detail.
+QByteArray writeFault(const QString &faultCode, const QString &faultString);
+
+} // namespace gv::service

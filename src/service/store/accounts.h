@@ -1,0 +1,74 @@
+#pragma once
+
+#include "service/store/passwords.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <mutex>
+
+namespace gv::service {
+
+class ServiceDb;
+
+struct Account {
+    QString adminId;
+    QString email;
+    QString programVersion;
+    QString lastContact; // UTC, ISO form
+    QString createdAt;
+};
+
+// The outcome of checking an administrator's credentials.
+enum class LoginResult { Ok, Refused, Limited };
+
+// Pool administrator accounts: their passwords (Argon2id only), the checks of
+// their credentials with a limit on failed attempts per account and address,
+// and the program version and time of their last contact.
+class AccountStore {
+public:
+    AccountStore(ServiceDb &db, PasswordCost cost, int attempts, int windowSeconds, int cacheSeconds);
+
+    // An id is 1 to 20 characters without control characters, ",", "|" or
+    // ":" (the separators of the texts and of HTTP Basic). Throws
+    // std::invalid_argument with the reason otherwise.
+    static void checkAdminId(const QString &adminId);
+
+    void add(const QString &adminId, const QString &email, const QString &password); // refuses an existing id
+    void setPassword(const QString &adminId, const QString &password);                // false-free: throws when unknown
+    bool remove(const QString &adminId); // the account and everything it holds
+    QList<Account> list();
+    bool find(const QString &adminId, Account *out);
+
+    // Checks an id and password from `address`. A refused attempt counts
+    // against the pair (id, address) and the address; beyond the limit the
+    // check is not even tried. A match is remembered for a while in memory
+    // (keyed digest only) so a synchronisation of many calls does not pay
+    // the hash each time.
+    LoginResult check(const QString &adminId, const QString &password, const QString &address);
+
+    void recordContact(const QString &adminId, const QString &programVersion);
+
+private:
+    struct Cached {
+        QByteArray digest;
+        QString hash;
+        QDateTime until;
+    };
+
+    QString storedHash(const QString &adminId);
+    bool limited(const QString &adminId, const QString &address);
+
+    ServiceDb &m_db;
+    PasswordCost m_cost;
+    int m_attempts;
+    int m_windowSeconds;
+    int m_cacheSeconds;
+    QByteArray m_cacheKey;
+    std::mutex m_cacheLock;
+    QHash<QString, Cached> m_cache;
+};
+
+} // namespace gv::service

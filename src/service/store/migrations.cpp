@@ -1,0 +1,128 @@
+#include "service/store/migrations.h"
+
+#include "service/store/service_db.h"
+
+#include <QSqlRecord>
+#include <QStringList>
+#include <vector>
+
+namespace gv::service {
+
+namespace {
+
+// Plain SQL that SQLite and PostgreSQL both read; the one difference (a
+// generated key) is named %ID% and filled in per driver.
+const std::vector<QStringList> &steps()
+{
+    static const std::vector<QStringList> list = {
+        // 1: accounts, their pools, players, memberships and picks; the
+        // published season; failed log-ins.
+        {
+            QStringLiteral("CREATE TABLE accounts (admin_id TEXT PRIMARY KEY, email TEXT NOT NULL DEFAULT '', "
+                           "password_hash TEXT NOT NULL, program_version TEXT NOT NULL DEFAULT '', "
+                           "last_contact TEXT NOT NULL DEFAULT '', created_at TEXT NOT NULL, "
+                           "replacing_since TEXT NOT NULL DEFAULT '', last_add_at TEXT NOT NULL DEFAULT '')"),
+            QStringLiteral("CREATE TABLE pools (admin_id TEXT NOT NULL, pool_id BIGINT NOT NULL, "
+                           "schedule_type TEXT NOT NULL, title TEXT NOT NULL, fee DOUBLE PRECISION NOT NULL DEFAULT 0, "
+                           "time_zone TEXT NOT NULL DEFAULT '', use_spreads INTEGER NOT NULL DEFAULT 0, "
+                           "use_tie_breaker INTEGER NOT NULL DEFAULT 0, closest_without_going_over INTEGER NOT NULL DEFAULT 0, "
+                           "combined_score_margin TEXT NOT NULL DEFAULT '', "
+                           "spread_ties_go_to_correct_pick INTEGER NOT NULL DEFAULT 0, sent_at TEXT NOT NULL DEFAULT '', "
+                           "PRIMARY KEY (admin_id, pool_id))"),
+            QStringLiteral("CREATE TABLE players (admin_id TEXT NOT NULL, player_id BIGINT NOT NULL, alias TEXT NOT NULL, "
+                           "last_name TEXT, first_name TEXT, phone TEXT, fax TEXT, email TEXT, "
+                           "inactive INTEGER NOT NULL DEFAULT 0, data_changed INTEGER NOT NULL DEFAULT 0, "
+                           "password_hash TEXT NOT NULL DEFAULT '', desktop_password_hash TEXT NOT NULL DEFAULT '', "
+                           "stale INTEGER NOT NULL DEFAULT 0, removed INTEGER NOT NULL DEFAULT 0, "
+                           "PRIMARY KEY (admin_id, player_id))"),
+            QStringLiteral("CREATE TABLE pool_players (admin_id TEXT NOT NULL, pool_id BIGINT NOT NULL, "
+                           "player_id BIGINT NOT NULL, stale INTEGER NOT NULL DEFAULT 0, "
+                           "PRIMARY KEY (admin_id, pool_id, player_id))"),
+            QStringLiteral("CREATE TABLE picks (admin_id TEXT NOT NULL, schedule_type TEXT NOT NULL, "
+                           "player_id BIGINT NOT NULL, week INTEGER NOT NULL, game INTEGER NOT NULL, "
+                           "pick_team TEXT NOT NULL DEFAULT '', confidence BIGINT NOT NULL DEFAULT 0, "
+                           "source TEXT NOT NULL, picked_at TEXT NOT NULL, delivered INTEGER NOT NULL DEFAULT 1, "
+                           "stale INTEGER NOT NULL DEFAULT 0, "
+                           "PRIMARY KEY (admin_id, schedule_type, player_id, week, game))"),
+            QStringLiteral("CREATE INDEX picks_new_idx ON picks (admin_id, source, delivered)"),
+            QStringLiteral("CREATE TABLE pick_history (id %ID%, admin_id TEXT NOT NULL, schedule_type TEXT NOT NULL, "
+                           "player_id BIGINT NOT NULL, week INTEGER NOT NULL, game INTEGER NOT NULL, "
+                           "old_team TEXT NOT NULL, new_team TEXT NOT NULL, source TEXT NOT NULL, "
+                           "address TEXT NOT NULL, at TEXT NOT NULL)"),
+            QStringLiteral("CREATE TABLE login_failures (admin_id TEXT NOT NULL, address TEXT NOT NULL, at TEXT NOT NULL)"),
+            QStringLiteral("CREATE INDEX login_failures_idx ON login_failures (address, admin_id, at)"),
+            QStringLiteral("CREATE TABLE schedule_types (schedule_type TEXT PRIMARY KEY, description TEXT NOT NULL DEFAULT '')"),
+            QStringLiteral("CREATE TABLE conferences (schedule_type TEXT NOT NULL, conference_id TEXT NOT NULL, "
+                           "name TEXT NOT NULL DEFAULT '', PRIMARY KEY (schedule_type, conference_id))"),
+            QStringLiteral("CREATE TABLE divisions (schedule_type TEXT NOT NULL, conference_id TEXT NOT NULL, "
+                           "division_id TEXT NOT NULL, description TEXT NOT NULL DEFAULT '', "
+                           "PRIMARY KEY (schedule_type, conference_id, division_id))"),
+            QStringLiteral("CREATE TABLE teams (schedule_type TEXT NOT NULL, team_id TEXT NOT NULL, "
+                           "city TEXT NOT NULL DEFAULT '', mascott TEXT NOT NULL DEFAULT '', "
+                           "division_id TEXT NOT NULL DEFAULT '', conference_id TEXT NOT NULL DEFAULT '', "
+                           "wins INTEGER NOT NULL DEFAULT 0, losses INTEGER NOT NULL DEFAULT 0, "
+                           "ties INTEGER NOT NULL DEFAULT 0, pf INTEGER NOT NULL DEFAULT 0, pa INTEGER NOT NULL DEFAULT 0, "
+                           "PRIMARY KEY (schedule_type, team_id))"),
+            QStringLiteral("CREATE TABLE weeks (schedule_type TEXT NOT NULL, week INTEGER NOT NULL, "
+                           "week_name TEXT NOT NULL DEFAULT '', pre_season INTEGER NOT NULL DEFAULT 0, "
+                           "tie_breaker INTEGER NOT NULL DEFAULT 0, locked INTEGER NOT NULL DEFAULT 0, "
+                           "PRIMARY KEY (schedule_type, week))"),
+            QStringLiteral("CREATE TABLE games (schedule_type TEXT NOT NULL, week INTEGER NOT NULL, game INTEGER NOT NULL, "
+                           "kickoff TEXT NOT NULL DEFAULT '', away_team TEXT NOT NULL DEFAULT '', "
+                           "home_team TEXT NOT NULL DEFAULT '', score_home INTEGER NOT NULL DEFAULT 0, "
+                           "score_away INTEGER NOT NULL DEFAULT 0, favored_team TEXT NOT NULL DEFAULT '', "
+                           "spread DOUBLE PRECISION NOT NULL DEFAULT 0, PRIMARY KEY (schedule_type, week, game))"),
+        },
+        // 2: web sessions of pool administrators.
+        {
+            QStringLiteral("CREATE TABLE sessions (token_hash TEXT PRIMARY KEY, admin_id TEXT NOT NULL, "
+                           "created_at TEXT NOT NULL, expires_at TEXT NOT NULL)"),
+            QStringLiteral("CREATE INDEX sessions_admin_idx ON sessions (admin_id)"),
+        },
+    };
+    return list;
+}
+
+bool hasVersionTable(ServiceDb &db)
+{
+    return db.connection().tables().contains(QStringLiteral("schema_version"));
+}
+
+} // namespace
+
+int latestSchemaVersion()
+{
+    return int(steps().size());
+}
+
+int schemaVersion(ServiceDb &db)
+{
+    if (!hasVersionTable(db))
+        return 0;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT MAX(version) FROM schema_version"));
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+int migrate(ServiceDb &db)
+{
+    if (!hasVersionTable(db))
+        db.exec(QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL, applied_at TEXT NOT NULL)"));
+    const int from = schemaVersion(db);
+    if (from > latestSchemaVersion())
+        throw StoreError(QStringLiteral("The service's database has schema version %1; this gridvale-server knows "
+                                        "versions up to %2.")
+                             .arg(from)
+                             .arg(latestSchemaVersion())
+                             .toStdString());
+    const QString id = db.isSqlite() ? QStringLiteral("INTEGER PRIMARY KEY") : QStringLiteral("BIGSERIAL PRIMARY KEY");
+    for (int v = from + 1; v <= latestSchemaVersion(); ++v) {
+        db.transaction([&] {
+            for (QString sql : steps()[size_t(v - 1)])
+                db.exec(sql.replace(QLatin1String("%ID%"), id));
+            db.exec(QStringLiteral("INSERT INTO schema_version (version, applied_at) VALUES (?, ?)"), {v, utcNow()});
+        });
+    }
+    return latestSchemaVersion() - from;
+}
+
+} // namespace gv::service

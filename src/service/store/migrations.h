@@ -1,0 +1,15 @@
+#pragma once
+
+namespace gv::service {
+
+class ServiceDb;
+
+// The schema version this build writes.
+int latestSchemaVersion();
+// The version the database holds; 0 for a database without our tables.
+int schemaVersion(ServiceDb &db);
+// Brings the database up to the latest version, one step per transaction;
+// returns how many steps ran. A database newer than this build is refused.
+int migrate(ServiceDb &db);
+
+} // namespace gv::service

@@ -1,0 +1,362 @@
+#include "service/store/pool_store.h"
+
+#include "service/store/service_db.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <algorithm>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace gv::service {
+
+namespace {
+
+const QString kPickColumns = QStringLiteral("admin_id, schedule_type, player_id, week, game, pick_team, confidence");
+
+// A web pick the program has not taken back yet.
+const QString kUndelivered = QStringLiteral("(picks.source = 'web' AND picks.delivered = 0)");
+
+// SQL NULL for a field the program had no value for.
+QVariant nullable(const QVariant &v)
+{
+    return v.isNull() ? QVariant() : v;
+}
+
+} // namespace
+
+PoolStore::PoolStore(ServiceDb &db, PasswordCost cost)
+    : m_db(db)
+    , m_cost(cost)
+{
+}
+
+void PoolStore::upsertPool(const PoolRecord &p)
+{
+    m_db.transaction([&] {
+        m_db.exec(QStringLiteral(
+                      "INSERT INTO pools (admin_id, pool_id, schedule_type, title, fee, time_zone, use_spreads, "
+                      "use_tie_breaker, closest_without_going_over, combined_score_margin, "
+                      "spread_ties_go_to_correct_pick, sent_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                      "ON CONFLICT (admin_id, pool_id) DO UPDATE SET schedule_type = excluded.schedule_type, "
+                      "title = excluded.title, fee = excluded.fee, time_zone = excluded.time_zone, "
+                      "use_spreads = excluded.use_spreads, use_tie_breaker = excluded.use_tie_breaker, "
+                      "closest_without_going_over = excluded.closest_without_going_over, "
+                      "combined_score_margin = excluded.combined_score_margin, "
+                      "spread_ties_go_to_correct_pick = excluded.spread_ties_go_to_correct_pick, "
+                      "sent_at = excluded.sent_at"),
+                  {p.adminId, p.poolId, p.scheduleType, p.title, p.fee, p.timeZone, int(p.useSpreads),
+                   int(p.useTieBreaker), int(p.closestWithoutGoingOver), p.combinedScoreMargin,
+                   int(p.spreadTiesGoToCorrectPick), p.sentAt});
+    });
+}
+
+bool PoolStore::deletePool(const QString &adminId, qlonglong poolId)
+{
+    bool found = false;
+    m_db.transaction([&] {
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT 1 FROM pools WHERE admin_id = ? AND pool_id = ?"), {adminId, poolId});
+        found = q.next();
+        m_db.exec(QStringLiteral("DELETE FROM pool_players WHERE admin_id = ? AND pool_id = ?"), {adminId, poolId});
+        m_db.exec(QStringLiteral("DELETE FROM pools WHERE admin_id = ? AND pool_id = ?"), {adminId, poolId});
+    });
+    return found;
+}
+
+void PoolStore::touch(const QString &adminId, bool starting)
+{
+    const QString now = utcNow();
+    if (starting)
+        m_db.exec(QStringLiteral("UPDATE accounts SET replacing_since = CASE WHEN replacing_since = '' THEN ? "
+                                 "ELSE replacing_since END, last_add_at = ? WHERE admin_id = ?"),
+                  {now, now, adminId});
+    else
+        m_db.exec(QStringLiteral("UPDATE accounts SET last_add_at = ? WHERE admin_id = ? AND replacing_since <> ''"),
+                  {now, adminId});
+}
+
+void PoolStore::beginReplacement(const QString &adminId, Part part)
+{
+    m_db.transaction([&] {
+        switch (part) {
+        case Part::Memberships:
+            m_db.exec(QStringLiteral("UPDATE pool_players SET stale = 1 WHERE admin_id = ?"), {adminId});
+            break;
+        case Part::Picks:
+            m_db.exec(QStringLiteral("UPDATE picks SET stale = 1 WHERE admin_id = ? AND NOT ") + kUndelivered, {adminId});
+            break;
+        case Part::Players:
+            m_db.exec(QStringLiteral("UPDATE players SET stale = 1 WHERE admin_id = ? AND removed = 0"), {adminId});
+            break;
+        }
+        touch(adminId, true);
+    });
+}
+
+void PoolStore::upsertPlayer(const PlayerRecord &p)
+{
+    // Hashing is slow: done before the write lock is taken.
+    QString storedDesktop;
+    bool exists = false;
+    {
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT desktop_password_hash FROM players WHERE admin_id = ? AND player_id = ?"),
+                                {p.adminId, p.playerId});
+        exists = q.next();
+        if (exists)
+            storedDesktop = q.value(0).toString();
+    }
+    const QString sent = p.password.trimmed().isEmpty() ? QString() : p.password;
+    QString newHash;
+    if (!sent.isEmpty() && !verifyPassword(sent, storedDesktop))
+        newHash = hashPassword(sent, m_cost);
+
+    m_db.transaction([&] {
+        m_db.exec(QStringLiteral(
+                      "INSERT INTO players (admin_id, player_id, alias, last_name, first_name, phone, fax, email, "
+                      "inactive, data_changed, password_hash, desktop_password_hash, stale, removed) "
+                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, 0, 0) "
+                      "ON CONFLICT (admin_id, player_id) DO UPDATE SET alias = excluded.alias, "
+                      "last_name = excluded.last_name, first_name = excluded.first_name, phone = excluded.phone, "
+                      "fax = excluded.fax, email = excluded.email, inactive = excluded.inactive, stale = 0, removed = 0"),
+                  {p.adminId, p.playerId, p.alias, nullable(p.lastName), nullable(p.firstName), nullable(p.phone),
+                   nullable(p.fax), nullable(p.email), int(p.inactive), newHash, newHash});
+        if (exists && !newHash.isEmpty())
+            m_db.exec(QStringLiteral("UPDATE players SET password_hash = ?, desktop_password_hash = ? "
+                                     "WHERE admin_id = ? AND player_id = ?"),
+                      {newHash, newHash, p.adminId, p.playerId});
+        touch(p.adminId, false);
+    });
+}
+
+void PoolStore::upsertMembership(const QString &adminId, qlonglong poolId, qlonglong playerId)
+{
+    m_db.transaction([&] {
+        m_db.exec(QStringLiteral("INSERT INTO pool_players (admin_id, pool_id, player_id, stale) VALUES (?, ?, ?, 0) "
+                                 "ON CONFLICT (admin_id, pool_id, player_id) DO UPDATE SET stale = 0"),
+                  {adminId, poolId, playerId});
+        touch(adminId, false);
+    });
+}
+
+namespace {
+
+// Picks go in by rows of this many per statement: one statement per pick
+// costs more in binding and stepping than the rows themselves.
+constexpr int kPicksPerStatement = 64;
+
+QString desktopPicksSql(int rows)
+{
+    QStringList values;
+    for (int i = 0; i < rows; ++i)
+        values << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, 'desktop', ?, 1, 0)");
+    const QString same = QStringLiteral("picks.pick_team = excluded.pick_team");
+    // Every SET expression reads the row as it was before the update.
+    return QStringLiteral("INSERT INTO picks (admin_id, schedule_type, player_id, week, game, pick_team, confidence, "
+                          "source, picked_at, delivered, stale) VALUES %3 "
+                          "ON CONFLICT (admin_id, schedule_type, player_id, week, game) DO UPDATE SET stale = 0, "
+                          "delivered = CASE WHEN %1 AND NOT %2 THEN 0 ELSE 1 END, "
+                          "source = CASE WHEN %1 THEN picks.source ELSE 'desktop' END, "
+                          "pick_team = CASE WHEN %1 THEN picks.pick_team ELSE excluded.pick_team END, "
+                          "confidence = CASE WHEN %1 OR %2 THEN picks.confidence ELSE excluded.confidence END, "
+                          "picked_at = CASE WHEN %1 OR %2 THEN picks.picked_at ELSE excluded.picked_at END")
+        .arg(kUndelivered, same, values.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+void PoolStore::storeDesktopPicks(const QString &adminId, const QList<PickRecord> &sent)
+{
+    // One row per game: the last of a text that names a game twice wins (a
+    // statement may not change a row twice).
+    QList<PickRecord> picks;
+    {
+        QHash<QString, qsizetype> at;
+        for (const PickRecord &p : sent) {
+            const QString key = QStringLiteral("%1|%2|%3|%4").arg(p.scheduleType).arg(p.playerId).arg(p.week).arg(p.game);
+            const auto found = at.constFind(key);
+            if (found != at.constEnd()) {
+                picks[*found] = p;
+            } else {
+                at.insert(key, picks.size());
+                picks << p;
+            }
+        }
+    }
+    m_db.transaction([&] {
+        const QString now = utcNow();
+        QSqlQuery full(m_db.connection());
+        bool fullPrepared = false;
+        for (qsizetype from = 0; from < picks.size(); from += kPicksPerStatement) {
+            const int rows = int(std::min<qsizetype>(kPicksPerStatement, picks.size() - from));
+            QSqlQuery rest(m_db.connection());
+            QSqlQuery &q = rows == kPicksPerStatement ? full : rest;
+            if (&q == &rest || !fullPrepared) {
+                if (!q.prepare(desktopPicksSql(rows)))
+                    throw StoreError(
+                        QStringLiteral("The store cannot prepare a statement: %1").arg(q.lastError().text()).toStdString());
+                fullPrepared = fullPrepared || &q == &full;
+            }
+            int i = 0;
+            for (qsizetype r = from; r < from + rows; ++r) {
+                const PickRecord &p = picks.at(r);
+                q.bindValue(i++, adminId);
+                q.bindValue(i++, p.scheduleType);
+                q.bindValue(i++, p.playerId);
+                q.bindValue(i++, p.week);
+                q.bindValue(i++, p.game);
+                q.bindValue(i++, ServiceDb::bindable(p.pickTeam));
+                q.bindValue(i++, p.confidence);
+                q.bindValue(i++, now);
+            }
+            if (!q.exec())
+                throw StoreError(QStringLiteral("Picks cannot be stored: %1").arg(q.lastError().text()).toStdString());
+        }
+        touch(adminId, false);
+    });
+}
+
+void PoolStore::settle(const QString &adminId)
+{
+    m_db.transaction([&] {
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT replacing_since FROM accounts WHERE admin_id = ?"), {adminId});
+        if (!q.next() || q.value(0).toString().isEmpty())
+            return;
+        m_db.exec(QStringLiteral("DELETE FROM pool_players WHERE admin_id = ? AND stale = 1"), {adminId});
+        m_db.exec(QStringLiteral("DELETE FROM picks WHERE admin_id = ? AND stale = 1 AND NOT ") + kUndelivered, {adminId});
+        // A player's row stays (out of every answer) with what only the
+        // service knows of them, should the program send them again.
+        m_db.exec(QStringLiteral("UPDATE players SET removed = 1, stale = 0 WHERE admin_id = ? AND stale = 1"), {adminId});
+        m_db.exec(QStringLiteral("UPDATE accounts SET replacing_since = '', last_add_at = '' WHERE admin_id = ?"), {adminId});
+    });
+}
+
+int PoolStore::settleDue(int minutes)
+{
+    const QString cutoff = QDateTime::currentDateTimeUtc().addSecs(-60LL * minutes).toString(Qt::ISODate);
+    QStringList due;
+    {
+        QSqlQuery q = m_db.exec(
+            QStringLiteral("SELECT admin_id FROM accounts WHERE replacing_since <> '' AND last_add_at < ?"), {cutoff});
+        while (q.next())
+            due << q.value(0).toString();
+    }
+    for (const QString &id : due)
+        settle(id);
+    return int(due.size());
+}
+
+void PoolStore::setWebPassword(const QString &adminId, qlonglong playerId, const QString &password)
+{
+    const QString hash = hashPassword(password, m_cost);
+    m_db.transaction([&] {
+        m_db.exec(QStringLiteral("UPDATE players SET password_hash = ? WHERE admin_id = ? AND player_id = ?"),
+                  {hash, adminId, playerId});
+    });
+}
+
+bool PoolStore::playerPasswordMatches(const QString &adminId, qlonglong playerId, const QString &password)
+{
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT password_hash FROM players WHERE admin_id = ? AND player_id = ? "
+                                           "AND removed = 0"),
+                            {adminId, playerId});
+    return q.next() && verifyPassword(password, q.value(0).toString());
+}
+
+void PoolStore::recordWebPick(const QString &adminId, const PickRecord &p, const QString &address)
+{
+    m_db.transaction([&] {
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT pick_team FROM picks WHERE admin_id = ? AND schedule_type = ? "
+                                               "AND player_id = ? AND week = ? AND game = ?"),
+                                {adminId, p.scheduleType, p.playerId, p.week, p.game});
+        const QString old = q.next() ? q.value(0).toString() : QString();
+        const QString now = utcNow();
+        m_db.exec(QStringLiteral("INSERT INTO picks (admin_id, schedule_type, player_id, week, game, pick_team, "
+                                 "confidence, source, picked_at, delivered, stale) VALUES (?, ?, ?, ?, ?, ?, ?, 'web', ?, 0, 0) "
+                                 "ON CONFLICT (admin_id, schedule_type, player_id, week, game) DO UPDATE SET "
+                                 "pick_team = excluded.pick_team, confidence = excluded.confidence, source = 'web', "
+                                 "picked_at = excluded.picked_at, delivered = 0, stale = 0"),
+                  {adminId, p.scheduleType, p.playerId, p.week, p.game, p.pickTeam, p.confidence, now});
+        m_db.exec(QStringLiteral("INSERT INTO pick_history (admin_id, schedule_type, player_id, week, game, old_team, "
+                                 "new_team, source, address, at) VALUES (?, ?, ?, ?, ?, ?, ?, 'web', ?, ?)"),
+                  {adminId, p.scheduleType, p.playerId, p.week, p.game, old, p.pickTeam, address, now});
+    });
+}
+
+QueryBean PoolStore::players(const QString &adminId)
+{
+    QueryBean b;
+    b.columnList = {QStringLiteral("PoolAdmin_ID"), QStringLiteral("Alias"), QStringLiteral("Player_ID"),
+                    QStringLiteral("LastName"), QStringLiteral("FirstName"), QStringLiteral("Phone"),
+                    QStringLiteral("Fax"), QStringLiteral("Email"), QStringLiteral("Inactive"),
+                    QStringLiteral("password"), QStringLiteral("DataChanged")};
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT admin_id, alias, player_id, last_name, first_name, phone, fax, email, "
+                                           "inactive, data_changed FROM players WHERE admin_id = ? AND removed = 0 "
+                                           "ORDER BY player_id"),
+                            {adminId});
+    while (q.next()) {
+        QVariantList row;
+        row << q.value(0).toString() << q.value(1).toString() << q.value(2).toLongLong();
+        for (int c = 3; c <= 7; ++c)
+            row << (q.isNull(c) ? QVariant() : QVariant(q.value(c).toString()));
+        // No clear password is kept, so none can be given back.
+        row << QVariant(q.value(8).toInt() != 0) << QVariant(QString()) << QVariant(q.value(9).toInt() != 0);
+        b.data << row;
+    }
+    return b;
+}
+
+QueryBean PoolStore::memberships(const QString &adminId)
+{
+    QueryBean b;
+    b.columnList = {QStringLiteral("PoolAdmin_ID"), QStringLiteral("Pool_ID"), QStringLiteral("Player_ID")};
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT admin_id, pool_id, player_id FROM pool_players WHERE admin_id = ? "
+                                           "ORDER BY pool_id, player_id"),
+                            {adminId});
+    while (q.next())
+        b.data << QVariantList{q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toLongLong()};
+    return b;
+}
+
+QueryBean PoolStore::pickAnswer(const QString &adminId, bool onlyNew)
+{
+    QueryBean b;
+    b.columnList = {QStringLiteral("PoolAdmin_ID"), QStringLiteral("ScheduleType"), QStringLiteral("Player_ID"),
+                    QStringLiteral("Week"),         QStringLiteral("Game"),         QStringLiteral("PickTeam"),
+                    QStringLiteral("Confidence")};
+    QString sql = QStringLiteral("SELECT %1 FROM picks WHERE admin_id = ?").arg(kPickColumns);
+    if (onlyNew)
+        sql += QStringLiteral(" AND ") + kUndelivered;
+    sql += QStringLiteral(" ORDER BY schedule_type, player_id, week, game");
+    QSqlQuery q = m_db.exec(sql, {adminId});
+    while (q.next())
+        b.data << QVariantList{q.value(0).toString(), q.value(1).toString(), q.value(2).toLongLong(),
+                               q.value(3).toLongLong(), q.value(4).toLongLong(), q.value(5).toString(),
+                               q.value(6).toLongLong()};
+    return b;
+}
+
+QueryBean PoolStore::picks(const QString &adminId)
+{
+    return pickAnswer(adminId, false);
+}
+
+QueryBean PoolStore::newPicks(const QString &adminId)
+{
+    return pickAnswer(adminId, true);
+}
+
+QueryBean PoolStore::pools(const QString &adminId)
+{
+    QueryBean b;
+    b.columnList = {QStringLiteral("PoolAdmin_ID"), QStringLiteral("Pool_ID"), QStringLiteral("ScheduleType"),
+                    QStringLiteral("PoolTitle"), QStringLiteral("PoolFee"), QStringLiteral("SentAt")};
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT admin_id, pool_id, schedule_type, title, fee, sent_at FROM pools "
+                                           "WHERE admin_id = ? ORDER BY pool_id"),
+                            {adminId});
+    while (q.next())
+        b.data << QVariantList{q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toString(),
+                               q.value(3).toString(), q.value(4).toDouble(), q.value(5).toString()};
+    return b;
+}
+
+} // namespace gv::service

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "net/query_bean.h"
+#include "service/store/passwords.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace gv::service {
+
+class ServiceDb;
+
+struct PoolRecord {
+    QString adminId;
+    qlonglong poolId = 0;
+    QString scheduleType;
+    QString title;
+    double fee = 0;
+    QString timeZone;
+    bool useSpreads = false;
+    bool useTieBreaker = false;
+    bool closestWithoutGoingOver = false;
+    QString combinedScoreMargin;
+    bool spreadTiesGoToCorrectPick = false;
+    QString sentAt; // as the program wrote it
+};
+
+struct PlayerRecord {
+    QString adminId;
+    qlonglong playerId = 0;
+    QString alias;
+    // Null when the program sent none (a blank field).
+    QVariant lastName, firstName, phone, fax, email;
+    bool inactive = false;
+    QString password; // blank: keep the stored one
+};
+
+struct PickRecord {
+    QString scheduleType;
+    qlonglong playerId = 0;
+    int week = 0;
+    int game = 0;
+    QString pickTeam;
+    qlonglong confidence = 0;
+};
+
+// What one account keeps: pools, players, memberships and picks, and the
+// replacement the synchronisation runs on them.
+//
+// The program replaces the service's memberships, picks and players with its
+// own by deleting and sending them again. A delete only marks the rows; the
+// adds that follow unmark what they send again, keeping what only the service
+// holds (a player's web password, the picks' history). The marked rest goes
+// when the replacement settles: at the account's next pool administrator
+// check or pool, or some minutes after its last add. A web pick the program
+// has not yet taken back is never marked and never overwritten.
+class PoolStore {
+public:
+    PoolStore(ServiceDb &db, PasswordCost cost);
+
+    void upsertPool(const PoolRecord &pool);
+    bool deletePool(const QString &adminId, qlonglong poolId); // and its memberships
+
+    enum class Part { Memberships, Picks, Players };
+    void beginReplacement(const QString &adminId, Part part);
+    void upsertPlayer(const PlayerRecord &player);
+    void upsertMembership(const QString &adminId, qlonglong poolId, qlonglong playerId);
+    // The program's picks of one call. An undelivered web pick of the same
+    // game keeps its team; the same team from the program marks it delivered.
+    void storeDesktopPicks(const QString &adminId, const QList<PickRecord> &picks);
+    // Removes what a pending replacement did not send again.
+    void settle(const QString &adminId);
+    // Settles every replacement whose last add is older than `minutes`;
+    // returns how many.
+    int settleDue(int minutes);
+
+    // A player's own password, set on the web; the program's next value
+    // replaces it, the same value sent again does not.
+    void setWebPassword(const QString &adminId, qlonglong playerId, const QString &password);
+    bool playerPasswordMatches(const QString &adminId, qlonglong playerId, const QString &password);
+
+    // A pick made on the web: written with its history, waiting for the program.
+    void recordWebPick(const QString &adminId, const PickRecord &pick, const QString &address);
+
+    // Answers, columns as the program's tables name them.
+    QueryBean players(const QString &adminId);
+    QueryBean memberships(const QString &adminId);
+    QueryBean picks(const QString &adminId);
+    QueryBean newPicks(const QString &adminId); // undelivered web picks
+    QueryBean pools(const QString &adminId);
+
+private:
+    void touch(const QString &adminId, bool starting);
+    QueryBean pickAnswer(const QString &adminId, bool onlyNew);
+
+    ServiceDb &m_db;
+    PasswordCost m_cost;
+};
+
+} // namespace gv::service

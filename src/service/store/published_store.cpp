@@ -1,0 +1,167 @@
+#include "service/store/published_store.h"
+
+#include "service/store/service_db.h"
+
+#include <QSqlQuery>
+#include <QTimeZone>
+
+namespace gv::service {
+
+namespace {
+
+const QTimeZone &eastern()
+{
+    static const QTimeZone zone(QByteArrayLiteral("America/New_York"));
+    return zone;
+}
+
+} // namespace
+
+QDateTime PublishedStore::easternWallClock(const QDateTime &utc)
+{
+    if (!utc.isValid())
+        return {};
+    const QDateTime e = utc.toTimeZone(eastern());
+    // A wall clock without a zone: the program's reader takes it as written.
+    return QDateTime(e.date(), e.time(), Qt::LocalTime);
+}
+
+QDateTime PublishedStore::utcFromEastern(const QDateTime &wallClock)
+{
+    if (!wallClock.isValid())
+        return {};
+    return QDateTime(wallClock.date(), wallClock.time(), eastern()).toUTC();
+}
+
+void PublishedStore::replaceLeague(const League &l)
+{
+    m_db.transaction([&] {
+        for (const char *table : {"conferences", "divisions", "teams", "weeks", "games", "schedule_types"})
+            m_db.exec(QStringLiteral("DELETE FROM %1 WHERE schedule_type = ?").arg(QLatin1String(table)), {l.scheduleType});
+        m_db.exec(QStringLiteral("INSERT INTO schedule_types (schedule_type, description) VALUES (?, ?)"),
+                  {l.scheduleType, l.description});
+        for (const auto &c : l.conferences)
+            m_db.exec(QStringLiteral("INSERT INTO conferences (schedule_type, conference_id, name) VALUES (?, ?, ?)"),
+                      {l.scheduleType, c.id, c.name});
+        for (const auto &d : l.divisions)
+            m_db.exec(QStringLiteral("INSERT INTO divisions (schedule_type, conference_id, division_id, description) "
+                                     "VALUES (?, ?, ?, ?)"),
+                      {l.scheduleType, d.conferenceId, d.id, d.description});
+        for (const auto &t : l.teams)
+            m_db.exec(QStringLiteral("INSERT INTO teams (schedule_type, team_id, city, mascott, division_id, "
+                                     "conference_id, wins, losses, ties, pf, pa) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      {l.scheduleType, t.id, t.city, t.mascott, t.divisionId, t.conferenceId, t.wins, t.losses, t.ties,
+                       t.pf, t.pa});
+        for (const auto &w : l.weeks)
+            m_db.exec(QStringLiteral("INSERT INTO weeks (schedule_type, week, week_name, pre_season, tie_breaker, locked) "
+                                     "VALUES (?, ?, ?, ?, ?, ?)"),
+                      {l.scheduleType, w.week, w.name, int(w.preSeason), w.tieBreaker, int(w.locked)});
+        for (const auto &g : l.games)
+            m_db.exec(QStringLiteral("INSERT INTO games (schedule_type, week, game, kickoff, away_team, home_team, "
+                                     "score_home, score_away, favored_team, spread) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      {l.scheduleType, g.week, g.game,
+                       g.kickoff.isValid() ? g.kickoff.toUTC().toString(Qt::ISODate) : QString(), g.awayTeam,
+                       g.homeTeam, g.scoreHome, g.scoreAway, g.favoredTeam, g.spread});
+    });
+}
+
+QueryBean PublishedStore::scheduleTypes()
+{
+    QueryBean b;
+    b.columnList = {QStringLiteral("ScheduleType"), QStringLiteral("Description")};
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT schedule_type, description FROM schedule_types ORDER BY schedule_type"));
+    while (q.next())
+        b.data << QVariantList{q.value(0).toString(), q.value(1).toString()};
+    return b;
+}
+
+QueryBean PublishedStore::teams(const QString &scheduleType)
+{
+    QueryBean b;
+    b.columnList = {QStringLiteral("ScheduleType"), QStringLiteral("TeamID"),       QStringLiteral("City"),
+                    QStringLiteral("Mascott"),      QStringLiteral("DivisionID"),   QStringLiteral("ConferenceID"),
+                    QStringLiteral("Wins"),         QStringLiteral("Losses"),       QStringLiteral("Ties"),
+                    QStringLiteral("PF"),           QStringLiteral("PA")};
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT schedule_type, team_id, city, mascott, division_id, conference_id, "
+                                           "wins, losses, ties, pf, pa FROM teams WHERE schedule_type = ? ORDER BY team_id"),
+                            {scheduleType});
+    while (q.next()) {
+        QVariantList row;
+        for (int c = 0; c < 6; ++c)
+            row << q.value(c).toString();
+        for (int c = 6; c < 11; ++c)
+            row << q.value(c).toLongLong();
+        b.data << row;
+    }
+    return b;
+}
+
+QueryBean PublishedStore::conferences(const QString &scheduleType)
+{
+    QueryBean b;
+    b.columnList = {QStringLiteral("ScheduleType"), QStringLiteral("ConferenceID"), QStringLiteral("Conference_Name")};
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT schedule_type, conference_id, name FROM conferences "
+                                           "WHERE schedule_type = ? ORDER BY conference_id"),
+                            {scheduleType});
+    while (q.next())
+        b.data << QVariantList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+    return b;
+}
+
+QueryBean PublishedStore::weeks(const QString &scheduleType)
+{
+    QueryBean b;
+    b.columnList = {QStringLiteral("ScheduleType"), QStringLiteral("Week"),       QStringLiteral("WeekName"),
+                    QStringLiteral("PreSeason"),    QStringLiteral("TieBreaker"), QStringLiteral("Locked")};
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT schedule_type, week, week_name, pre_season, tie_breaker, locked "
+                                           "FROM weeks WHERE schedule_type = ? ORDER BY week"),
+                            {scheduleType});
+    while (q.next())
+        b.data << QVariantList{q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toString(),
+                               q.value(3).toInt() != 0, q.value(4).toLongLong(), q.value(5).toInt() != 0};
+    return b;
+}
+
+QueryBean PublishedStore::games(const QString &scheduleType, int week)
+{
+    QueryBean b;
+    b.columnList = {QStringLiteral("ScheduleType"), QStringLiteral("Week"),          QStringLiteral("Game"),
+                    QStringLiteral("DateTime"),     QStringLiteral("AwayTeam"),      QStringLiteral("HomeTeam"),
+                    QStringLiteral("ScoreHomeTeam"), QStringLiteral("ScoreAwayTeam"), QStringLiteral("FavoredTeam"),
+                    QStringLiteral("Spread")};
+    QString sql = QStringLiteral("SELECT schedule_type, week, game, kickoff, away_team, home_team, score_home, "
+                                 "score_away, favored_team, spread FROM games WHERE schedule_type = ?");
+    QVariantList values{scheduleType};
+    if (week >= 0) {
+        sql += QStringLiteral(" AND week = ?");
+        values << week;
+    }
+    sql += QStringLiteral(" ORDER BY week, game");
+    QSqlQuery q = m_db.exec(sql, values);
+    while (q.next()) {
+        const QDateTime utc = QDateTime::fromString(q.value(3).toString(), Qt::ISODate);
+        b.data << QVariantList{q.value(0).toString(),
+                               q.value(1).toLongLong(),
+                               q.value(2).toLongLong(),
+                               utc.isValid() ? QVariant(easternWallClock(utc)) : QVariant(),
+                               q.value(4).toString(),
+                               q.value(5).toString(),
+                               q.value(6).toLongLong(),
+                               q.value(7).toLongLong(),
+                               q.value(8).toString(),
+                               q.value(9).toDouble()};
+    }
+    return b;
+}
+
+QueryBean PublishedStore::schedule(const QString &scheduleType)
+{
+    return games(scheduleType, -1);
+}
+
+QueryBean PublishedStore::scores(const QString &scheduleType, int week)
+{
+    return games(scheduleType, week < 0 ? 0 : week);
+}
+
+} // namespace gv::service

@@ -1,0 +1,132 @@
+#include "service/store/service_db.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <atomic>
+
+namespace gv::service {
+
+namespace {
+
+std::atomic<int> g_serial{0};
+
+} // namespace
+
+QString utcNow()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+}
+
+ServiceDb::ServiceDb(const ServiceConfig &config)
+    : m_config(config)
+    , m_prefix(QStringLiteral("gridvale-service-%1-").arg(++g_serial))
+{
+    if (isSqlite()) {
+        // The folder holds account data: owner-only.
+        QDir().mkpath(m_config.dataFolder);
+        QFile::setPermissions(m_config.dataFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    connection(); // fails early when the database cannot be opened
+}
+
+ServiceDb::~ServiceDb()
+{
+    std::lock_guard lock(m_connections);
+    for (const auto &[id, name] : m_names)
+        QSqlDatabase::removeDatabase(name);
+}
+
+QSqlDatabase ServiceDb::connection()
+{
+    std::lock_guard lock(m_connections);
+    const auto found = m_names.find(std::this_thread::get_id());
+    if (found != m_names.end())
+        return QSqlDatabase::database(found->second, false);
+
+    const QString name = m_prefix + QString::number(m_names.size());
+    QSqlDatabase db = QSqlDatabase::addDatabase(m_config.driver, name);
+    db.setDatabaseName(m_config.databasePath());
+    if (isSqlite()) {
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+    } else {
+        db.setHostName(m_config.host);
+        if (m_config.databasePort > 0)
+            db.setPort(m_config.databasePort);
+        db.setUserName(m_config.user);
+        db.setPassword(m_config.password);
+    }
+    if (!db.open()) {
+        const QString why = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        throw StoreError(QStringLiteral("The service's database %1 cannot be opened: %2")
+                             .arg(m_config.databasePath(), why)
+                             .toStdString());
+    }
+    if (isSqlite()) {
+        const bool first = m_names.empty();
+        if (first) {
+            QFile::setPermissions(m_config.databasePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QSqlQuery(QStringLiteral("PRAGMA journal_mode=WAL"), db).exec();
+        }
+        QSqlQuery(QStringLiteral("PRAGMA synchronous=NORMAL"), db).exec();
+    }
+    m_names.emplace(std::this_thread::get_id(), name);
+    return db;
+}
+
+QSqlQuery ServiceDb::exec(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw StoreError(QStringLiteral("The store cannot prepare a statement: %1").arg(q.lastError().text()).toStdString());
+    for (const QVariant &v : values)
+        q.addBindValue(bindable(v));
+    if (!q.exec())
+        throw StoreError(QStringLiteral("A statement of the store failed: %1").arg(q.lastError().text()).toStdString());
+    return q;
+}
+
+QVariant ServiceDb::bindable(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString && value.toString().isNull())
+        return QVariant(QStringLiteral(""));
+    return value;
+}
+
+void ServiceDb::transaction(const std::function<void()> &work)
+{
+    std::unique_lock lock(m_write, std::defer_lock);
+    if (isSqlite())
+        lock.lock();
+    QSqlDatabase db = connection();
+    // SQLite: take the write lock at the start, so a transaction that reads
+    // before it writes waits for another process's writer instead of failing.
+    // Each returns an empty text, or why it failed.
+    const auto run = [&](const QString &sql, bool (QSqlDatabase::*qt)()) -> QString {
+        if (isSqlite()) {
+            QSqlQuery q(db);
+            return q.exec(sql) ? QString() : q.lastError().text();
+        }
+        return (db.*qt)() ? QString() : db.lastError().text();
+    };
+    QString why = run(QStringLiteral("BEGIN IMMEDIATE"), &QSqlDatabase::transaction);
+    if (!why.isEmpty())
+        throw StoreError(QStringLiteral("The store cannot begin a transaction: %1").arg(why).toStdString());
+    try {
+        work();
+    } catch (...) {
+        run(QStringLiteral("ROLLBACK"), &QSqlDatabase::rollback);
+        throw;
+    }
+    why = run(QStringLiteral("COMMIT"), &QSqlDatabase::commit);
+    if (!why.isEmpty()) {
+        run(QStringLiteral("ROLLBACK"), &QSqlDatabase::rollback);
+        throw StoreError(QStringLiteral("The store cannot commit: %1").arg(why).toStdString());
+    }
+}
+
+} // namespace gv::service

@@ -1,0 +1,229 @@
+#include "service/web/pool_server.h"
+
+#include "service/soap/operations.h"
+#include "service/soap/wsdl.h"
+#include "service/store/accounts.h"
+#include "service/store/migrations.h"
+#include "service/store/pool_store.h"
+#include "service/store/published_store.h"
+#include "service/store/service_db.h"
+#include "service/store/session_store.h"
+#include "service/web/login_pages.h"
+
+#include <httplib.h>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <stdexcept>
+#include <thread>
+
+namespace gv::service {
+
+namespace {
+
+const char *kEndpointPath = "/cfcs/gridvale.cfc";
+
+// What the handler knew of a request, for its log line.
+struct RequestNote {
+    std::chrono::steady_clock::time_point start;
+    QString operation;
+    QString account;
+};
+thread_local RequestNote t_note;
+
+Caller callerOf(const httplib::Request &req)
+{
+    Caller c;
+    c.address = QString::fromStdString(req.remote_addr);
+    const std::string auth = req.get_header_value("Authorization");
+    if (auth.size() > 6 && QByteArray::fromStdString(auth.substr(0, 6)).toLower() == "basic ") {
+        const QByteArray decoded = QByteArray::fromBase64(QByteArray::fromStdString(auth.substr(6)).trimmed());
+        const qsizetype colon = decoded.indexOf(':');
+        if (colon > 0) {
+            c.hasBasic = true;
+            c.user = QString::fromUtf8(decoded.left(colon));
+            c.password = QString::fromUtf8(decoded.mid(colon + 1));
+        }
+    }
+    return c;
+}
+
+// The address the description names: the Host the caller used when it is a
+// plain host[:port], else the configured one.
+QString endpointFor(const httplib::Request &req, const ServiceConfig &config, bool tls, int port)
+{
+    static const QRegularExpression plainHost(QStringLiteral(R"(^(\[[0-9A-Fa-f:.]+\]|[A-Za-z0-9.-]+)(:\d{1,5})?$)"));
+    QString host = QString::fromStdString(req.get_header_value("Host"));
+    if (!plainHost.match(host).hasMatch())
+        host = QStringLiteral("%1:%2").arg(config.address).arg(port);
+    return QStringLiteral("%1://%2%3").arg(tls ? QStringLiteral("https") : QStringLiteral("http"), host,
+                                           QString::fromLatin1(kEndpointPath));
+}
+
+} // namespace
+
+struct PoolServer::Impl {
+    explicit Impl(const ServiceConfig &c)
+        : config(c)
+        , db(c)
+        , accounts(db, PasswordCost{c.argon2Ops, c.argon2MemoryKib}, c.loginAttempts, c.loginWindowSeconds,
+                   c.credentialCacheSeconds)
+        , pools(db, PasswordCost{c.argon2Ops, c.argon2MemoryKib})
+        , published(db)
+        , operations(config, accounts, pools, published)
+        , sessions(db)
+    {
+        tls = !c.certificate.isEmpty();
+        if (tls)
+            server = std::make_unique<httplib::SSLServer>(c.certificate.toLocal8Bit().constData(),
+                                                          c.privateKey.toLocal8Bit().constData());
+        else
+            server = std::make_unique<httplib::Server>();
+        if (!server->is_valid())
+            throw std::runtime_error("The HTTPS certificate or key cannot be read.");
+        loginPages = std::make_unique<LoginPages>(config, tls, accounts, pools, sessions);
+    }
+
+    void routes()
+    {
+        const int threads = config.threads;
+        server->new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
+        server->set_payload_max_length(size_t(config.maxRequestBytes));
+        server->set_read_timeout(config.readTimeoutSeconds, 0);
+        server->set_write_timeout(config.readTimeoutSeconds, 0);
+        server->set_keep_alive_max_count(1000);
+
+        server->set_pre_routing_handler([](const httplib::Request &, httplib::Response &) {
+            t_note = RequestNote{std::chrono::steady_clock::now(), {}, {}};
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+        server->set_logger([](const httplib::Request &req, const httplib::Response &res) {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()
+                                                                                  - t_note.start)
+                                .count();
+            // Never the query (beyond ?wsdl), never a header: no secret reaches the log.
+            const std::string target = req.path + (req.has_param("wsdl") ? "?wsdl" : "");
+            std::fprintf(stderr, "%s %s %s %s %d %zu %lldms%s%s%s%s\n",
+                         qPrintable(QDateTime::currentDateTimeUtc().toString(Qt::ISODate)), req.remote_addr.c_str(),
+                         req.method.c_str(), target.c_str(), res.status, res.body.size(), static_cast<long long>(ms),
+                         t_note.operation.isEmpty() ? "" : " op=", qPrintable(t_note.operation),
+                         t_note.account.isEmpty() ? "" : " account=", qPrintable(t_note.account));
+            t_note = RequestNote{};
+        });
+
+        server->Post(kEndpointPath, [this](const httplib::Request &req, httplib::Response &res) {
+            const SoapOutcome out = operations.handle(QByteArray::fromStdString(req.body), callerOf(req));
+            t_note.operation = out.operation;
+            t_note.account = out.account;
+            res.status = out.status;
+            res.set_content(out.body.toStdString(), "text/xml; charset=utf-8");
+        });
+        server->Get(kEndpointPath, [this](const httplib::Request &req, httplib::Response &res) {
+            if (!req.has_param("wsdl")) {
+                res.status = 405;
+                res.set_content("POST SOAP requests here; GET ?wsdl for the service description.\n", "text/plain");
+                return;
+            }
+            res.set_content(serviceDescription(endpointFor(req, config, tls, port)).toStdString(),
+                            "text/xml; charset=utf-8");
+        });
+        loginPages->addRoutes(*server);
+        server->Get("/healthz", [this](const httplib::Request &, httplib::Response &res) {
+            try {
+                const int version = schemaVersion(db);
+                const bool current = version == latestSchemaVersion();
+                res.status = current ? 200 : 503;
+                res.set_content(QStringLiteral("{\"status\":\"%1\",\"store\":\"%2\",\"schema\":%3}\n")
+                                    .arg(current ? QStringLiteral("ok") : QStringLiteral("schema out of date"),
+                                         config.driver)
+                                    .arg(version)
+                                    .toStdString(),
+                                "application/json");
+            } catch (const std::exception &) {
+                res.status = 503;
+                res.set_content("{\"status\":\"store unavailable\"}\n", "application/json");
+            }
+        });
+    }
+
+    // Replacements that nobody settles by a call of their account.
+    void sweep()
+    {
+        std::unique_lock lock(sweepLock);
+        while (!stopping) {
+            sweepWake.wait_for(lock, std::chrono::seconds(30));
+            if (stopping)
+                break;
+            try {
+                pools.settleDue(config.replacementSettleMinutes);
+            } catch (const std::exception &e) {
+                std::fprintf(stderr, "gridvale-server: settling replacements failed: %s\n", e.what());
+            }
+        }
+    }
+
+    ServiceConfig config;
+    ServiceDb db;
+    AccountStore accounts;
+    PoolStore pools;
+    PublishedStore published;
+    Operations operations;
+    SessionStore sessions;
+    std::unique_ptr<LoginPages> loginPages;
+    std::unique_ptr<httplib::Server> server;
+    bool tls = false;
+    int port = 0;
+    std::mutex sweepLock;
+    std::condition_variable sweepWake;
+    bool stopping = false;
+};
+
+PoolServer::PoolServer(const ServiceConfig &config)
+    : d(std::make_unique<Impl>(config))
+{
+    if (schemaVersion(d->db) != latestSchemaVersion())
+        throw StoreError("The service's database is not at the current schema version; run gridvale-server migrate.");
+    d->routes();
+}
+
+PoolServer::~PoolServer()
+{
+    stop();
+}
+
+int PoolServer::bind()
+{
+    const std::string host = d->config.address.toStdString();
+    if (d->config.port == 0)
+        d->port = d->server->bind_to_any_port(host);
+    else
+        d->port = d->server->bind_to_port(host, d->config.port) ? d->config.port : -1;
+    if (d->port <= 0)
+        throw std::runtime_error(QStringLiteral("Cannot listen on %1:%2.").arg(d->config.address).arg(d->config.port).toStdString());
+    return d->port;
+}
+
+bool PoolServer::run()
+{
+    std::thread sweeper([this] { d->sweep(); });
+    const bool ok = d->server->listen_after_bind();
+    {
+        std::lock_guard lock(d->sweepLock);
+        d->stopping = true;
+    }
+    d->sweepWake.notify_all();
+    sweeper.join();
+    return ok;
+}
+
+void PoolServer::stop()
+{
+    if (d && d->server)
+        d->server->stop();
+}
+
+} // namespace gv::service

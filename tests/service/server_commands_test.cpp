@@ -1,0 +1,185 @@
+// gridvale-server's command line: configuration, migrations, checks,
+// administrator accounts, publishing, the service description and /healthz.
+
+#include "service_fixture.h"
+
+#include "engine/database.h"
+#include "net/http_transport.h"
+#include "sample_season.h"
+#include "support/test_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace gv::test {
+namespace {
+
+using Result = ServerProcess::Result;
+
+TEST(ServerCommands, MigrateCheckAndAdministratorAccounts)
+{
+    ServerProcess server(S(GV_SERVER_BINARY));
+    Result r = server.run({S("check")});
+    EXPECT_EQ(r.exitCode, 1) << "a database without tables is not ready";
+    EXPECT_TRUE(r.out.contains(S("schema: 0 (current 2)")));
+
+    r = server.run({S("migrate")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(S("2 steps run")));
+    EXPECT_TRUE(server.run({S("migrate")}).err.contains(S("0 steps run")));
+    r = server.run({S("check")});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(S("integrity: ok")));
+    // Owner-only: the store holds password hashes and every pool's players.
+    EXPECT_EQ(QFileInfo(server.folder() + S("/data")).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    EXPECT_EQ(QFileInfo(server.databaseFile()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+
+    EXPECT_EQ(server.run({S("admin"), S("add"), S("pat"), S("--email"), S("pat@example.com")}, "pw-one\n").exitCode, 0);
+    EXPECT_EQ(server.run({S("admin"), S("add"), S("lee")}, "pw-two\n").exitCode, 0);
+    r = server.run({S("admin"), S("add"), S("pat")}, "again\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(S("exists already")));
+    EXPECT_EQ(server.run({S("admin"), S("add"), S("a,b")}, "x\n").exitCode, 1);
+    EXPECT_EQ(server.run({S("admin"), S("add"), S("empty")}, "\n").exitCode, 1) << "no empty password";
+
+    r = server.run({S("admin"), S("list")});
+    ASSERT_EQ(r.exitCode, 0);
+    const QStringList lines = r.out.trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(S("lee\t")));
+    EXPECT_TRUE(lines[1].startsWith(S("pat\tpat@example.com")));
+    EXPECT_FALSE(r.out.contains(S("pw-")));
+
+    EXPECT_EQ(server.run({S("admin"), S("passwd"), S("pat")}, "pw-new\n").exitCode, 0);
+    EXPECT_EQ(server.run({S("admin"), S("passwd"), S("nobody")}, "x\n").exitCode, 1);
+    EXPECT_EQ(server.run({S("admin"), S("remove"), S("lee")}).exitCode, 0);
+    EXPECT_EQ(server.run({S("admin"), S("remove"), S("lee")}).exitCode, 1);
+    EXPECT_EQ(server.run({S("admin"), S("list")}).out.trimmed().split(QLatin1Char('\n')).size(), 1);
+
+    server.start();
+    auto g = GetPoolService(server.endpoint());
+    EXPECT_EQ(g->GetPoolAdmin(S("pat"), S("pw-new")).rowCount(), 1);
+    EXPECT_EQ(g->GetPoolAdmin(S("pat"), S("pw-one")).rowCount(), 0);
+    EXPECT_EQ(g->GetPoolAdmin(S("lee"), S("pw-two")).rowCount(), 0);
+}
+
+TEST(ServerCommands, BadConfigurationsAndCommandsAreRefusedWithTheirReason)
+{
+    ServerProcess server(S(GV_SERVER_BINARY), {{S("server/port"), S("80000")}});
+    Result r = server.run({S("check")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(S("port"))) << r.err.toStdString();
+
+    server.configure({{S("server/port"), S("0")}, {S("store/driver"), S("QMYSQL")}});
+    EXPECT_TRUE(server.run({S("check")}).err.contains(S("QSQLITE or QPSQL")));
+    server.configure({{S("store/driver"), S("QSQLITE")}, {S("server/certificate"), S("cert.pem")}});
+    EXPECT_TRUE(server.run({S("check")}).err.contains(S("go together")));
+    server.configure({{S("server/certificate"), QString()}});
+
+    r = server.run({S("frobnicate")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(S("usage:")));
+
+    QProcess p;
+    p.start(S(GV_SERVER_BINARY), {S("--config"), S("/nonexistent/gridvale-server.conf"), S("check")});
+    p.waitForFinished(20000);
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(S("cannot be read")));
+}
+
+TEST(ServerCommands, PublishCopiesALeagueFromADataFileWholeOrNotAtAll)
+{
+    TestEnv env;
+    env.builder();
+    buildSampleSeason(env.dm.db);
+    const QString file = QDir::current().filePath(S("data/gridvale.db"));
+    ServerProcess server(S(GV_SERVER_BINARY));
+    ASSERT_EQ(server.run({S("migrate")}).exitCode, 0);
+
+    Result r = server.run({S("publish"), S("--from-database"), file, S("--league"), S("NFL")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(S("published NFL: 32 teams, 18 weeks"))) << r.err.toStdString();
+    r = server.run({S("publish"), S("--from-database"), file, S("--league"), S("XFL")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(S("no league XFL")));
+    r = server.run({S("publish"), S("--from-database"), S("/nonexistent.db"), S("--league"), S("NFL")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(server.run({S("publish"), S("schedule"), S("file.csv")}).exitCode, 2);
+
+    server.start();
+    auto g = GetPoolService(server.endpoint());
+    const QueryBean types = g->GetScheduleTypes();
+    ASSERT_EQ(types.rowCount(), 1);
+    EXPECT_EQ(types.text(0, 0), S("NFL"));
+    EXPECT_EQ(g->GetTeams(S("NFL")).rowCount(), 32);
+    EXPECT_EQ(g->GetConferences(S("NFL")).rowCount(), 2);
+    EXPECT_EQ(g->GetWeeks(S("NFL")).rowCount(), 18);
+    EXPECT_EQ(g->GetTeams(S("NCAA")).rowCount(), 0);
+}
+
+TEST(ServerCommands, ABackupIsCheckedAndRestoresWhatWasBackedUp)
+{
+    RunningService svc;
+    ASSERT_TRUE(svc.as(S("pooladmin"), S("secret"))->AddPlayers2(S("pooladmin|Zed|1| | | | | |0| |")));
+    // Taken while the service runs.
+    Result r = svc.server.run({S("backup"), S("backups")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString backup = r.out.trimmed();
+    EXPECT_TRUE(backup.startsWith(svc.server.folder() + S("/backups/gridvale-server-")));
+    EXPECT_EQ(QFileInfo(backup).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+
+    ASSERT_EQ(svc.server.run({S("admin"), S("remove"), S("pooladmin")}).exitCode, 0);
+    svc.server.stop();
+
+    // Refused: not a database, and one from a newer gridvale-server.
+    QFile junk(svc.server.folder() + S("/junk.db"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a database");
+    junk.close();
+    r = svc.server.run({S("restore"), junk.fileName()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(S("not an SQLite database"))) << r.err.toStdString();
+    const QString newer = svc.server.folder() + S("/newer.db");
+    ASSERT_TRUE(QFile::copy(backup, newer));
+    {
+        service::ServiceConfig c;
+        c.dataFolder = svc.server.folder();
+        c.databaseName = S("newer.db");
+        service::ServiceDb db(c);
+        db.exec(S("INSERT INTO schema_version (version, applied_at) VALUES (99, 'x')"));
+    }
+    r = svc.server.run({S("restore"), newer});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(S("newer than this gridvale-server"))) << r.err.toStdString();
+
+    r = svc.server.run({S("restore"), backup});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(S(".before-restore-")));
+    svc.server.start();
+    const QueryBean players = svc.as(S("pooladmin"), S("secret"))->GetPlayers(S("pooladmin"));
+    ASSERT_EQ(players.rowCount(), 1);
+    EXPECT_EQ(players.text(0, 1), S("Zed"));
+}
+
+TEST(ServerCommands, TheDescriptionNamesThePortTheProgramsBindingUses)
+{
+    RunningService svc;
+    // A binding made from the description finds the endpoint there.
+    auto viaDescription = GetPoolService(svc.server.endpoint(), true, QUrl());
+    EXPECT_EQ(viaDescription->GetPoolAdmin(S("pooladmin"), S("secret")).rowCount(), 1);
+    EXPECT_EQ(viaDescription->endpoint().path(), S("/cfcs/gridvale.cfc"));
+
+    HttpTransport http;
+    const HttpResponse health = http.get(svc.server.url(S("/healthz")));
+    EXPECT_EQ(health.status, 200);
+    EXPECT_TRUE(health.body.contains("\"status\":\"ok\"")) << health.body.toStdString();
+    EXPECT_EQ(http.get(svc.server.url(S("/cfcs/gridvale.cfc"))).status, 405);
+    EXPECT_EQ(http.get(svc.server.url(S("/nothing"))).status, 404);
+    EXPECT_EQ(svc.server.stop(), 0) << "SIGTERM ends the service in order";
+}
+
+} // namespace
+} // namespace gv::test

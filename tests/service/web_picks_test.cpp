@@ -1,0 +1,119 @@
+// No web pick is ever lost: a synchronisation in which any one call fails
+// (its request lost, or its answer lost after the service acted on it), with
+// players picking on the web before, during and after it, and then one that
+// succeeds, leaves every web pick in the program and on the service.
+
+#include "failing_proxy.h"
+#include "service_fixture.h"
+
+#include "engine/database.h"
+#include "online/web_synch.h"
+#include "support/test_env.h"
+
+#include <QMap>
+#include <gtest/gtest.h>
+
+namespace gv::test {
+namespace {
+
+struct Key {
+    int player, week, game;
+    bool operator<(const Key &o) const
+    {
+        return std::tie(player, week, game) < std::tie(o.player, o.week, o.game);
+    }
+};
+
+TEST(WebPicks, NoneIsLostWhicheverCallOfASynchronisationFails)
+{
+    RunningService svc;
+    StoreBeside store(svc.server);
+    TestEnv env;
+    LeagueBuilder &b = env.builder();
+    b.scheduleType(S("NFL"), S("Pro Football"));
+    for (int w = 1; w <= 3; ++w) {
+        b.week(S("NFL"), w, S("Week %1").arg(w));
+        for (int g = 1; g <= 4; ++g)
+            b.game(S("NFL"), w, g, S("A%1").arg(g), S("H%1").arg(g));
+    }
+    const int pool = b.pool(S("Friday Picks"), S("NFL"), {{S("PoolAdmin_ID"), S("pooladmin")}, {S("Password"), S("secret")}});
+    const QList<int> players{b.player(S("Zed")), b.player(S("Amy")), b.player(S("Max"))};
+    for (int p : players)
+        b.member(pool, p);
+    for (int g = 1; g <= 4; ++g)
+        b.pick(S("NFL"), players[0], 1, g, S("H%1").arg(g));
+    env.openTables(pool, 1);
+
+    FailingProxy proxy(svc.server.port());
+    const QUrl via = proxy.endpoint(svc.server.endpoint(S("pooladmin"), S("secret")));
+    const WebSynchContext ctx{env.dm, env.messages, nullptr, [via] { return GetPoolService(via); },
+                              S("http://127.0.0.1/fplogin"), S("1.0.0.1")};
+    const QString success = S("Players and Player Picks Settings successfully updated");
+
+    env.messages.expect(BoxKind::Information, success);
+    ASSERT_TRUE(SynchronizePool(ctx));
+    const int callsPerSynch = proxy.calls();
+    ASSERT_GE(callsPerSynch, 12);
+
+    // Each web pick takes the next of 36 games-and-players and always
+    // changes its team, so earlier web picks and desktop picks change too.
+    QMap<Key, QString> web;
+    int serial = 0;
+    const auto pickOnTheWeb = [&] {
+        const int k = serial++ % 36;
+        const Key key{players[k % 3], k / 12 + 1, (k / 3) % 4 + 1};
+        const QString away = S("A%1").arg(key.game);
+        const QString team = web.value(key) == away ? S("H%1").arg(key.game) : away;
+        store.pools->recordWebPick(S("pooladmin"), {S("NFL"), key.player, key.week, key.game, team, 0}, S("198.51.100.1"));
+        web[key] = team;
+    };
+    const auto localTeam = [&](const Key &k) {
+        Statement st = env.dm.db.prepare(S("SELECT \"PickTeam\" FROM \"Picks\" WHERE \"ScheduleType\" = 'NFL' AND "
+                                           "\"Player_ID\" = ? AND \"Week\" = ? AND \"Game\" = ?"));
+        st.bind(1, k.player);
+        st.bind(2, k.week);
+        st.bind(3, k.game);
+        return st.step() ? st.column(0).toString() : S("(none)");
+    };
+
+    for (const FailingProxy::Mode mode : {FailingProxy::Mode::DropRequest, FailingProxy::Mode::DropAnswer}) {
+        for (int failing = 0; failing < callsPerSynch; ++failing) {
+            SCOPED_TRACE(S("call %1, %2").arg(failing).arg(mode == FailingProxy::Mode::DropRequest ? S("request lost")
+                                                                                                   : S("answer lost"))
+                             .toStdString());
+            pickOnTheWeb(); // before
+            proxy.resetCount();
+            proxy.failAt(failing, mode);
+            proxy.onCall = [&](int call) {
+                if (call == failing)
+                    pickOnTheWeb(); // during, as the failing call goes out
+            };
+            env.messages.expect(BoxKind::Information); // the failed call's message
+            env.messages.expect(BoxKind::Information); // and, when it went on, the end
+            SynchronizePool(ctx);
+            env.messages.clear();
+            proxy.onCall = nullptr;
+            proxy.failAt(-1, FailingProxy::Mode::None);
+            pickOnTheWeb(); // after
+
+            env.messages.expect(BoxKind::Information, success);
+            ASSERT_TRUE(SynchronizePool(ctx));
+            ASSERT_TRUE(env.messages.allUsed());
+            const QueryBean onService = store.pools->picks(S("pooladmin"));
+            QMap<Key, QString> serviceTeams;
+            for (int r = 0; r < onService.rowCount(); ++r)
+                serviceTeams[Key{int(onService.integer(r, 2)), int(onService.integer(r, 3)), int(onService.integer(r, 4))}] =
+                    onService.text(r, 5);
+            for (auto it = web.cbegin(); it != web.cend(); ++it) {
+                ASSERT_EQ(localTeam(it.key()), it.value())
+                    << "player " << it.key().player << " week " << it.key().week << " game " << it.key().game;
+                ASSERT_EQ(serviceTeams.value(it.key()), it.value());
+            }
+            ASSERT_EQ(store.pools->newPicks(S("pooladmin")).rowCount(), 0);
+        }
+    }
+    EXPECT_GT(web.size(), 30);
+}
+
+} // namespace
+} // namespace gv::test
