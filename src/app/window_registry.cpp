@@ -23,6 +23,7 @@
 #include "standings/statistics_form.h"
 #include "ui/app_context.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -55,9 +56,19 @@ static QString helpPage()
 
 void registerCommands(TfrmMain &main, AppContext &ctx)
 {
-    main.registerAction(Command::Backup, [&] { BackupData(ctx, &main); });
-    main.registerAction(Command::Restore, [&] { RestoreData(ctx, &main); });
-    main.registerAction(Command::Repair, [&] { RepairData(ctx, &main); });
+    // The pool current after the file work is the one the caption and pool menu show.
+    main.registerAction(Command::Backup, [&] {
+        BackupData(ctx, &main);
+        main.LoadPoolHeaderMenu();
+    });
+    main.registerAction(Command::Restore, [&] {
+        RestoreData(ctx, &main);
+        main.LoadPoolHeaderMenu();
+    });
+    main.registerAction(Command::Repair, [&] {
+        RepairData(ctx, &main);
+        main.LoadPoolHeaderMenu();
+    });
     main.registerWindow(Command::Squares, [](AppContext &c, QWidget *parent) {
         return std::make_unique<TfrmSportsBox>(c, parent);
     });
@@ -114,6 +125,15 @@ void registerCommands(TfrmMain &main, AppContext &ctx)
     main.afterSynchronize = [&ctx] { RecalculateTeamStandings(ctx.dm); };
     main.helpAddress = helpPage();
     main.homeAddress = QStringLiteral(GV_WEB_SITE);
+}
+
+void disableWritingCommands(TfrmMain &main)
+{
+    for (Command c : {Command::Pools, Command::Players, Command::Spreads, Command::Picks, Command::Scores,
+                      Command::Synchronize, Command::UpdateSchedule, Command::MaintainSchedules,
+                      Command::MaintainTeams, Command::ClearPicks, Command::Restore, Command::Repair})
+        if (QAction *a = main.action(c))
+            a->setEnabled(false);
 }
 
 } // namespace gv
