@@ -60,16 +60,19 @@ bool Program::start()
     // 3. The data module; a store error ends its steps and start-up goes on.
     step(QStringLiteral("Loading Database"));
     QWidget *boxParent = m_options.showSplash ? &splash : nullptr;
+    bool tookOver = false;
     for (;;) {
         try {
             m_dm->DataModule1Create(m_settings, m_globals, step);
         } catch (const DataLockError &e) {
             // The data is not ours to use: nothing else is shown, the settings stay as they are.
-            if (e.canTakeOver() && m_messages.question(boxParent, e.message())) {
+            const bool offer = e.canTakeOver() && !tookOver;
+            if (offer && m_messages.question(boxParent, e.message())) {
                 m_dm->folder().takeOver();
+                tookOver = true;
                 continue;
             }
-            if (!e.canTakeOver())
+            if (!offer)
                 m_messages.error(boxParent, e.message());
             return false;
         } catch (const EngineError &e) {

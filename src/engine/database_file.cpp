@@ -37,6 +37,8 @@ QString databaseFileProblem(const QString &path, const QString &shownPath)
         return QStringLiteral("The file %1 has an invalid page size (%2 bytes): it is damaged.")
             .arg(shownPath)
             .arg(pageSize);
+    if (QFile::exists(path + QStringLiteral("-wal")) || QFile::exists(path + QStringLiteral("-journal")))
+        return QString();
     if (size % pageSize != 0)
         return QStringLiteral("The file %1 is incomplete: its length (%2 bytes) is not a whole number of %3-byte "
                               "pages.")

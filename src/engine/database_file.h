@@ -14,7 +14,10 @@ namespace gv {
 
 // What the file's length and its 100-byte header say: empty when it looks like a
 // whole database, else a sentence naming `shownPath` that says why not (missing,
-// empty, not a database of any kind, an invalid page size, incomplete).
+// empty, not a database of any kind, an invalid page size, incomplete). The
+// length is not judged when a WAL or journal lies beside the file: after an
+// interrupted checkpoint the missing pages are still there and SQLite puts them
+// back.
 QString databaseFileProblem(const QString &path, const QString &shownPath);
 
 // Opens the file by itself, read-only: a journal, WAL or shm file lying beside it
