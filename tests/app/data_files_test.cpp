@@ -364,4 +364,28 @@ TEST_F(DataFilesTest, RepairRebuildsTheFileAndKeepsTheData)
     EXPECT_EQ(env.dm.currentWeek(), 2);
 }
 
+TEST_F(DataFilesTest, RepairOfADamagedDatabaseNamesItAndAdvisesARestore)
+{
+    env.dm.disconnect();
+    const QString live = env.dm.databasePath();
+    QByteArray whole = readAll(live);
+    const int page = 4096;
+    const int pages = int(whole.size() / page);
+    ASSERT_GT(pages, 8);
+    // The last pages hold the last index written: the file still opens.
+    for (int p = pages - 2; p < pages; ++p)
+        whole.replace(p * page, page, QByteArray(page, '\x01'));
+    writeAll(live, whole);
+    env.dm.connect();
+
+    env.messages.expectQuestion(QString(), true);
+    env.messages.expect(BoxKind::Error);
+    RepairData(env.ctx, nullptr);
+    const QString text = env.messages.boxes().last().text;
+    EXPECT_TRUE(text.startsWith(S("The database %1 is damaged and cannot be repaired here:\n").arg(live)))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(S("Restore it from a backup (File, Restore...)."))) << text.toStdString();
+    EXPECT_EQ(readAll(live), whole) << "a damaged file is not rewritten";
+}
+
 } // namespace

@@ -179,10 +179,12 @@ TEST_F(DataLock, AWriteProtectedDatabaseOpensReadOnlyWithEveryWritingCommandDisa
 // mounted in a private namespace for one start of the program's data module.
 TEST(DataFolderDisk, AReadOnlyOrFullDiskIsSaidSo)
 {
+    QDir().mkpath(S("trial"));
     QProcess check;
-    check.start(S("unshare"), {S("--user"), S("--map-root-user"), S("--mount"), S("true")});
+    check.start(S("unshare"), {S("--user"), S("--map-root-user"), S("--mount"), S("sh"), S("-c"),
+                               S("mount -t tmpfs -o size=64k none \"$1\""), S("sh"), QDir::current().filePath(S("trial"))});
     if (!check.waitForFinished(10000) || check.exitStatus() != QProcess::NormalExit || check.exitCode() != 0)
-        GTEST_SKIP() << "no private mount namespace can be made here";
+        GTEST_SKIP() << "no private file system can be mounted here";
 
     struct Case {
         const char *what;
