@@ -27,6 +27,7 @@
 #include "ui/app_context.h"
 #include "ui/messages.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -70,9 +71,19 @@ static void registerScheduleImport(TfrmMain &main, AppContext &ctx)
 
 void registerCommands(TfrmMain &main, AppContext &ctx)
 {
-    main.registerAction(Command::Backup, [&] { BackupData(ctx, &main); });
-    main.registerAction(Command::Restore, [&] { RestoreData(ctx, &main); });
-    main.registerAction(Command::Repair, [&] { RepairData(ctx, &main); });
+    // The pool current after the file work is the one the caption and pool menu show.
+    main.registerAction(Command::Backup, [&] {
+        BackupData(ctx, &main);
+        main.LoadPoolHeaderMenu();
+    });
+    main.registerAction(Command::Restore, [&] {
+        RestoreData(ctx, &main);
+        main.LoadPoolHeaderMenu();
+    });
+    main.registerAction(Command::Repair, [&] {
+        RepairData(ctx, &main);
+        main.LoadPoolHeaderMenu();
+    });
     main.registerWindow(Command::Squares, [](AppContext &c, QWidget *parent) {
         return std::make_unique<TfrmSportsBox>(c, parent);
     });
@@ -144,6 +155,15 @@ void registerCommands(TfrmMain &main, AppContext &ctx)
     main.afterSynchronize = [&ctx] { RecalculateTeamStandings(ctx.dm); };
     main.helpAddress = helpPage();
     main.homeAddress = QStringLiteral(GV_WEB_SITE);
+}
+
+void disableWritingCommands(TfrmMain &main)
+{
+    for (Command c : {Command::Pools, Command::Players, Command::Spreads, Command::Picks, Command::Scores,
+                      Command::Synchronize, Command::UpdateSchedule, Command::MaintainSchedules,
+                      Command::MaintainTeams, Command::ClearPicks, Command::Restore, Command::Repair})
+        if (QAction *a = main.action(c))
+            a->setEnabled(false);
 }
 
 } // namespace gv
