@@ -20,7 +20,8 @@ struct AppContext;
 // The commands of the main window.
 enum class Command {
     Pools, Players, Spreads, Picks, Scores, Statistics, PickSheet, Recap, TeamSchedule, TeamStandings,
-    Synchronize, UpdateSchedule, EmailSettings, MaintainSchedules, MaintainTeams, Squares, ClearPicks,
+    Synchronize, UpdateSchedule, EmailSettings, MaintainSchedules, MaintainTeams, ImportSchedule, ImportPlayers,
+    Squares, ClearPicks,
     Backup, Restore, Repair, CheckUpdates, About, Help, HomePage, Exit
 };
 

@@ -4,6 +4,7 @@
 #include "app/data_files.h"
 #include "app/shell_commands.h"
 #include "app/main_form.h"
+#include "admin/player_import_form.h"
 #include "admin/player_list_form.h"
 #include "admin/pool_list_form.h"
 #include "entry/pick_sheet_form.h"
@@ -13,6 +14,7 @@
 #include "games/squares_form.h"
 #include "online/internet_options_form.h"
 #include "online/web_synch_form.h"
+#include "schedule/schedule_import_form.h"
 #include "schedule/schedule_maint_form.h"
 #include "schedule/schedule_update.h"
 #include "schedule/team_list_form.h"
@@ -73,6 +75,12 @@ void registerCommands(TfrmMain &main, AppContext &ctx)
     });
     main.registerWindow(Command::Players, [](AppContext &c, QWidget *parent) {
         return std::make_unique<TfrmPlayerList>(c, parent, helpPage());
+    });
+    main.registerWindow(Command::ImportSchedule, [](AppContext &c, QWidget *parent) {
+        return std::make_unique<TfrmScheduleImport>(c, parent);
+    });
+    main.registerWindow(Command::ImportPlayers, [](AppContext &c, QWidget *parent) {
+        return std::make_unique<TfrmPlayerImport>(c, parent);
     });
     main.registerWindow(Command::Spreads, [](AppContext &c, QWidget *parent) {
         return std::make_unique<TfrmSpreads>(c, parent);
