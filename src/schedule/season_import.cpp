@@ -236,7 +236,8 @@ void planSchedule(ImportPlan &plan, Database &db, const ScheduleFile &file, cons
     for (int number : touched) {
         const WeekInfo &w = weeks[number];
         const QVariantMap key{{S("ScheduleType"), league}, {S("Week"), number}};
-        const bool exists = !readRow(db, kWeeks, key, {S("Week")}).isEmpty();
+        const QVariantMap now = readRow(db, kWeeks, key, {S("WeekName")});
+        const bool exists = !now.isEmpty();
         QVariantMap fields;
         if (!exists) {
             fields = {{S("WeekName"), w.name.isEmpty() ? S("Week %1").arg(number) : w.name},
@@ -248,9 +249,11 @@ void planSchedule(ImportPlan &plan, Database &db, const ScheduleFile &file, cons
                 fields.insert(S("WeekName"), w.name);
             if (w.tieBreaker > 0)
                 fields.insert(S("TieBreaker"), w.tieBreaker);
+            if (fields.isEmpty())
+                continue; // the file says nothing about the stored week
         }
         upsert(plan, db, kWeeks, key, fields,
-               S("week %1 (%2)").arg(number).arg(fields.value(S("WeekName"), w.name).toString()));
+               S("week %1 (%2)").arg(number).arg(fields.value(S("WeekName"), now.value(S("WeekName"))).toString()));
     }
     if (scores)
         plan.afterWrites = [](DataModule &dm) { RebuildAllTeamRecords(dm); };

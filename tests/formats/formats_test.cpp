@@ -2,6 +2,7 @@
 #include "formats/field_values.h"
 #include "formats/schedule_files.h"
 #include "formats/table_files.h"
+#include "net/qstring_printer.h"
 
 #include <gtest/gtest.h>
 
