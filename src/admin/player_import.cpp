@@ -87,7 +87,8 @@ ImportPlan planPlayerImport(DataModule &dm, int poolId, const QByteArray &bytes)
         }
         const QVariantMap key{{S("Alias"), p.alias}};
         const QString alias = p.alias;
-        const QString name = S("player %1 (%2 %3)").arg(alias, p.firstName, p.lastName).replace(S(" )"), S(")"));
+        const QString names = QStringList{p.firstName, p.lastName}.join(QLatin1Char(' ')).trimmed();
+        const QString name = S("player ") + alias + (names.isEmpty() ? QString() : S(" (") + names + QLatin1Char(')'));
         ImportPlan::Change change = compareRow(db, S("Players"), key, fields);
         if (change == ImportPlan::Change::Added) {
             fields.insert(S("Inactive"), false);
