@@ -25,9 +25,13 @@ std::optional<QTimeZone> zoneFromName(const QString &name)
         return QTimeZone::utc();
     else
         id = name.trimmed().toLatin1();
-    if (!QTimeZone::isTimeZoneIdAvailable(id))
-        return std::nullopt;
-    return QTimeZone(id);
+    if (QTimeZone::isTimeZoneIdAvailable(id))
+        return QTimeZone(id);
+    // Calendars written on Windows name zones the Windows way ("Eastern Standard Time").
+    const QByteArray iana = QTimeZone::windowsIdToDefaultIanaId(id);
+    if (!iana.isEmpty() && QTimeZone::isTimeZoneIdAvailable(iana))
+        return QTimeZone(iana);
+    return std::nullopt;
 }
 
 std::optional<QDate> parseImportDate(const QString &text)

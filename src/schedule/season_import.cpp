@@ -8,7 +8,6 @@
 #include "scoring/team_standings.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QHash>
 #include <QSet>
 
@@ -55,7 +54,7 @@ public:
         const QString lower = text.trimmed().toLower();
         if (m_byLowerId.contains(lower))
             return m_byLowerId.value(lower);
-        return m_byName.value(QString(lower).replace(QRegularExpression(S("\\s+")), S(" ")));
+        return m_byName.value(lower.simplified());
     }
 
     bool taken(const QString &id) const { return m_ids.contains(id); }
@@ -140,9 +139,13 @@ void planNewTeam(ImportPlan &plan, TeamIndex &teams, const QString &league, cons
         if (base.isEmpty())
             base = S("T");
     }
+    // Identifiers hold 4 characters: a number replaces the end of the base,
+    // as many characters as it needs (OWL, OWL2, ..., OWL9, OW10, ...).
     QString id = base.left(4);
-    for (int n = 2; teams.taken(id); ++n)
-        id = base.left(3) + QString::number(n % 10);
+    for (int n = 2; teams.taken(id); ++n) {
+        const QString number = QString::number(n);
+        id = base.left(qMax(0, 4 - int(number.size()))) + number;
+    }
     teams.add(id, city, mascot);
     plan.note(ImportPlan::Change::Added, S("team %1 (%2)").arg(id, name.simplified()));
     step(plan, kTeams, {{S("ScheduleType"), league}, {S("TeamID"), id}},

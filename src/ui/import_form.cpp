@@ -87,7 +87,12 @@ ImportForm::ImportForm(AppContext &ctx, const QString &objectName, const QString
 void ImportForm::addOption(const QString &label, QWidget *control)
 {
     m_options->addRow(label, control);
-    if (auto *combo = qobject_cast<QComboBox *>(control))
+    auto *combo = qobject_cast<QComboBox *>(control);
+    if (combo && combo->isEditable()) {
+        // A typed entry is read once it is complete, not at every keystroke.
+        connect(combo, &QComboBox::activated, this, [this] { refresh(); });
+        connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this] { refresh(); });
+    } else if (combo)
         connect(combo, &QComboBox::currentTextChanged, this, [this] { refresh(); });
     else if (auto *check = qobject_cast<QCheckBox *>(control))
         connect(check, &QCheckBox::toggled, this, [this] { refresh(); });
@@ -152,15 +157,33 @@ void ImportForm::updateButtons()
     m_btnImport->setEnabled(m_planned && m_plan.hasWork() && (!m_plan.hasBadLines() || m_chkSkipBad->isChecked()));
 }
 
+void ImportForm::reject()
+{
+    if (!m_busy)
+        QDialog::reject();
+}
+
 void ImportForm::btnImportClick()
 {
     if (!m_btnImport->isEnabled())
         return;
+    m_busy = true;
+    for (QWidget *w : {static_cast<QWidget *>(m_btnImport), static_cast<QWidget *>(m_btnClose),
+                       static_cast<QWidget *>(m_btnBrowse), static_cast<QWidget *>(m_chkSkipBad)})
+        w->setEnabled(false);
+    QString failure;
     try {
         BusyCursor busy;
         m_plan.apply(m_ctx.dm, m_chkSkipBad->isChecked());
     } catch (const std::exception &e) {
-        m_ctx.messages.error(this, S("Nothing was imported: ") + errorText(e));
+        failure = errorText(e);
+    }
+    m_busy = false;
+    m_btnClose->setEnabled(true);
+    m_btnBrowse->setEnabled(true);
+    updateButtons();
+    if (!failure.isEmpty()) {
+        m_ctx.messages.error(this, S("Nothing was imported: ") + failure);
         return;
     }
     if (afterImport)

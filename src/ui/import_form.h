@@ -44,6 +44,9 @@ public:
     void setFileName(const QString &path);
     const ImportPlan &plan() const { return m_plan; }
 
+    // Refused while the import runs (the team records' progress lets events through).
+    void reject() override;
+
 private:
     void updateButtons();
 
@@ -52,6 +55,7 @@ private:
     Planner m_planner;
     ImportPlan m_plan;
     bool m_planned = false;
+    bool m_busy = false;
     QFormLayout *m_options;
     QLineEdit *m_edtFile;
     QPushButton *m_btnBrowse;

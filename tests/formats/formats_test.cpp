@@ -87,6 +87,7 @@ TEST(FieldValues, DatesTimesAndSpreads)
     EXPECT_FALSE(parseSpread(S("three")));
     EXPECT_FALSE(zoneFromName(S("Mars/Olympus")));
     EXPECT_EQ(zoneFromName(S("pacific"))->id(), QByteArray("America/Los_Angeles"));
+    EXPECT_EQ(zoneFromName(S("Central Standard Time"))->id(), QByteArray("America/Chicago"));
 }
 
 TEST(ScheduleCsv, TimesOfAnotherZoneAreStoredAsEasternAcrossTheChangeOfDaylightTime)

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -121,6 +122,21 @@ TEST_F(SeasonImport, ANewLeagueWithItsTeamsCreatedFromTheirNames)
                       "'CLUB' AND TeamID = 'OWL2'")),
               S("1-0 24-10"))
         << "the team records are rebuilt from the imported scores";
+}
+
+TEST_F(SeasonImport, NewTeamsSharingAMascotAllGetTheirOwnIdentifier)
+{
+    QByteArray csv("Week,Date,Time,Away,Home\n");
+    for (int g = 1; g <= 12; ++g)
+        csv += QStringLiteral("1,2026-09-12,13:00,Town %1 Owls,Town %2 Owls\n").arg(2 * g).arg(2 * g + 1).toUtf8();
+    const ImportPlan p = plan(SeasonFileKind::ScheduleCsv, csv, true, S("CLUB"));
+    QSet<QString> ids;
+    for (const QString &line : p.added) {
+        if (line.startsWith(S("team ")))
+            ids.insert(line.section(QLatin1Char(' '), 1, 1));
+    }
+    EXPECT_EQ(ids.size(), 24);
+    EXPECT_TRUE(ids.contains(S("OWL9")) && ids.contains(S("OW10")) && ids.contains(S("OW24")));
 }
 
 TEST_F(SeasonImport, ScoresAndSpreadsFindTheirGamesByNumberOrTeams)
