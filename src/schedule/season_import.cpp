@@ -202,6 +202,10 @@ void planSchedule(ImportPlan &plan, Database &db, const ScheduleFile &file, cons
             continue;
         }
         QString favorite;
+        if (g.hasSpread && g.favorite.isEmpty() && g.spread > 0) {
+            plan.badLine(g.line, S("a spread needs its favourite"));
+            continue;
+        }
         if (g.hasSpread && !g.favorite.isEmpty()) {
             favorite = teams.resolve(g.favorite);
             if (favorite != away && favorite != home) {
@@ -380,13 +384,13 @@ void planGameValues(ImportPlan &plan, Database &db, const ImportFile<Line> &file
             plan.badLine(l.line, S("%1 is already given on line %2").arg(gameText(k.week, k.game)).arg(seen.value(k)));
             continue;
         }
-        seen.insert(k, l.line);
         QVariantMap fields;
         QString text;
         if (!fill(l, games.value(k), teams, fields, text, why)) {
             plan.badLine(l.line, why);
             continue;
         }
+        seen.insert(k, l.line);
         upsert(plan, db, kSchedule, {{S("ScheduleType"), league}, {S("Week"), k.week}, {S("Game"), k.game}}, fields,
                gameText(k.week, k.game) + S(": ") + text);
     }
@@ -435,6 +439,10 @@ ImportPlan planSeasonImport(DataModule &dm, SeasonFileKind kind, const QByteArra
                        [](const SpreadLine &l, const StoredGame &g, const TeamIndex &teams, QVariantMap &fields,
                           QString &text, QString &why) {
                            QString favorite;
+                           if (l.favorite.isEmpty() && l.spread > 0) {
+                               why = S("a spread needs its favourite");
+                               return false;
+                           }
                            if (!l.favorite.isEmpty()) {
                                favorite = teams.resolve(l.favorite);
                                if (favorite != g.away && favorite != g.home) {

@@ -153,11 +153,12 @@ TEST_F(SeasonImport, ScoresAndSpreadsFindTheirGamesByNumberOrTeams)
     EXPECT_EQ(value(S("SELECT Wins || '-' || Losses || '-' || Ties FROM Teams WHERE TeamID = 'MET'")), S("1-0-0"));
     EXPECT_EQ(value(S("SELECT Wins || '-' || Losses || '-' || Ties FROM Teams WHERE TeamID = 'CAP'")), S("0-0-1"));
 
-    const ImportPlan spreads = plan(SeasonFileKind::Spreads, "Week,Game,Favorite,Spread\n1,1,MET,-3\n1,2,HAR,2\n1,3,,\n");
+    const ImportPlan spreads = plan(SeasonFileKind::Spreads, "Week,Game,Favorite,Spread\n1,1,MET,-3\n1,2,HAR,2\n1,3,,\n1,2,,7\n");
     EXPECT_EQ(spreads.previewLines(),
-              (QStringList{S("0 to add, 1 to change, 0 unchanged, 2 bad lines"),
+              (QStringList{S("0 to add, 1 to change, 0 unchanged, 3 bad lines"),
                            S("Line 3: the favourite \"HAR\" plays in neither side of the game"),
-                           S("Line 4: there is no week 1 game 3"), S("Change: week 1 game 1: MET by 3")}));
+                           S("Line 4: there is no week 1 game 3"), S("Line 5: a spread needs its favourite"),
+                           S("Change: week 1 game 1: MET by 3")}));
 }
 
 TEST_F(SeasonImport, TeamsBringTheirConferencesAndDivisions)
