@@ -46,6 +46,8 @@ public:
     bool UpdatePoolAdmin(const QString &text) override { return take(text); }
     gv::QueryBean GetPicks(const QString &) override { return {}; }
     gv::QueryBean GetNewPicks(const QString &) override { return {}; }
+    qsizetype GetPicks(const QString &, const RowVisitor &) override { return 0; }
+    qsizetype GetNewPicks(const QString &, const RowVisitor &) override { return 0; }
     bool AddPicks(const QString &) override { return true; }
     gv::QueryBean GetActiveYear() override { return {}; }
     gv::QueryBean GetPoolAdmin(const QString &id, const QString &) override
@@ -132,7 +134,7 @@ void BM_Synchronisation(benchmark::State &state)
     qint64 chars = 0;
     const gv::WebSynchContext ctx{*l.dm, messages, nullptr,
                                   [&chars] { return std::make_unique<InProcessService>(chars); }, S("login"),
-                                  S("1.0.0.1")};
+                                  S("1.0.0.1"), {}};
     for (auto _ : state) {
         chars = 0;
         if (!gv::SynchronizePool(ctx))

@@ -1,6 +1,8 @@
 #include "admin/player_form.h"
 
 #include "data/data_module.h"
+#include "engine/database.h"
+#include "engine/record.h"
 #include "ui/app_context.h"
 #include "ui/db_controls.h"
 #include "ui/explore_web.h"
@@ -222,12 +224,49 @@ bool TfrmPlayers::SavePlayer()
         edtAlias->setFocus();
         return false;
     }
-    try {
-        players.post();
-    } catch (const std::exception &) {
-        // Any refused post is reported as the duplicate it almost always is.
-        m_ctx.messages.error(this, S("Error: Alias \"") + edtAlias->text() +
-                                       S("\" is already being used by another player!"));
+    DataModule &dm = m_ctx.dm;
+    const Record typed = players.record();
+    const bool inserting = players.state() == CursorState::Insert;
+    const qint64 row = inserting ? -1 : players.bookmark();
+    // The player and the membership the after-post rule gives him are one
+    // save: a crash or a refused membership leaves neither.
+    bool saved = false;
+    {
+        Transaction tx(dm.db);
+        try {
+            players.post();
+        } catch (const std::exception &) {
+            // Any refused post is reported as the duplicate it almost always is.
+            m_ctx.messages.error(this, S("Error: Alias \"") + edtAlias->text() +
+                                           S("\" is already being used by another player!"));
+            edtAlias->setFocus();
+            return false;
+        }
+        const int playerId = players.integer(S("Player_ID"));
+        const bool member = !dm.tblPool.isOpen() || dm.tblPool.isEmpty() ||
+                            dm.tblPoolPlayersLookup.findKey({dm.currentPoolId(), playerId});
+        if (member) {
+            tx.commit();
+            saved = true;
+        }
+    }
+    if (!saved) {
+        // Rolled back: the rows are as before the save; the typed values wait
+        // in the editor.
+        if (!inserting)
+            players.gotoBookmark(row);
+        if (inserting)
+            players.insert();
+        else
+            players.edit();
+        const FieldLayout &layout = typed.layout();
+        for (int i = 0; i < layout.storedCount; ++i) {
+            if (!(inserting && layout.fields[i].type == ColType::AutoInc))
+                players.setField(layout.fields[i].name, typed.value(i));
+        }
+        m_ctx.messages.error(this, S("Error: Player \"") + edtAlias->text() +
+                                       S("\" could not be made a member of pool \"") +
+                                       dm.tblPool.text(S("PoolTitle")) + S("\"; nothing was saved."));
         edtAlias->setFocus();
         return false;
     }
@@ -281,7 +320,7 @@ void TfrmPlayers::chklbPoolsClickCheck(int index)
         }
         return;
     }
-    if (m_ctx.messages.question(
+    if (m_ctx.messages.destructiveQuestion(
             this, S("Removing association will remove all prior player information from selected pool, Continue?"))) {
         try {
             if (members.findKey({poolId, playerId}))

@@ -249,8 +249,8 @@ void TfrmPlayerList::btnDeleteClick()
     if (dm.tblPlayers.isEmpty())
         return;
     const QString alias = dm.tblPlayers.text(S("Alias"));
-    if (!m_ctx.messages.question(this, S("Warning! All data related to player \"") + alias +
-                                           S("\" will be deleted! Do you want to continue?")))
+    if (!m_ctx.messages.destructiveQuestion(this, S("Warning! All data related to player \"") + alias +
+                                                      S("\" will be deleted! Do you want to continue?")))
         return;
     auto busy = m_ctx.feedback.busy();
     try {

@@ -5,6 +5,7 @@
 #include "data/data_module.h"
 #include "engine/errors.h"
 #include "net/pool_service.h"
+#include "online/service_access.h"
 #include "ui/app_context.h"
 #include "ui/db_controls.h"
 #include "ui/guarded_application.h"
@@ -168,8 +169,8 @@ void TfrmPoolList::btnDeleteClick()
     if (pools.recordCount() <= 1)
         return; // the last pool stays
     const QString title = pools.text(S("PoolTitle"));
-    if (!m_ctx.messages.question(this, S("Warning! All data related to pool \"") + title +
-                                           S("\" will be deleted! Do you want to continue?")))
+    if (!m_ctx.messages.destructiveQuestion(this, S("Warning! All data related to pool \"") + title +
+                                                      S("\" will be deleted! Do you want to continue?")))
         return;
 
     auto busy = m_ctx.feedback.busy();
@@ -182,7 +183,14 @@ void TfrmPoolList::btnDeleteClick()
     bool failed = false;
     QString failure;
     try {
-        GetPoolService(m_ctx.serviceEndpoint)->DeletePool(adminId, QString::number(poolId), password);
+        // Without a pool service set up there is no account to tell.
+        if (!poolServiceAddress(m_ctx).isEmpty()) {
+            ServiceSession session(m_ctx, this);
+            if (session.ready())
+                session.binding()->DeletePool(adminId, QString::number(poolId), password);
+            else
+                throw UserError(S("The pool was not deleted: the pool service was not called."));
+        }
     } catch (const std::exception &e) {
         failed = true;
         failure = errorText(e);

@@ -59,8 +59,8 @@ static bool copyFileKeepDate(const QString &source, const QString &destination)
 
 // Closes the cursors, runs `work` and reopens the cursors whatever happened,
 // so the program never stays without its tables; then shows the first error,
-// or the success text.
-static void runFileWork(AppContext &ctx, QWidget *parent, const std::function<void()> &work, const QString &success)
+// or the success text. True on success.
+static bool runFileWork(AppContext &ctx, QWidget *parent, const std::function<void()> &work, const QString &success)
 {
     QString error;
     {
@@ -78,21 +78,23 @@ static void runFileWork(AppContext &ctx, QWidget *parent, const std::function<vo
                 error = errorText(e);
         }
     }
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
         ctx.messages.error(parent, error);
-    else
-        ctx.messages.information(parent, success);
+        return false;
+    }
+    ctx.messages.information(parent, success);
+    return true;
 }
 
-void BackupData(AppContext &ctx, QWidget *parent)
+bool BackupData(AppContext &ctx, QWidget *parent)
 {
     if (!ctx.messages.question(parent, S("Backing up data will overwrite any prior backups. Continue to backup "
                                          "current data?")))
-        return;
+        return false;
     const QString folder = ctx.messages.folder(parent, S("Select"), pickerStart());
     if (folder.isEmpty())
-        return;
-    runFileWork(
+        return false;
+    return runFileWork(
         ctx, parent,
         [&] {
             DataModule &dm = ctx.dm;

@@ -11,8 +11,8 @@ struct AppContext;
 // of the last shutdown.
 
 // "&Backup...": a consistent copy of the database (and control.adt, when
-// present) into a folder of the user's choice.
-void BackupData(AppContext &ctx, QWidget *parent);
+// present) into a folder of the user's choice. True when the copy was made.
+bool BackupData(AppContext &ctx, QWidget *parent);
 // "Res&tore...": the backup in a chosen folder, checked first, replaces the data.
 void RestoreData(AppContext &ctx, QWidget *parent);
 // "Repair Database...": integrity check, then the file rebuilt and its indexes too.

@@ -1,7 +1,9 @@
 #include "app/main_form.h"
 
+#include "app/getting_started.h"
 #include "data/captions.h"
 #include "data/data_module.h"
+#include "online/service_access.h"
 #include "ui/app_context.h"
 #include "ui/explore_web.h"
 #include "ui/messages.h"
@@ -60,6 +62,11 @@ TfrmMain::TfrmMain(AppContext &ctx, QWidget *parent)
 
     buildMenus();
     buildToolBar();
+    pnlGettingStarted = new GettingStartedPanel(makeAction(Command::ImportSchedule, S("&Import a Schedule...")),
+                                                m_actions.value(Command::Leagues),
+                                                makeAction(Command::SampleSeason, S("Open the Sample Season")), this);
+    pnlGettingStarted->hide();
+    setCentralWidget(pnlGettingStarted);
 
     registerAction(Command::Exit, [this] { close(); });
     registerAction(Command::Help, [this] { ExploreWeb(this, m_ctx.messages, helpAddress); });
@@ -68,7 +75,8 @@ TfrmMain::TfrmMain(AppContext &ctx, QWidget *parent)
     // Sized to the tool bar, at the top left of the screen.
     ensurePolished();
     const QSize bar = ToolBar1->sizeHint();
-    setFixedSize(bar.width() + 4, menuBar()->sizeHint().height() + bar.height() + StatusBar1->sizeHint().height());
+    m_barsHeight = menuBar()->sizeHint().height() + bar.height() + StatusBar1->sizeHint().height();
+    setFixedSize(bar.width() + 4, m_barsHeight);
     move(0, 0);
 }
 
@@ -126,9 +134,10 @@ void TfrmMain::buildMenus()
     mnuExtras = bar->addMenu(S("&Extras"));
     mnuExtras->addAction(makeAction(Command::MaintainSchedules, S("Maintain &Schedules...")));
     mnuExtras->addAction(makeAction(Command::MaintainTeams, S("Maintain &Teams...")));
-    mnuExtras->addAction(makeAction(Command::ImportSchedule, S("&Import Schedule...")));
+    mnuExtras->addAction(makeAction(Command::ImportSchedule, S("&Import a Schedule...")));
     mnuExtras->addAction(makeAction(Command::ImportPlayers, S("Import &Players...")));
     mnuExtras->addAction(makeAction(Command::Squares, S("Squares &Game...")));
+    mnuExtras->addAction(makeAction(Command::Leagues, S("&Leagues...")));
     mnuExtras->menuAction()->setVisible(false); // shown at the first showing
 
     QMenu *help = bar->addMenu(S("&Help"));
@@ -230,6 +239,16 @@ void TfrmMain::trigger(Command command)
         runWindow(command);
     else if (m_work.contains(command))
         m_work.value(command)();
+    updateGettingStarted();
+}
+
+void TfrmMain::updateGettingStarted()
+{
+    const bool show = NeedsGettingStarted(m_ctx);
+    if (show == !pnlGettingStarted->isHidden())
+        return;
+    pnlGettingStarted->setVisible(show);
+    setFixedHeight(m_barsHeight + (show ? pnlGettingStarted->sizeHint().height() : 0));
 }
 
 // The common routine of a command that opens a window.
@@ -352,6 +371,7 @@ void TfrmMain::showEvent(QShowEvent *event)
     setFixedWidth(std::max(width(), right + 4));
     mnuExtras->menuAction()->setVisible(true);
     LoadPoolHeaderMenu();
+    updateGettingStarted();
 }
 
 bool TfrmMain::event(QEvent *event)
@@ -363,6 +383,13 @@ bool TfrmMain::event(QEvent *event)
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
+    if (ServiceSession::running()) {
+        // Its calls and their data are not left half-way.
+        event->ignore();
+        m_ctx.messages.information(this, S("Gridvale cannot close while it works with the pool service. Wait until "
+                                           "it has finished, or press Cancel in its progress window."));
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
         QApplication::quit();

@@ -16,13 +16,14 @@ class QToolButton;
 namespace gv {
 
 struct AppContext;
+class GettingStartedPanel;
 
 // The commands of the main window.
 enum class Command {
     Pools, Players, Spreads, Picks, Scores, Statistics, PickSheet, Recap, TeamSchedule, TeamStandings,
-    Synchronize, UpdateSchedule, EmailSettings, MaintainSchedules, MaintainTeams, ImportSchedule, ImportPlayers,
-    Squares, ClearPicks,
-    Backup, Restore, Repair, CheckUpdates, About, Help, HomePage, Exit
+    Synchronize, UpdateSchedule, EmailSettings, MaintainSchedules, MaintainTeams, Squares, ClearPicks,
+    Backup, Restore, Repair, CheckUpdates, About, Help, HomePage, Exit,
+    Leagues, ImportSchedule, SampleSeason, ImportPlayers
 };
 
 // frmMain: the small tool bar window every other window is opened from.
@@ -44,12 +45,15 @@ public:
 
     void LoadPoolHeaderMenu();
     void updateCaption();
+    // Shows the getting-started panel while the database holds no league.
+    void updateGettingStarted();
 
     QToolBar *ToolBar1;
     QStatusBar *StatusBar1;
     QMenu *PopupMenu1;
     QMenu *mnuPools;
     QMenu *mnuExtras;
+    GettingStartedPanel *pnlGettingStarted;
 
     // Runs after the synchronisation window closed and the week was found again.
     std::function<void()> afterSynchronize;
@@ -79,6 +83,7 @@ private:
     QToolButton *m_exitButton = nullptr;
     bool m_routeHints = true;
     bool m_shownOnce = false;
+    int m_barsHeight = 0; // menu bar, tool bar and status panel
 };
 
 } // namespace gv

@@ -2,6 +2,7 @@
 
 #include "app/build_config.h"
 #include "app/data_files.h"
+#include "app/getting_started.h"
 #include "app/shell_commands.h"
 #include "app/main_form.h"
 #include "admin/player_import_form.h"
@@ -13,7 +14,9 @@
 #include "entry/spreads_form.h"
 #include "games/squares_form.h"
 #include "online/internet_options_form.h"
+#include "online/service_access.h"
 #include "online/web_synch_form.h"
+#include "schedule/leagues_form.h"
 #include "schedule/schedule_import_form.h"
 #include "schedule/schedule_maint_form.h"
 #include "schedule/schedule_update.h"
@@ -24,6 +27,7 @@
 #include "standings/standings_form.h"
 #include "standings/statistics_form.h"
 #include "ui/app_context.h"
+#include "ui/messages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,6 +59,18 @@ static QString helpPage()
     return candidates.isEmpty() ? QString() : QUrl::fromLocalFile(QDir::cleanPath(candidates.first())).toString();
 }
 
+// "Import a schedule…" (Command::ImportSchedule: the Extras menu and the
+// getting-started panel's first button) and "Import Players...".
+static void registerImports(TfrmMain &main)
+{
+    main.registerWindow(Command::ImportSchedule, [](AppContext &c, QWidget *parent) {
+        return std::make_unique<TfrmScheduleImport>(c, parent);
+    });
+    main.registerWindow(Command::ImportPlayers, [](AppContext &c, QWidget *parent) {
+        return std::make_unique<TfrmPlayerImport>(c, parent);
+    });
+}
+
 void registerCommands(TfrmMain &main, AppContext &ctx)
 {
     main.registerAction(Command::Backup, [&] { BackupData(ctx, &main); });
@@ -66,7 +82,8 @@ void registerCommands(TfrmMain &main, AppContext &ctx)
     main.registerWindow(Command::EmailSettings, [](AppContext &c, QWidget *parent) {
         return std::make_unique<TfrmInternetOptions>(c, parent);
     });
-    main.registerAction(Command::ClearPicks, [&] { ClearPicksCommand(ctx, &main); });
+    main.registerAction(Command::ClearPicks,
+                        [&] { ClearPicksCommand(ctx, &main, [&] { BackupData(ctx, &main); }); });
     main.registerAction(Command::CheckUpdates,
                         [&] { CheckForUpdates(ctx, &main, false, QStringLiteral(GV_DOWNLOAD_URL)); });
     main.registerAction(Command::About, [&] { ShowAbout(ctx, &main); });
@@ -75,12 +92,6 @@ void registerCommands(TfrmMain &main, AppContext &ctx)
     });
     main.registerWindow(Command::Players, [](AppContext &c, QWidget *parent) {
         return std::make_unique<TfrmPlayerList>(c, parent, helpPage());
-    });
-    main.registerWindow(Command::ImportSchedule, [](AppContext &c, QWidget *parent) {
-        return std::make_unique<TfrmScheduleImport>(c, parent);
-    });
-    main.registerWindow(Command::ImportPlayers, [](AppContext &c, QWidget *parent) {
-        return std::make_unique<TfrmPlayerImport>(c, parent);
     });
     main.registerWindow(Command::Spreads, [](AppContext &c, QWidget *parent) {
         return std::make_unique<TfrmSpreads>(c, parent);
@@ -92,7 +103,7 @@ void registerCommands(TfrmMain &main, AppContext &ctx)
         return std::make_unique<TfrmPoints>(c, parent);
     });
     main.registerWindow(Command::PickSheet, [](AppContext &c, QWidget *parent) {
-        return std::make_unique<TfrmPrintPickSheet>(c, parent, QStringLiteral(GV_POOL_WEB_SITE));
+        return std::make_unique<TfrmPrintPickSheet>(c, parent, poolWebSite(c));
     });
     main.registerWindow(Command::Statistics, [](AppContext &c, QWidget *parent) {
         return std::make_unique<TfrmStatistics>(c, parent);
@@ -113,11 +124,25 @@ void registerCommands(TfrmMain &main, AppContext &ctx)
         return std::make_unique<TfrmSchedule>(c, parent);
     });
     main.registerAction(Command::UpdateSchedule, [&] {
-        UpdateScheduleCommand(ctx, &main);
+        UpdateScheduleCommand(ctx, &main, [&] { return BackupData(ctx, &main); });
         main.updateCaption(); // the current week may have changed
     });
+    main.registerWindow(Command::Leagues, [](AppContext &c, QWidget *parent) {
+        return std::make_unique<TfrmLeagues>(c, parent);
+    });
+    main.registerAction(Command::SampleSeason, [&] {
+        OpenSampleSeason(ctx, &main, [&](const QString &folder) {
+            // As `scripts/run --demo` does: the program runs again in the folder.
+            if (!StartProgramIn(folder)) {
+                ctx.messages.error(&main, QStringLiteral("Unable to start Gridvale in %1.").arg(folder));
+                return;
+            }
+            main.close();
+        });
+    });
+    registerImports(main);
     main.registerWindow(Command::Synchronize, [](AppContext &c, QWidget *parent) {
-        return std::make_unique<TfrmWebSynch>(c, parent, QStringLiteral(GV_POOL_LOGIN_URL));
+        return std::make_unique<TfrmWebSynch>(c, parent, poolLoginPage(c));
     });
     main.afterSynchronize = [&ctx] { RecalculateTeamStandings(ctx.dm); };
     main.helpAddress = helpPage();

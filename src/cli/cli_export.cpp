@@ -37,7 +37,7 @@ QString exportFilterFor(const QString &format)
 {
     const QString extension = format == QLatin1String("html") ? S("htm") : format;
     const QString pattern = S("(*.") + extension + QLatin1Char(')');
-    for (const QString &entry : exportFilters().split(S(";;"))) {
+    for (const QString &entry : exportFilters(true).split(S(";;"))) {
         if (entry.contains(pattern, Qt::CaseInsensitive))
             return entry;
     }

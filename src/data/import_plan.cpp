@@ -102,6 +102,14 @@ void ImportPlan::apply(DataModule &dm, bool skipBadLines)
     if (afterWrites)
         afterWrites(dm);
     tx.commit();
+    // A cursor that stood on no row does not notice rows written beside it:
+    // the views that were empty (the first league, the first pool's players)
+    // move to their first row now.
+    const std::vector<Cursor *> cursors = dm.db.cursors();
+    for (Cursor *c : cursors) {
+        if (c->isOpen() && c->isEmpty())
+            c->first();
+    }
 }
 
 QVariantMap readRow(Database &db, const QString &table, const QVariantMap &key, const QStringList &columns)

@@ -41,7 +41,7 @@ public:
 
     // Writes everything in one transaction; any error rolls it all back and
     // reaches the caller. A plan with bad lines is refused (nothing written)
-    // unless `skipBadLines`.
+    // unless `skipBadLines`. Cursors whose view was empty move to their first row.
     void apply(DataModule &dm, bool skipBadLines);
 
 private:

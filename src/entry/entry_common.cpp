@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "data/feedback.h"
 #include "net/pool_service.h"
+#include "online/service_access.h"
 #include "ui/app_context.h"
 #include "ui/messages.h"
 
@@ -112,11 +113,17 @@ bool downloadableScheduleType(const QString &scheduleType)
 bool downloadWeekScores(AppContext &ctx, QWidget *owner, int week,
                         const std::function<void(const QueryBean &answer, int row)> &readRow)
 {
+    ServiceSession session(ctx, owner);
+    if (!session.ready())
+        return false;
     try {
         std::unique_ptr<ProgressSink> progress = ctx.feedback.showProgress();
         progress->setCaption(applicationTitle() + QStringLiteral(" - Retrieving Scores"));
-        std::unique_ptr<Gridvale> service = GetPoolService(ctx.serviceEndpoint);
-        const QueryBean answer = service->GetScores(ctx.dm.currentScheduleType(), double(week));
+        QueryBean answer;
+        {
+            const CallsUnderProgress calls(session, *progress);
+            answer = session.binding()->GetScores(ctx.dm.currentScheduleType(), double(week));
+        }
         progress->setPosition(1);
         progress->setMaximum(answer.rowCount() - 1);
         for (int row = 0; row < answer.rowCount(); ++row) {

@@ -263,7 +263,7 @@ void TfrmPicks::SwitchSelection()
     if (PicksComplete()) {
         if (CountPicked() > 0)
             SavePicks();
-    } else if (!m_ctx.messages.question(this, kIncompleteQuestion)) {
+    } else if (!m_ctx.messages.destructiveQuestion(this, kIncompleteQuestion)) {
         MarkUnpickedRows();
         restoreLists();
         load = false;
@@ -553,7 +553,7 @@ void TfrmPicks::edtTieBreakerPointsExit()
 
 void TfrmPicks::btnResetClick()
 {
-    if (!m_ctx.messages.question(this, S("Current picks will be erased, continue?")))
+    if (!m_ctx.messages.destructiveQuestion(this, S("Current picks will be erased, continue?")))
         return;
     DeleteWeekPicks();
     m_edtTieBreakerPoints->setText(S("0"));
@@ -573,7 +573,7 @@ bool TfrmPicks::confirmLeaving()
             SavePicks();
         return true;
     }
-    if (m_ctx.messages.question(this, kIncompleteQuestion))
+    if (m_ctx.messages.destructiveQuestion(this, kIncompleteQuestion))
         return true;
     MarkUnpickedRows();
     return false;
@@ -645,6 +645,18 @@ QStringList TfrmPicks::WritePicksText() const
     return lines;
 }
 
+QList<QStringList> TfrmPicks::PicksCsvRows() const
+{
+    QList<QStringList> rows{{S("Date/Result"), S("Away"), S("Home"), S("Pick")}};
+    for (const GameRow &r : m_rows) {
+        if (!r.exists)
+            continue;
+        const QString picked = r.away->isChecked() ? r.awayTeam : r.home->isChecked() ? r.homeTeam : QString();
+        rows << QStringList{r.label->text().trimmed(), r.away->text().trimmed(), r.home->text().trimmed(), picked};
+    }
+    return rows;
+}
+
 void TfrmPicks::BitBtn1Click()
 {
     ExportSpec job;
@@ -652,6 +664,7 @@ void TfrmPicks::BitBtn1Click()
     job.presetName = m_cbWeek->currentText() + S(" Player Picks");
     job.htmlTitle = S("Player Picks Report");
     job.lines = [this] { return WritePicksText(); };
+    job.csvRows = [this] { return PicksCsvRows(); };
     job.report = [this]() -> std::unique_ptr<Report> {
         return std::make_unique<RprtPicksReport>(reportData(), applicationTitle() + S(" - Picks Report"));
     };

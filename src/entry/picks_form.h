@@ -53,6 +53,9 @@ public:
     void ColourPicks();
     void PrintPicks();
     QStringList WritePicksText() const;
+    // The CSV export: a heading row, then per shown game its date or result,
+    // the two teams as shown and the team picked (empty when none).
+    QList<QStringList> PicksCsvRows() const;
 
     // What the printed picks report shows: the rows as they are on screen.
     PicksReportData reportData() const;

@@ -3,8 +3,10 @@
 #include "net/service_error.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QRegularExpression>
 #include <curl/curl.h>
+#include <exception>
 #include <memory>
 
 namespace gv {
@@ -31,28 +33,60 @@ struct ListDeleter {
 };
 
 struct Sink {
+    CURL *easy = nullptr;
     QByteArray data;
+    const HttpTransport::BodySink *stream = nullptr;
+    qint64 received = 0;
     qint64 limit = 0;
     bool overflow = false;
+    int status = -1; // known at the first byte of the body
+    std::exception_ptr failure;
+    qint64 lastByteAt = 0;
 };
+
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
 
 size_t writeBody(char *ptr, size_t size, size_t nmemb, void *userdata)
 {
     auto *sink = static_cast<Sink *>(userdata);
     const size_t n = size * nmemb;
-    if (sink->data.size() + qint64(n) > sink->limit) {
+    sink->lastByteAt = nowMs();
+    if (sink->received + qint64(n) > sink->limit) {
         sink->overflow = true;
         return 0; // makes curl stop with a write error
+    }
+    sink->received += qint64(n);
+    if (sink->status < 0) {
+        long code = 0;
+        curl_easy_getinfo(sink->easy, CURLINFO_RESPONSE_CODE, &code);
+        sink->status = int(code);
+    }
+    if (sink->stream && *sink->stream && sink->status == 200) {
+        try {
+            (*sink->stream)(ptr, qsizetype(n));
+        } catch (...) {
+            // Not through the C library: kept and raised once the call is ended.
+            sink->failure = std::current_exception();
+            return 0;
+        }
+        return n;
     }
     sink->data.append(ptr, qsizetype(n));
     return n;
 }
 
-bool isLoopbackHost(const QString &host)
+size_t readHeader(char *, size_t size, size_t nmemb, void *userdata)
 {
-    static const QRegularExpression v4(QStringLiteral(R"(^127\.\d{1,3}\.\d{1,3}\.\d{1,3}$)"));
-    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || host == QLatin1String("::1")
-           || v4.match(host).hasMatch();
+    static_cast<Sink *>(userdata)->lastByteAt = nowMs();
+    return size * nmemb;
+}
+
+int defaultPort(const QUrl &url)
+{
+    return url.port(url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
 }
 
 class BusyFlag {
@@ -71,22 +105,65 @@ public:
 
 } // namespace
 
+bool HttpTransport::isLocalHost(const QString &host)
+{
+    static const QRegularExpression v4(QStringLiteral(R"(^127\.\d{1,3}\.\d{1,3}\.\d{1,3}$)"));
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || host == QLatin1String("::1")
+           || v4.match(host).hasMatch();
+}
+
+bool HttpTransport::sendsCredentials(const QUrl &url, const Options &options)
+{
+    // Credentials never cross the network in clear unless the user accepted that.
+    const bool plain = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 && !isLocalHost(url.host());
+    return !options.user.isEmpty() && (!plain || options.plainHttpCredentialsAccepted);
+}
+
 bool HttpTransport::isBusy()
 {
     return t_busy;
 }
 
-HttpResponse HttpTransport::post(const QUrl &url, const QByteArray &body, const QList<QByteArray> &headers)
+HttpResponse HttpTransport::post(const QUrl &url, const QByteArray &body, const QList<QByteArray> &headers,
+                                 const BodySink &sink)
 {
-    return perform(url, &body, headers);
+    return perform(url, &body, headers, sink);
 }
 
 HttpResponse HttpTransport::get(const QUrl &url)
 {
-    return perform(url, nullptr, {});
+    return perform(url, nullptr, {}, {});
 }
 
-HttpResponse HttpTransport::perform(const QUrl &url, const QByteArray *postBody, const QList<QByteArray> &headers)
+HttpResponse HttpTransport::perform(const QUrl &url, const QByteArray *postBody, const QList<QByteArray> &headers,
+                                    const BodySink &sink)
+{
+    QUrl redirect;
+    HttpResponse r = performOnce(url, postBody, headers, sink, &redirect);
+    if (redirect.isEmpty())
+        return r;
+    // Once, and only where the request may go anyway: the same host, on the
+    // same scheme and port, or from http up to https.
+    const QString from = url.scheme().toLower();
+    const QString to = redirect.scheme().toLower();
+    const bool sameHost = redirect.host().compare(url.host(), Qt::CaseInsensitive) == 0;
+    const bool sameScheme = from == to && defaultPort(url) == defaultPort(redirect);
+    const bool upgrade = from == QLatin1String("http") && to == QLatin1String("https");
+    const bool sameRequest = r.status == 301 || r.status == 302 || r.status == 307 || r.status == 308;
+    if (sameRequest && sameHost && (sameScheme || upgrade)) {
+        QUrl again;
+        r = performOnce(redirect, postBody, headers, sink, &again);
+        if (again.isEmpty())
+            return r;
+        redirect = again;
+    }
+    throw ServiceError(ServiceError::Kind::Http,
+                       QStringLiteral("The online pool service redirected the call to %1, which is not followed.")
+                           .arg(redirect.toDisplayString()));
+}
+
+HttpResponse HttpTransport::performOnce(const QUrl &url, const QByteArray *postBody, const QList<QByteArray> &headers,
+                                        const BodySink &bodySink, QUrl *redirect)
 {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
@@ -104,7 +181,9 @@ HttpResponse HttpTransport::perform(const QUrl &url, const QByteArray *postBody,
     const QByteArray address = url.toEncoded();
     char errorText[CURL_ERROR_SIZE] = {};
     Sink sink;
+    sink.easy = easy.get();
     sink.limit = m_options.maxAnswerBytes;
+    sink.stream = &bodySink;
     std::unique_ptr<curl_slist, ListDeleter> list;
     for (const QByteArray &h : headers) {
         curl_slist *next = curl_slist_append(list.get(), h.constData());
@@ -119,15 +198,24 @@ HttpResponse HttpTransport::perform(const QUrl &url, const QByteArray *postBody,
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(m_options.connectTimeoutMs));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(m_options.totalTimeoutMs));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(std::max(0, m_options.totalTimeoutMs)));
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &writeBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &readHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &sink);
+    const QByteArray user = m_options.user.toUtf8();
+    const QByteArray password = m_options.password.toUtf8();
+    if (sendsCredentials(url, m_options)) {
+        curl_easy_setopt(h, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+        curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(h, CURLOPT_PASSWORD, password.constData());
+    }
     curl_easy_setopt(h, CURLOPT_USERAGENT, "Gridvale");
     // A service on this machine is never reached through a proxy.
-    if (isLoopbackHost(url.host()))
+    if (isLocalHost(url.host()))
         curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
     if (postBody) {
         curl_easy_setopt(h, CURLOPT_POST, 1L);
@@ -144,6 +232,10 @@ HttpResponse HttpTransport::perform(const QUrl &url, const QByteArray *postBody,
     // windows keep painting (and a service in this process gets its turn).
     int running = 1;
     CURLcode result = CURLE_OK;
+    sink.lastByteAt = nowMs();
+    qint64 receivedBefore = 0;
+    bool idle = false;
+    bool cancelled = false;
     while (true) {
         if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
@@ -151,10 +243,22 @@ HttpResponse HttpTransport::perform(const QUrl &url, const QByteArray *postBody,
         }
         if (running == 0)
             break;
+        // While bytes flow, no waiting between slices (a service in this
+        // process writes only while events run); otherwise short waits.
+        const bool flowing = sink.received != receivedBefore;
+        receivedBefore = sink.received;
         int ready = 0;
-        curl_multi_poll(multi.get(), nullptr, 0, 10, &ready);
+        curl_multi_poll(multi.get(), nullptr, 0, flowing ? 0 : 10, &ready);
         if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, flowing ? 0 : 10);
+        if (m_options.cancelled && m_options.cancelled()) {
+            cancelled = true;
+            break;
+        }
+        if (m_options.idleTimeoutMs > 0 && nowMs() - sink.lastByteAt > m_options.idleTimeoutMs) {
+            idle = true;
+            break;
+        }
     }
     int queued = 0;
     while (CURLMsg *msg = curl_multi_info_read(multi.get(), &queued)) {
@@ -163,6 +267,16 @@ HttpResponse HttpTransport::perform(const QUrl &url, const QByteArray *postBody,
     }
     curl_multi_remove_handle(multi.get(), h);
 
+    if (cancelled)
+        throw ServiceError(ServiceError::Kind::Transport,
+                           QStringLiteral("The call to the online pool service at %1 was cancelled.").arg(url.host()));
+    if (idle)
+        throw ServiceError(ServiceError::Kind::Transport,
+                           QStringLiteral("The online pool service at %1 did not answer in time (nothing received for %2 seconds).")
+                               .arg(url.host())
+                               .arg(m_options.idleTimeoutMs / 1000.0));
+    if (sink.failure)
+        std::rethrow_exception(sink.failure);
     if (sink.overflow)
         throw ServiceError(ServiceError::Kind::Transport,
                            QStringLiteral("The answer of the online pool service is larger than %1 bytes.")
@@ -179,6 +293,13 @@ HttpResponse HttpTransport::perform(const QUrl &url, const QByteArray *postBody,
     HttpResponse response;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
     response.body = std::move(sink.data);
+    if (response.status >= 300 && response.status < 400) {
+        const char *location = nullptr;
+        curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location);
+        *redirect = location ? QUrl(QString::fromUtf8(location)) : QUrl();
+        if (redirect->isEmpty())
+            *redirect = QUrl(QStringLiteral("(no address)"));
+    }
     return response;
 }
 

@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 #include <QUrl>
+#include <functional>
 
 namespace gv {
 
@@ -11,18 +13,34 @@ struct HttpResponse {
     QByteArray body;
 };
 
-// HTTP for the service binding, on libcurl: one request at a time, with a
-// connect and a total time-out. While it waits it lets pending events run
-// (windows keep painting); an https address has its certificate verified; no
-// redirect is followed. Failures (no connection, time-out, TLS, an answer
-// beyond the size limit) are ServiceError of kind Transport.
+// HTTP for the service binding, on libcurl: one request at a time. While it
+// waits it lets pending events run (windows keep painting, a Cancel button
+// can be pressed); an https address has its certificate verified. A redirect
+// (301, 302, 307, 308) to the same host, or from http to https on the same
+// host, is followed once with the same request; any other redirect fails
+// naming the new address. Failures (no connection, time-out, cancel, TLS, an
+// answer beyond the size limit) are ServiceError of kind Transport.
 class HttpTransport {
 public:
     struct Options {
-        int connectTimeoutMs = 15000;
-        int totalTimeoutMs = 120000;
-        qint64 maxAnswerBytes = 64 * 1024 * 1024;
+        int connectTimeoutMs = 10000;
+        // A call that receives no byte for this long fails.
+        int idleTimeoutMs = 30000;
+        // A limit on the whole call; 0 for none (a big answer may take minutes).
+        int totalTimeoutMs = 0;
+        qint64 maxAnswerBytes = qint64(1) << 30;
+        // Asked while the call waits; true ends it at once (a failed call).
+        std::function<bool()> cancelled;
+        // HTTP Basic credentials, sent with every request when `user` is set;
+        // over plain http to another machine only when the user accepted that.
+        QString user;
+        QString password;
+        bool plainHttpCredentialsAccepted = false;
     };
+
+    // Receives the body of a 200 answer as it arrives, instead of collecting
+    // it; an exception it throws ends the call and reaches the caller.
+    using BodySink = std::function<void(const char *data, qsizetype size)>;
 
     HttpTransport() = default;
     explicit HttpTransport(const Options &options) : m_options(options) {}
@@ -30,16 +48,27 @@ public:
     const Options &options() const { return m_options; }
     void setOptions(const Options &options) { m_options = options; }
 
-    // `headers` are complete header lines ("Content-Type: text/xml").
-    HttpResponse post(const QUrl &url, const QByteArray &body, const QList<QByteArray> &headers);
+    // `headers` are complete header lines ("Content-Type: text/xml"). With a
+    // sink, the body of a 200 answer goes to it (the response's body stays
+    // empty); other answers are collected.
+    HttpResponse post(const QUrl &url, const QByteArray &body, const QList<QByteArray> &headers,
+                      const BodySink &sink = {});
     HttpResponse get(const QUrl &url);
+
+    // Whether an address is on this machine (loopback).
+    static bool isLocalHost(const QString &host);
+    // Whether a request to `url` carries the credentials of `options`.
+    static bool sendsCredentials(const QUrl &url, const Options &options);
 
     // True while a request of this thread waits; a second one is then refused
     // (kind Busy), since event processing could otherwise start one.
     static bool isBusy();
 
 private:
-    HttpResponse perform(const QUrl &url, const QByteArray *postBody, const QList<QByteArray> &headers);
+    HttpResponse perform(const QUrl &url, const QByteArray *postBody, const QList<QByteArray> &headers,
+                         const BodySink &sink);
+    HttpResponse performOnce(const QUrl &url, const QByteArray *postBody, const QList<QByteArray> &headers,
+                             const BodySink &sink, QUrl *redirect);
 
     Options m_options;
 };

@@ -20,6 +20,25 @@ QString headerValue(const QString &value)
     return out;
 }
 
+bool isMailAddress(const QString &address)
+{
+    for (QChar c : address) {
+        if (c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            return false;
+        switch (c.unicode()) {
+        case '<':
+        case '>':
+        case ',':
+        case ';':
+            return false;
+        default:
+            break;
+        }
+    }
+    const qsizetype at = address.indexOf(QLatin1Char('@'));
+    return at > 0 && at == address.lastIndexOf(QLatin1Char('@')) && at < address.size() - 1;
+}
+
 bool isPlainAddress(const QString &address)
 {
     if (address.isEmpty())

@@ -30,6 +30,11 @@ struct MailMessage {
 // never start a header of its own.
 QString headerValue(const QString &value);
 
+// True when `address` can go into an SMTP envelope as it is: one '@' between
+// non-empty parts, no blank, control character, '<', '>', ',' or ';' (any of
+// which could end the address early or add another).
+bool isMailAddress(const QString &address);
+
 // True when `address` may be handed to the desktop mail program: one address,
 // without '?', '&', ',', ';', '<', '>', white space or control characters (any
 // of which could add recipients or fields to the compose window), with one '@'

@@ -3,6 +3,7 @@
 #include "net/service_error.h"
 #include "net/soap_answer.h"
 #include "net/soap_request.h"
+#include "net/soap_stream.h"
 #include "net/soap_types.h"
 #include "net/xml_document.h"
 
@@ -51,7 +52,7 @@ public:
     QVariant DeletePool(const QString &PoolAdmin_ID, const QString &PoolID, const QString &Password) override
     {
         const Call c = call(14, {PoolAdmin_ID, PoolID, Password});
-        return readAnyAnswer(c.body, c.op);
+        return uninspectedResult(c);
     }
     bool AddPoolPlayers(const QString &PoolPlayers) override { return boolean(15, {PoolPlayers}); }
     bool UpdatePoolAdmin(const QString &PoolAdmin) override { return boolean(16, {PoolAdmin}); }
@@ -65,6 +66,14 @@ public:
     }
     QueryBean GetScores(const QString &scheduletype, double week) override { return bean(22, {scheduletype, week}); }
     bool TestFunction(const QueryBean &PoolAdmin) override { return boolean(23, {PoolAdmin}); }
+    qsizetype GetPicks(const QString &PoolAdmin_ID, const RowVisitor &rows) override
+    {
+        return streamRows(17, {PoolAdmin_ID}, &rows, nullptr);
+    }
+    qsizetype GetNewPicks(const QString &PoolAdmin_ID, const RowVisitor &rows) override
+    {
+        return streamRows(18, {PoolAdmin_ID}, &rows, nullptr);
+    }
 
     QUrl endpoint() const override { return m_endpoint.isEmpty() ? m_description : m_endpoint; }
 
@@ -76,17 +85,51 @@ private:
 
     QueryBean bean(int slot, std::vector<SoapArgument> args)
     {
-        const Call c = call(slot, std::move(args));
-        return readQueryBeanAnswer(c.body, c.op);
+        QueryBean b;
+        streamRows(slot, std::move(args), nullptr, &b);
+        return b;
+    }
+
+    // A query whose answer is read as it arrives: its rows go to `visit`, or
+    // into `collect` whole.
+    qsizetype streamRows(int slot, std::vector<SoapArgument> args, const RowVisitor *visit, QueryBean *collect)
+    {
+        const QString name(gridvaleOperations().at(size_t(slot)).name);
+        SoapStreamReader reader(SoapStreamReader::Expect::QueryBean, name);
+        if (visit)
+            reader.setRowHandler(*visit);
+        call(slot, std::move(args), [&reader](const char *data, qsizetype size) { reader.feed(data, size); });
+        reader.finish();
+        if (collect)
+            *collect = reader.bean();
+        return reader.rowCount();
+    }
+
+    // The results of the sending and deleting operations are not inspected:
+    // any completed call without a fault is a success, whatever its result
+    // holds. The result is read where it can be, for what it is worth.
+    static QVariant uninspectedResult(const Call &c)
+    {
+        try {
+            return readAnyAnswer(c.body, c.op);
+        } catch (const ServiceError &e) {
+            if (e.kind() != ServiceError::Kind::Answer)
+                throw;
+        }
+        readCompletedAnswer(c.body, c.op); // the envelope itself must be sound
+        return QVariant();
     }
 
     bool boolean(int slot, std::vector<SoapArgument> args)
     {
-        const Call c = call(slot, std::move(args));
-        return readBooleanAnswer(c.body, c.op);
+        const QVariant v = uninspectedResult(call(slot, std::move(args)));
+        if (v.typeId() == QMetaType::Bool)
+            return v.toBool();
+        const QString s = v.typeId() == QMetaType::QString ? v.toString().trimmed().toLower() : QString();
+        return !(s == QLatin1String("false") || s == QLatin1String("0") || s == QLatin1String("no"));
     }
 
-    Call call(int slot, std::vector<SoapArgument> args)
+    Call call(int slot, std::vector<SoapArgument> args, const HttpTransport::BodySink &sink = {})
     {
         const OperationDef &op = gridvaleOperations().at(size_t(slot));
         const QString name(op.name);
@@ -96,7 +139,8 @@ private:
         const HttpResponse r = m_transport->post(
             m_endpoint, request,
             {QByteArrayLiteral("Content-Type: text/xml; charset=utf-8"), QByteArrayLiteral("SOAPAction: \"\""),
-             QByteArrayLiteral("Expect:")});
+             QByteArrayLiteral("Expect:")},
+            sink);
         if (r.status != 200) {
             // A fault usually comes with status 500; other errors carry no envelope.
             throwIfSoapFault(r.body);
@@ -116,7 +160,10 @@ private:
             throw ServiceError(ServiceError::Kind::Http,
                                QStringLiteral("The description of the online pool service could not be read (HTTP status %1).")
                                    .arg(r.status));
-        const QDomDocument doc = loadNetworkXml(r.body, QStringLiteral("description of the online pool service"));
+        XmlLimits limits; // a description is small, and read into a tree
+        limits.maxBytes = 8 * 1024 * 1024;
+        limits.maxElements = 200000;
+        const QDomDocument doc = loadNetworkXml(r.body, QStringLiteral("description of the online pool service"), limits);
         const QDomElement root = doc.documentElement();
         QString location;
         if (root.namespaceURI() == kWsdlNs && root.localName() == QLatin1String("definitions")) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 namespace gv {
@@ -42,11 +43,20 @@ public:
     virtual QueryBean GetScores(const QString &scheduletype, double week) = 0;
     virtual bool TestFunction(const QueryBean &PoolAdmin) = 0;
 
+    // The picks queries with their rows handed over one by one as the answer
+    // arrives, for answers too big to hold whole (a whole season of a big
+    // pool); returns the number of rows. A failed call raises ServiceError
+    // after some rows may have been handed over: the caller keeps nothing then.
+    using RowVisitor = std::function<void(QVariantList &&row)>;
+    virtual qsizetype GetPicks(const QString &PoolAdmin_ID, const RowVisitor &rows) = 0;
+    virtual qsizetype GetNewPicks(const QString &PoolAdmin_ID, const RowVisitor &rows) = 0;
+
     // Where the calls go.
     virtual QUrl endpoint() const = 0;
 };
 
-// A binding to the service for the calls of one caller. `serviceEndpoint` is
+// A binding to the service for the calls of one caller. Answers are read as
+// they arrive; the transport's options (time-outs, Cancel, credentials) apply. `serviceEndpoint` is
 // the program's fixed address (the AppContext's). With an empty `address` the
 // fixed one is used; with `useWsdl` the address is that of the service
 // description (the fixed address with "?wsdl" when empty), and the endpoint is

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUuid>
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <cstring>
@@ -54,12 +55,20 @@ curl_slist *append(curl_slist *list, const QString &text)
 struct SmtpTransfer {
     SmtpClient *client;
     QByteArray pending; // part of a reply line not yet ended
+    QString recipient;  // the address of the RCPT command awaiting its reply
 
     static int debug(CURL *, curl_infotype type, char *data, size_t size, void *user)
     {
+        auto *self = static_cast<SmtpTransfer *>(user);
+        if (type == CURLINFO_HEADER_OUT) {
+            // Commands go one at a time: the next reply answers this one.
+            const QString command = QString::fromUtf8(data, qsizetype(size)).trimmed();
+            if (command.startsWith(QLatin1String("RCPT TO:"), Qt::CaseInsensitive))
+                self->recipient = command.mid(8).trimmed().remove(QLatin1Char('<')).remove(QLatin1Char('>'));
+            return 0;
+        }
         if (type != CURLINFO_HEADER_IN)
             return 0;
-        auto *self = static_cast<SmtpTransfer *>(user);
         self->pending.append(data, qsizetype(size));
         qsizetype end;
         while ((end = self->pending.indexOf('\n')) >= 0) {
@@ -67,8 +76,14 @@ struct SmtpTransfer {
             self->pending.remove(0, end + 1);
             if (line.isEmpty())
                 continue;
-            if (line.left(3).toInt() >= 400)
+            const bool last = line.size() < 4 || line.at(3) != QLatin1Char('-'); // "250-" goes on
+            if (line.left(3).toInt() >= 400) {
                 self->client->m_lastErrorReply = line;
+                if (last && !self->recipient.isEmpty())
+                    self->client->m_refused.append({self->recipient, line});
+            }
+            if (last)
+                self->recipient.clear();
             self->client->setStatus(line);
         }
         return 0;
@@ -103,19 +118,48 @@ bool SmtpClient::isLocalHost(const QString &h)
     return false;
 }
 
+QString SmtpClient::foldHeader(const QString &line)
+{
+    constexpr qsizetype kWidth = 78;
+    QString out;
+    qsizetype start = 0;
+    // The first blank of a line is the one after "Name:", never a place to fold.
+    while (line.size() - start > kWidth) {
+        qsizetype cut = line.lastIndexOf(QLatin1Char(' '), start + kWidth);
+        if (cut <= start + 1 || (start == 0 && cut <= line.indexOf(QLatin1Char(' '))))
+            cut = line.indexOf(QLatin1Char(' '), start + kWidth); // a long word: its line stays long
+        if (cut < 0)
+            break;
+        // A continuation line must hold more than blanks.
+        qsizetype next = cut;
+        while (next < line.size() && line.at(next) == QLatin1Char(' '))
+            ++next;
+        if (next >= line.size())
+            break;
+        out += line.mid(start, cut - start) + QStringLiteral("\r\n");
+        start = cut;
+    }
+    return out + line.mid(start);
+}
+
 QString SmtpClient::encodeHeaderText(const QString &text)
 {
     const QString clean = headerValue(text);
-    if (isAscii(clean))
+    // A word too long to fold under the line limit is encoded as well, so it
+    // can be split into encoded words.
+    bool longWord = false;
+    for (const QString &word : clean.split(QLatin1Char(' ')))
+        longWord = longWord || word.size() > 66;
+    if (isAscii(clean) && !longWord)
         return clean;
-    // RFC 2047 encoded words of at most 45 bytes of UTF-8 each, never
-    // splitting a character.
+    // RFC 2047 encoded words of at most 40 bytes of UTF-8 each (66 characters,
+    // so "Subject: " and one word fit a line), never splitting a character.
     QStringList words;
     QByteArray chunk;
     for (int i = 0; i < clean.size(); ++i) {
         int len = clean.at(i).isHighSurrogate() && i + 1 < clean.size() ? 2 : 1;
         const QByteArray bytes = clean.mid(i, len).toUtf8();
-        if (chunk.size() + bytes.size() > 45) {
+        if (chunk.size() + bytes.size() > 40) {
             words << QStringLiteral("=?UTF-8?B?") + QString::fromLatin1(chunk.toBase64()) + QStringLiteral("?=");
             chunk.clear();
         }
@@ -147,6 +191,8 @@ bool SmtpClient::send(const MailMessage &message)
     initCurlOnce();
     m_lastErrorReply.clear();
     m_status.clear();
+    m_skipped.clear();
+    m_refused.clear();
 
     const QString hostName = host.trimmed();
     if (hostName.isEmpty() || hostName.contains(QRegularExpression(QStringLiteral("[\\s/@?#\\\\]")))) {
@@ -161,10 +207,19 @@ bool SmtpClient::send(const MailMessage &message)
         setStatus(QStringLiteral("The attachment %1 was not found").arg(message.attachmentPath));
         return false;
     }
-    const QStringList to = message.addresses(MailRecipient::Kind::Primary) +
-                           message.addresses(MailRecipient::Kind::BlindCopy);
+    QStringList to;
+    for (const QString &a : message.addresses(MailRecipient::Kind::Primary) +
+                                message.addresses(MailRecipient::Kind::BlindCopy)) {
+        if (isMailAddress(a)) {
+            to << a;
+        } else {
+            m_skipped << a;
+            setStatus(QStringLiteral("Left out \"%1\": not a usable address").arg(headerValue(a)));
+        }
+    }
     if (to.isEmpty()) {
-        setStatus(QStringLiteral("No recipients"));
+        setStatus(m_skipped.isEmpty() ? QStringLiteral("No recipients")
+                                      : QStringLiteral("No recipient has a usable address"));
         return false;
     }
 
@@ -202,19 +257,29 @@ bool SmtpClient::send(const MailMessage &message)
     for (const QString &a : to)
         rcpt.reset(append(rcpt.release(), QLatin1Char('<') + headerValue(a) + QLatin1Char('>')));
     curl_easy_setopt(h, CURLOPT_MAIL_RCPT, rcpt.get());
+    // A recipient the server refuses does not keep the message from the others.
+    curl_easy_setopt(h, CURLOPT_MAIL_RCPT_ALLLOWFAILS, 1L);
 
     std::unique_ptr<curl_slist, CurlDeleter> headers;
-    headers.reset(append(headers.release(), QStringLiteral("Date: ") +
-                                                QDateTime::currentDateTime().toString(Qt::RFC2822Date)));
-    headers.reset(append(headers.release(), QStringLiteral("From: ") + fromHeader(message.fromName, message.fromAddress)));
-    const QStringList primary = message.addresses(MailRecipient::Kind::Primary);
-    if (!primary.isEmpty()) {
-        QStringList bracketed;
-        for (const QString &a : primary)
-            bracketed << QLatin1Char('<') + headerValue(a) + QLatin1Char('>');
-        headers.reset(append(headers.release(), QStringLiteral("To: ") + bracketed.join(QStringLiteral(", "))));
+    auto header = [&headers](const QString &line) { headers.reset(append(headers.release(), foldHeader(line))); };
+    header(QStringLiteral("Date: ") + QDateTime::currentDateTime().toString(Qt::RFC2822Date));
+    // The sender's domain names the message; a sender without a usable
+    // address gets this machine's stand-in.
+    const QString sender = headerValue(message.fromAddress);
+    const QString domain = isMailAddress(sender) ? sender.section(QLatin1Char('@'), 1) : QStringLiteral("localhost");
+    header(QStringLiteral("Message-ID: <") + QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('@') +
+           domain + QLatin1Char('>'));
+    header(QStringLiteral("From: ") + fromHeader(message.fromName, message.fromAddress));
+    QStringList shown;
+    for (const QString &a : message.addresses(MailRecipient::Kind::Primary)) {
+        if (isMailAddress(a))
+            shown << QLatin1Char('<') + a + QLatin1Char('>');
     }
-    headers.reset(append(headers.release(), QStringLiteral("Subject: ") + encodeHeaderText(message.subject)));
+    // Everyone a blind copy: the message is addressed to its sender.
+    if (shown.isEmpty())
+        shown << QLatin1Char('<') + sender + QLatin1Char('>');
+    header(QStringLiteral("To: ") + shown.join(QStringLiteral(", ")));
+    header(QStringLiteral("Subject: ") + encodeHeaderText(message.subject));
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
 
     std::unique_ptr<curl_mime, CurlDeleter> mime(curl_mime_init(h));
@@ -233,7 +298,7 @@ bool SmtpClient::send(const MailMessage &message)
     }
     curl_easy_setopt(h, CURLOPT_MIMEPOST, mime.get());
 
-    SmtpTransfer transfer{this, {}};
+    SmtpTransfer transfer{this, {}, {}};
     curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, &SmtpTransfer::debug);
     curl_easy_setopt(h, CURLOPT_DEBUGDATA, &transfer);

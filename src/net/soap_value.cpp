@@ -4,6 +4,8 @@
 #include "net/service_error.h"
 
 #include <QLocale>
+#include <QRegularExpression>
+#include <QTimeZone>
 #include <cmath>
 
 namespace gv {
@@ -20,6 +22,39 @@ ServiceError notConvertible(const QVariant &value, const char *what)
 }
 
 } // namespace
+
+QDateTime easternWallClockFromText(const QString &text, bool *ok)
+{
+    static const QRegularExpression re(QStringLiteral(
+        R"(^(-?\d{4,})-(\d{2})-(\d{2})[T ](\d{2}):(\d{2}):(\d{2})(?:\.(\d+))?\s*(Z|[+-]\d{2}:?\d{2})?$)"));
+    *ok = false;
+    const QRegularExpressionMatch m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        return {};
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    int msec = 0;
+    if (m.hasCaptured(7))
+        msec = int(std::lround(QStringLiteral("0.%1").arg(m.captured(7).left(9)).toDouble() * 1000));
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), std::min(msec, 999));
+    if (!date.isValid() || !time.isValid())
+        return {};
+    QDateTime dt = wallClock(date, time);
+    const QString zone = m.captured(8).remove(QLatin1Char(':'));
+    if (!zone.isEmpty()) {
+        int offset = 0;
+        if (zone != QLatin1String("Z")) {
+            offset = (zone.mid(1, 2).toInt() * 60 + zone.mid(3, 2).toInt()) * 60;
+            if (zone.startsWith(QLatin1Char('-')))
+                offset = -offset;
+        }
+        static const QTimeZone eastern(QByteArrayLiteral("America/New_York"));
+        const QDateTime at = QDateTime(date, time, Qt::OffsetFromUTC, offset);
+        const QDateTime inEastern = eastern.isValid() ? at.toTimeZone(eastern) : at.toLocalTime();
+        dt = wallClock(inEastern.date(), inEastern.time());
+    }
+    *ok = dt.isValid();
+    return dt;
+}
 
 QString shortestNumberText(double value)
 {
@@ -168,11 +203,11 @@ QDateTime soapValueDateTime(const QVariant &value)
     const QString s = value.toString().trimmed();
     if (s.isEmpty())
         return QDateTime();
-    QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!dt.isValid())
-        dt = QDateTime::fromString(s, Qt::ISODate);
-    if (!dt.isValid())
-        dt = QLocale::c().toDateTime(s, QStringLiteral("M/d/yyyy h:mm:ss AP"));
+    bool iso = false;
+    const QDateTime eastern = easternWallClockFromText(s, &iso);
+    if (iso)
+        return eastern;
+    QDateTime dt = QLocale::c().toDateTime(s, QStringLiteral("M/d/yyyy h:mm:ss AP"));
     if (!dt.isValid())
         throw notConvertible(value, "a date and time");
     return wallClock(dt.date(), dt.time());

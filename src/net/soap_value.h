@@ -27,8 +27,16 @@ double soapValueNumber(const QVariant &value);
 bool soapValueBoolean(const QVariant &value);
 
 // A date-time from a date-time or from text in ISO form or the service's
-// "M/d/yyyy h:mm:ss AP" form; null is an invalid date-time.
+// "M/d/yyyy h:mm:ss AP" form; null is an invalid date-time. Text with a zone
+// is turned into the Eastern wall clock as easternWallClockFromText does.
 QDateTime soapValueDateTime(const QVariant &value);
+
+// Game times are kept as the Eastern wall clock. One rule for every form of an
+// ISO date and time ("2026-09-13T17:00:00Z", "...T13:00:00-04:00", with "T" or
+// a blank): with a zone (or "Z") it is converted to Eastern time, whatever this
+// machine's zone; without one it is Eastern as written. *ok is false when the
+// text is not such a date and time.
+QDateTime easternWallClockFromText(const QString &text, bool *ok);
 
 // A double in the lexical form of xsd:double (shortest round-trip, "INF", "NaN").
 QString xsdDoubleText(double value);

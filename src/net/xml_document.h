@@ -9,9 +9,9 @@ namespace gv {
 
 // Bounds on a document received from the network.
 struct XmlLimits {
-    qint64 maxBytes = 64 * 1024 * 1024;
+    qint64 maxBytes = qint64(1) << 30; // 1 GiB: a whole season of a big pool
     int maxDepth = 128;
-    qint64 maxElements = 2000000;
+    qint64 maxElements = 64000000;
 };
 
 // The expanded name of a QName-valued attribute such as xsi:type.

@@ -262,8 +262,28 @@ void TfrmEmailList::sendByDesktopMail(MailMessage &message, const QStringList &a
         btnCancelClick();
 }
 
-void TfrmEmailList::sendBySmtp(const MailMessage &message)
+void TfrmEmailList::sendBySmtp(MailMessage message)
 {
+    // A player whose address is not usable is named and left out; the others
+    // still get the message.
+    QStringList leftOut;
+    QList<MailRecipient> kept;
+    for (const MailRecipient &r : std::as_const(message.recipients)) {
+        if (isMailAddress(r.address)) {
+            kept << r;
+        } else {
+            leftOut << r.name + QStringLiteral(": the address is not usable");
+            setStatus(QStringLiteral("Left out, address not usable: ") + r.name);
+        }
+    }
+    if (kept.isEmpty()) {
+        m_ctx.messages.warning(this, QStringLiteral("Nothing was sent: no checked player has a usable e-mail "
+                                                    "address.\n\n") +
+                                         leftOut.join(QLatin1Char('\n')));
+        setStatus(QStringLiteral("Nothing was sent"));
+        return;
+    }
+    message.recipients = kept;
     const TMyGlobals &g = m_ctx.globals;
     SmtpClient smtp;
     smtp.host = g.HostName;
@@ -281,8 +301,20 @@ void TfrmEmailList::sendBySmtp(const MailMessage &message)
         setBusy(false);
     }
     if (sent) {
+        for (const SmtpClient::Refusal &r : smtp.refused()) {
+            QString name = r.address;
+            for (const MailRecipient &k : std::as_const(kept)) {
+                if (k.address == r.address)
+                    name = k.name;
+            }
+            leftOut << name + QStringLiteral(": ") + r.reply;
+        }
         setStatus(QStringLiteral("Email successfully sent"));
-        m_ctx.messages.information(this, QStringLiteral("Email successfully sent"));
+        if (leftOut.isEmpty())
+            m_ctx.messages.information(this, QStringLiteral("Email successfully sent"));
+        else
+            m_ctx.messages.information(this, QStringLiteral("Email successfully sent, but not to:\n\n") +
+                                                 leftOut.join(QLatin1Char('\n')));
         return;
     }
     const QString question = QStringLiteral("Unable to complete task. Last message returned was: \"%1\".  "

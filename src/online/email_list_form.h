@@ -45,7 +45,7 @@ private:
     void setStatus(const QString &text);
     void setBusy(bool busy);
     void sendByDesktopMail(MailMessage &message, const QStringList &aliases);
-    void sendBySmtp(const MailMessage &message);
+    void sendBySmtp(MailMessage message);
 
     AppContext &m_ctx;
     QListWidget *m_chklbEmailList;

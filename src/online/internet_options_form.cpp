@@ -3,6 +3,7 @@
 #include "data/globals.h"
 #include "data/settings_store.h"
 #include "net/mail_secret.h"
+#include "online/service_access.h"
 #include "ui/app_context.h"
 #include "ui/messages.h"
 #include "ui/modal_runner.h"
@@ -75,6 +76,15 @@ TfrmInternetOptions::TfrmInternetOptions(AppContext &ctx, QWidget *parent)
     addRow(localForm, local, QStringLiteral("lblEmailName"), QStringLiteral("&Name: "), m_edtEmailName);
     addRow(localForm, local, QStringLiteral("lblEmailAddress"), QStringLiteral("&EMail Address: "), m_edtEmailAddress);
 
+    // The pool service the online commands use; empty for none.
+    auto *service = new QGroupBox(QStringLiteral(" Pool Service "), this);
+    service->setObjectName(QStringLiteral("gbService"));
+    auto *serviceForm = new QFormLayout(service);
+    m_edtServiceAddress = makeEdit(service, QStringLiteral("edtServiceAddress"));
+    m_edtServiceAddress->setPlaceholderText(QStringLiteral("https://pool.example.org/cfcs/gridvale.cfc"));
+    addRow(serviceForm, service, QStringLiteral("lblServiceAddress"), QStringLiteral("Pool service &address:"),
+           m_edtServiceAddress);
+
     m_btnSave = new QPushButton(QStringLiteral("&Save"), this);
     m_btnSave->setObjectName(QStringLiteral("btnSave"));
     m_btnSave->setAutoDefault(false);
@@ -91,6 +101,7 @@ TfrmInternetOptions::TfrmInternetOptions(AppContext &ctx, QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->addWidget(server);
     outer->addWidget(local);
+    outer->addWidget(service);
     outer->addLayout(buttons);
 
     // Fill the boxes from the store; filling runs the change rule.
@@ -102,11 +113,13 @@ TfrmInternetOptions::TfrmInternetOptions(AppContext &ctx, QWidget *parent)
     m_edtEmailName->setText(s.text(QStringLiteral("EmailUserName")));
     m_edtEmailAddress->setText(s.text(QStringLiteral("EmailAddress")));
     m_cbLocalMailClient->setChecked(s.boolean(QStringLiteral("UseLocalMailClient"), false));
+    m_edtServiceAddress->setText(poolServiceAddress(ctx).toString());
     applyChangeRule();
     m_btnSave->setEnabled(false);
 
     connect(m_cbLocalMailClient, &QCheckBox::clicked, this, &TfrmInternetOptions::cbLocalMailClientClick);
-    for (QLineEdit *e : {m_edtHostName, m_edtHostUserID, m_edtHostPassword, m_edtPortID, m_edtEmailName, m_edtEmailAddress})
+    for (QLineEdit *e : {m_edtHostName, m_edtHostUserID, m_edtHostPassword, m_edtPortID, m_edtEmailName,
+                         m_edtEmailAddress, m_edtServiceAddress})
         connect(e, &QLineEdit::textChanged, this, &TfrmInternetOptions::edtChange);
     connect(m_btnSave, &QPushButton::clicked, this, &TfrmInternetOptions::btnSaveClick);
     connect(m_btnOk, &QPushButton::clicked, this, &TfrmInternetOptions::btnOkClick);
@@ -156,8 +169,31 @@ void TfrmInternetOptions::applyChangeRule()
     m_inRule = false;
 }
 
+bool TfrmInternetOptions::saveServiceAddress()
+{
+    const QString text = m_edtServiceAddress->text().trimmed();
+    const QUrl address(text, QUrl::StrictMode);
+    const QString scheme = address.scheme().toLower();
+    if (!text.isEmpty()
+        && (!address.isValid() || address.host().isEmpty()
+            || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))) {
+        m_ctx.messages.information(this, QStringLiteral("The pool service address must be an http:// or https:// "
+                                                        "address, or empty when there is no pool service."));
+        return false;
+    }
+    if (!text.isEmpty() && !confirmPlainHttp(m_ctx, this, address))
+        return false;
+    // The build-time address stays the default until the user gives another.
+    const QString key = QString::fromLatin1(kServiceAddressKey);
+    if (m_ctx.settings.contains(key) || text != poolServiceAddress(m_ctx).toString())
+        m_ctx.settings.setText(key, text);
+    return true;
+}
+
 void TfrmInternetOptions::btnSaveClick()
 {
+    if (!saveServiceAddress())
+        return; // everything stays unsaved, the address can be corrected
     SettingsStore &s = m_ctx.settings;
     s.setText(QStringLiteral("HostName"), m_edtHostName->text());
     s.setText(QStringLiteral("PortID"), m_edtPortID->text());

@@ -10,8 +10,9 @@ namespace gv {
 
 struct AppContext;
 
-// frmInternetOptions: the mail settings (server, login, sender), read from the
-// settings store when the window opens and written back on Save.
+// frmInternetOptions: the mail settings (server, login, sender) and the pool
+// service's address, read from the settings store when the window opens and
+// written back on Save.
 class TfrmInternetOptions : public QDialog {
     Q_OBJECT
 public:
@@ -31,6 +32,7 @@ protected:
 private:
     void applyChangeRule();
     void askAndSave();
+    bool saveServiceAddress();
 
     AppContext &m_ctx;
     QCheckBox *m_cbLocalMailClient;
@@ -40,6 +42,7 @@ private:
     QLineEdit *m_edtPortID;
     QLineEdit *m_edtEmailName;
     QLineEdit *m_edtEmailAddress;
+    QLineEdit *m_edtServiceAddress;
     QPushButton *m_btnSave;
     QPushButton *m_btnOk;
     bool m_inRule = false;

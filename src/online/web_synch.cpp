@@ -61,6 +61,26 @@ template<class Call> bool quietly(const WebSynchContext &ctx, Call &&call)
     }
 }
 
+// While it lives, the service calls wait under `progress` (its Cancel ends a call).
+class CallsUnder {
+public:
+    CallsUnder(const WebSynchContext &ctx, ProgressSink &progress) : m_ctx(ctx)
+    {
+        if (m_ctx.useProgress)
+            m_ctx.useProgress(&progress);
+    }
+    ~CallsUnder()
+    {
+        if (m_ctx.useProgress)
+            m_ctx.useProgress(nullptr);
+    }
+    CallsUnder(const CallsUnder &) = delete;
+    CallsUnder &operator=(const CallsUnder &) = delete;
+
+private:
+    const WebSynchContext &m_ctx;
+};
+
 const char *const kSendingPool = "adding a pool to server";
 const char *const kSendingPoolAdmin = "sending pool admin data to server";
 const char *const kRetrievingPicks = "retrieving picks information from the server";
@@ -94,7 +114,11 @@ std::optional<QString> sendAndMerge(const WebSynchContext &ctx, ProgressSink &pr
     // The picks players made on the web.
     dm.tblPicks.cancelRange();
     QList<WebPick> webPicks;
-    if (!quietly(ctx, [&](Gridvale &ws) { webPicks = ReadPickRows(ws.GetNewPicks(adminId)); }))
+    if (!quietly(ctx, [&](Gridvale &ws) {
+            PickRowReader reader;
+            ws.GetNewPicks(adminId, std::ref(reader));
+            webPicks = std::move(reader.picks);
+        }))
         return communicationsErrorText(S(kRetrievingPicks));
     progress.setCaption(applicationTitle() + S(" - Retrieving Picks from Server"));
     progress.setMaximum(webPicks.isEmpty() ? 1 : int(webPicks.size()) - 1);
@@ -188,6 +212,7 @@ bool SynchronizePool(const WebSynchContext &ctx)
     {
         const std::unique_ptr<BusyToken> busy = dm.feedback().busy();
         const std::unique_ptr<ProgressSink> progress = dm.feedback().showProgress();
+        const CallsUnder calls(ctx, *progress);
         ended = sendAndMerge(ctx, *progress);
     }
     if (ended) {
@@ -213,9 +238,9 @@ bool RecoverFromService(const WebSynchContext &ctx)
         inform(ctx, communicationsErrorText(S(kRetrievingPlayers)));
         return false;
     }
-    if (!ctx.messages.question(ctx.owner, S("This will recover %1 players from the server and will remove any "
-                                            "existing players from your systsm.  Proceed?")
-                                              .arg(players.size())))
+    if (!ctx.messages.destructiveQuestion(ctx.owner, S("This will recover %1 players from the server and will remove "
+                                                       "any existing players from your systsm.  Proceed?")
+                                                         .arg(players.size())))
         return false;
 
     // The picks are fetched before anything local is emptied: the local data
@@ -225,7 +250,13 @@ bool RecoverFromService(const WebSynchContext &ctx)
         const std::unique_ptr<BusyToken> busy = dm.feedback().busy();
         const std::unique_ptr<ProgressSink> progress = dm.feedback().showProgress();
         progress->setCaption(applicationTitle() + S(" - Retrieving Player Picks from Server"));
-        answered = quietly(ctx, [&](Gridvale &ws) { picks = ReadPickRows(ws.GetPicks(adminId)); });
+        const CallsUnder calls(ctx, *progress);
+        // A whole season of a big pool: each row is converted as it arrives.
+        answered = quietly(ctx, [&](Gridvale &ws) {
+            PickRowReader reader;
+            ws.GetPicks(adminId, std::ref(reader));
+            picks = std::move(reader.picks);
+        });
     }
     if (!answered) {
         inform(ctx, communicationsErrorText(S(kRetrievingPicks)));
@@ -246,8 +277,8 @@ bool RecoverFromService(const WebSynchContext &ctx)
 
 bool ClearAllPicks(const WebSynchContext &ctx)
 {
-    if (!ctx.messages.question(ctx.owner, S("Warning! All picks data related to players will be deleted! Do you "
-                                            "want to continue?")))
+    if (!ctx.messages.destructiveQuestion(ctx.owner, S("Warning! All picks data related to players will be deleted! "
+                                                       "Do you want to continue?")))
         return false;
     QString error;
     try {

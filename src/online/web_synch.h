@@ -11,6 +11,7 @@ namespace gv {
 class DataModule;
 class Gridvale;
 class Messages;
+class ProgressSink;
 
 // What the commands of the synchronisation window work with besides the
 // tables: where their boxes go and how they reach the online pool service.
@@ -24,6 +25,9 @@ struct WebSynchContext {
     QString loginPage;
     // The program's version text, sent with the pool administrator.
     QString version;
+    // Told which progress window the calls wait under (its Cancel ends a
+    // call), and nullptr when that window goes; may be empty.
+    std::function<void(ProgressSink *)> useProgress;
 };
 
 // "A Communications error occurred while <what>. Please check your internet

@@ -1,5 +1,7 @@
 #include "online/web_synch_form.h"
 
+#include "online/service_access.h"
+
 #include "data/data_module.h"
 #include "data/globals.h"
 #include "net/pool_service.h"
@@ -221,11 +223,12 @@ void TfrmWebSynch::postPool()
         pool.checkBrowseMode();
 }
 
-WebSynchContext TfrmWebSynch::synchContext()
+WebSynchContext TfrmWebSynch::synchContext(ServiceSession &session)
 {
-    const QUrl endpoint = m_ctx.serviceEndpoint;
-    return WebSynchContext{m_ctx.dm, m_ctx.messages, this, [endpoint] { return GetPoolService(endpoint); },
-                           m_loginPage, m_ctx.globals.Version};
+    WebSynchContext c{m_ctx.dm, m_ctx.messages, this, [&session] { return session.binding(); }, m_loginPage,
+                      m_ctx.globals.Version, {}};
+    c.useProgress = [&session](ProgressSink *progress) { session.useProgress(progress); };
+    return c;
 }
 
 void TfrmWebSynch::runCommand(const std::function<void()> &command)
@@ -275,7 +278,8 @@ void TfrmWebSynch::cbPoolsChange(int index)
 void TfrmWebSynch::btnTestClick()
 {
     runCommand([&] {
-        if (!CheckPoolAdmin(synchContext()))
+        ServiceSession session(m_ctx, this);
+        if (!session.ready() || !CheckPoolAdmin(synchContext(session)))
             return;
         m_ctx.messages.information(this, S("Pool Admin Found Successfully!"));
         postPool();
@@ -284,17 +288,28 @@ void TfrmWebSynch::btnTestClick()
 
 void TfrmWebSynch::btnSynchClick()
 {
-    runCommand([&] { SynchronizePool(synchContext()); });
+    runCommand([&] {
+        ServiceSession session(m_ctx, this);
+        if (session.ready())
+            SynchronizePool(synchContext(session));
+    });
 }
 
 void TfrmWebSynch::btnRecoverClick()
 {
-    runCommand([&] { RecoverFromService(synchContext()); });
+    runCommand([&] {
+        ServiceSession session(m_ctx, this);
+        if (session.ready())
+            RecoverFromService(synchContext(session));
+    });
 }
 
 void TfrmWebSynch::BitBtn2Click()
 {
-    runCommand([&] { ClearAllPicks(synchContext()); });
+    runCommand([&] {
+        // A local command: no call to the service.
+        ClearAllPicks(WebSynchContext{m_ctx.dm, m_ctx.messages, this, {}, m_loginPage, m_ctx.globals.Version, {}});
+    });
 }
 
 void TfrmWebSynch::btnOkClick()

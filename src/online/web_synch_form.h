@@ -11,6 +11,8 @@ class QTabWidget;
 
 namespace gv {
 
+class ServiceSession;
+
 struct AppContext;
 class DbEdit;
 class DbLabel;
@@ -47,7 +49,7 @@ private:
     // Runs one command with every control disabled and the window refusing
     // to close; a store error it raises is shown in an error box.
     void runCommand(const std::function<void()> &command);
-    WebSynchContext synchContext();
+    WebSynchContext synchContext(ServiceSession &session);
     void showLastSynch();
     void postPool();
 

@@ -5,6 +5,7 @@
 #include "engine/database.h"
 #include "net/query_bean.h"
 #include "net/service_error.h"
+#include "net/soap_value.h"
 #include "ui/messages.h"
 
 #include <limits>
@@ -142,6 +143,49 @@ QList<WebPick> ReadPickRows(const QueryBean &answer)
         picks << p;
     }
     return picks;
+}
+
+QString PickRowReader::shared(const QString &text)
+{
+    // Schedule types and teams: a few dozen texts across all rows.
+    for (const QString &t : std::as_const(m_texts))
+        if (t == text)
+            return t;
+    if (m_texts.size() < 512)
+        m_texts << text;
+    return text;
+}
+
+void PickRowReader::operator()(QVariantList &&row)
+{
+    const int number = int(picks.size()) + 1;
+    const auto at = [&](int column) -> const QVariant & {
+        if (column >= row.size())
+            throw ServiceError(ServiceError::Kind::Answer,
+                               S("Row %1 of the service's answer has no column %2 (it holds %3 values).")
+                                   .arg(number)
+                                   .arg(column)
+                                   .arg(row.size()));
+        return row.at(column);
+    };
+    const auto integer = [&](int column) {
+        const qlonglong n = soapValueInteger(at(column));
+        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+            throw ServiceError(ServiceError::Kind::Answer,
+                               S("Row %1 of the service's answer holds %2 in column %3, which is out of range.")
+                                   .arg(number)
+                                   .arg(n)
+                                   .arg(column));
+        return int(n);
+    };
+    WebPick p;
+    p.scheduleType = shared(soapValueText(at(1)));
+    p.playerId = integer(2);
+    p.week = integer(3);
+    p.game = integer(4);
+    p.pickTeam = shared(soapValueText(at(5)));
+    p.confidence = integer(6);
+    picks << p;
 }
 
 QList<WebPlayer> ReadPlayerRows(const QueryBean &answer)

@@ -35,6 +35,18 @@ struct WebPlayer {
 // stored: a value that does not convert, or a row too short for a column read,
 // is a ServiceError (the answer cannot be used), as if the call had failed.
 QList<WebPick> ReadPickRows(const QueryBean &answer);
+
+// Reads pick rows one by one as an answer arrives (Gridvale's row visitor),
+// converting each at once; texts repeated from row to row share their storage.
+class PickRowReader {
+public:
+    void operator()(QVariantList &&row);
+    QList<WebPick> picks;
+
+private:
+    QString shared(const QString &text);
+    QList<QString> m_texts;
+};
 QList<WebPlayer> ReadPlayerRows(const QueryBean &answer);
 
 // Deletes the current pool's memberships whose player no longer exists in

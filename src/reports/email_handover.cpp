@@ -2,7 +2,9 @@
 
 #include "data/feedback.h"
 #include "online/email_list_form.h"
+#include "data/data_module.h"
 #include "reports/report.h"
+#include "reports/report_export.h"
 #include "ui/app_context.h"
 #include "ui/guarded_application.h"
 #include "ui/messages.h"
@@ -14,21 +16,17 @@ namespace gv {
 
 QString safeAttachmentName(const QString &name)
 {
-    QString out = name;
-    for (QChar &c : out) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control ||
-            c.category() == QChar::Other_Format || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            c = QLatin1Char('_');
-    }
-    if (out.isEmpty() || out == QLatin1String(".") || out == QLatin1String(".."))
-        out = QStringLiteral("report.pdf");
-    return out;
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return QStringLiteral("report.pdf");
+    return safeFileName(name);
 }
 
 bool emailReport(AppContext &ctx, QWidget *owner, Report &report, const EmailHandOver &handOver)
 {
     TfrmEmailList form(ctx, owner);
-    form.setSubject(handOver.subject);
+    // Players in several pools see at once which pool a message is from.
+    const QString pool = ctx.dm.tblPool.isOpen() ? ctx.dm.tblPool.text(QStringLiteral("PoolTitle")) : QString();
+    form.setSubject(pool.isEmpty() ? handOver.subject : pool + QStringLiteral(" - ") + handOver.subject);
     form.setBodyLines(handOver.bodyLines);
     const QString name = safeAttachmentName(handOver.attachmentName);
     form.setAttachmentFileName(name);

@@ -12,7 +12,7 @@ class Report;
 
 // What a report form puts into the e-mail window.
 struct EmailHandOver {
-    QString subject;          // "Week 1 Recap"
+    QString subject;          // "Week 1 Recap"; the pool's title goes before it
     QStringList bodyLines;    // "See attached recap report", ...
     QString attachmentName;   // "Week 1 Recap.pdf": a file in the working directory
 };

@@ -18,7 +18,7 @@ namespace {
 const QStringList &filterEntries()
 {
     static const QStringList entries{QStringLiteral("HTML file (*.htm)"), QStringLiteral("Text file (*.txt)"),
-                                     QStringLiteral("Adobe Acrobat (*.pdf)")};
+                                     QStringLiteral("Adobe Acrobat (*.pdf)"), QStringLiteral("CSV file (*.csv)")};
     return entries;
 }
 
@@ -31,6 +31,8 @@ ExportFormat formatOfFilter(const QString &filter)
         return ExportFormat::Text;
     if (i == 2)
         return ExportFormat::Pdf;
+    if (i == 3)
+        return ExportFormat::Csv;
     return ExportFormat::None;
 }
 
@@ -43,6 +45,8 @@ ExportFormat formatOfSuffix(const QString &suffix)
         return ExportFormat::Pdf;
     if (s == QLatin1String("txt"))
         return ExportFormat::Text;
+    if (s == QLatin1String("csv"))
+        return ExportFormat::Csv;
     return ExportFormat::None;
 }
 
@@ -53,6 +57,8 @@ QString extensionOf(ExportFormat f)
         return QStringLiteral("htm");
     case ExportFormat::Pdf:
         return QStringLiteral("pdf");
+    case ExportFormat::Csv:
+        return QStringLiteral("csv");
     case ExportFormat::Text:
     case ExportFormat::None:
         break;
@@ -91,29 +97,48 @@ QByteArray joinLines(const QStringList &lines)
 
 } // namespace
 
-QString exportFilters()
+QString safeFileName(const QString &name)
 {
-    return filterEntries().join(QStringLiteral(";;"));
+    QString out = name;
+    for (QChar &c : out) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control ||
+            c.category() == QChar::Other_Format || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char('_');
+    }
+    if (out == QLatin1String(".") || out == QLatin1String(".."))
+        out.fill(QLatin1Char('_'));
+    return out;
 }
 
-ExportChoice chooseExportFile(AppContext &ctx, QWidget *parent, const QString &dialogTitle, const QString &presetName)
+QString exportFilters(bool withCsv)
+{
+    return filterEntries().mid(0, withCsv ? 4 : 3).join(QStringLiteral(";;"));
+}
+
+ExportChoice chooseExportFile(AppContext &ctx, QWidget *parent, const QString &dialogTitle, const QString &presetName,
+                              bool withCsv)
 {
     QString filter; // the dialog starts on the first type (HTML) and reports the one chosen
-    QString path = ctx.messages.saveFileName(parent, dialogTitle, presetName, exportFilters(), &filter);
+    QString path =
+        ctx.messages.saveFileName(parent, dialogTitle, safeFileName(presetName), exportFilters(withCsv), &filter);
     if (path.isEmpty())
         return {};
     const QFileInfo fi(path);
     ExportFormat format = formatOfFilter(filter);
+    if (format == ExportFormat::Csv && !withCsv)
+        format = ExportFormat::None;
     if (fi.suffix().isEmpty()) {
         path += QLatin1Char('.') + extensionOf(format);
         // The dialog asked about the name as typed; ask again for the full name.
         if (QFileInfo::exists(path) &&
-            !ctx.messages.question(parent, QStringLiteral("%1 already exists.\nDo you want to replace it?")
-                                               .arg(QDir::toNativeSeparators(path))))
+            !ctx.messages.destructiveQuestion(parent, QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                                          .arg(QDir::toNativeSeparators(path))))
             return {};
     }
     if (format == ExportFormat::None)
         format = formatOfSuffix(QFileInfo(path).suffix());
+    if (format == ExportFormat::Csv && !withCsv)
+        format = ExportFormat::None;
     if (format == ExportFormat::None)
         format = ExportFormat::Html;
     return {path, format};
@@ -161,6 +186,29 @@ void writeHtmlExport(const QString &path, const QString &title, const QStringLis
     writeFile(path, QByteArray("\xEF\xBB\xBF") + joinLines(all));
 }
 
+QString csvRecord(const QStringList &fields)
+{
+    QStringList out;
+    out.reserve(fields.size());
+    for (const QString &f : fields) {
+        if (f.contains(QLatin1Char(',')) || f.contains(QLatin1Char('"')) || f.contains(QLatin1Char('\r')) ||
+            f.contains(QLatin1Char('\n')))
+            out << QLatin1Char('"') + QString(f).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+        else
+            out << f;
+    }
+    return out.join(QLatin1Char(','));
+}
+
+void writeCsvExport(const QString &path, const QList<QStringList> &rows)
+{
+    QStringList records;
+    records.reserve(rows.size());
+    for (const QStringList &row : rows)
+        records << csvRecord(row);
+    writeFile(path, QByteArray("\xEF\xBB\xBF") + joinLines(records));
+}
+
 QString padRight(const QString &text, int width)
 {
     const int n = characters(text);
@@ -173,26 +221,37 @@ QString padLeft(const QString &text, int width)
     return n >= width ? text : QString(width - n, QLatin1Char(' ')) + text;
 }
 
+void writeExport(const ExportSpec &job, ExportFormat format, const QString &path)
+{
+    switch (format) {
+    case ExportFormat::None:
+        break;
+    case ExportFormat::Pdf: {
+        std::unique_ptr<Report> report = job.report();
+        report->exportPdf(path);
+        break;
+    }
+    case ExportFormat::Html:
+        writeHtmlExport(path, job.htmlTitle, job.lines());
+        break;
+    case ExportFormat::Text:
+        writeTextExport(path, job.lines());
+        break;
+    case ExportFormat::Csv:
+        writeCsvExport(path, job.csvRows());
+        break;
+    }
+}
+
 ExportChoice exportReport(AppContext &ctx, QWidget *parent, const ExportSpec &job)
 {
-    const ExportChoice choice = chooseExportFile(ctx, parent, job.dialogTitle, job.presetName);
+    const ExportChoice choice =
+        chooseExportFile(ctx, parent, job.dialogTitle, job.presetName, static_cast<bool>(job.csvRows));
     try {
-        switch (choice.format) {
-        case ExportFormat::None:
-            break;
-        case ExportFormat::Pdf: {
-            auto busy = ctx.feedback.busy();
-            std::unique_ptr<Report> report = job.report();
-            report->exportPdf(choice.path);
-            break;
-        }
-        case ExportFormat::Html:
-            writeHtmlExport(choice.path, job.htmlTitle, job.lines());
-            break;
-        case ExportFormat::Text:
-            writeTextExport(choice.path, job.lines());
-            break;
-        }
+        std::unique_ptr<BusyToken> busy;
+        if (choice.format == ExportFormat::Pdf)
+            busy = ctx.feedback.busy();
+        writeExport(job, choice.format, choice.path);
     } catch (const std::exception &e) {
         ctx.messages.error(parent, errorText(e));
     }

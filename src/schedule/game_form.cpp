@@ -142,7 +142,9 @@ TfrmGame::TfrmGame(AppContext &ctx, QWidget *parent)
             updateButtons();
     });
 
-    storeGame();
+    const bool inserted = dm.tblSchedule.state() == CursorState::Insert;
+    if (storeGame() && inserted)
+        m_newGame = dm.tblSchedule.bookmark();
     gameChanged();
 }
 
@@ -182,10 +184,9 @@ void TfrmGame::selectGameTeams()
     const Cursor &games = m_ctx.dm.tblSchedule;
     const int away = int(m_teamIds.indexOf(games.text(S("AwayTeam"))));
     const int home = int(m_teamIds.indexOf(games.text(S("HomeTeam"))));
-    if (away >= 0)
-        cbAwayTeam->setCurrentIndex(away);
-    if (home >= 0)
-        cbHomeTeam->setCurrentIndex(home);
+    // A game without its team shows an empty list, never a team it does not have.
+    cbAwayTeam->setCurrentIndex(away);
+    cbHomeTeam->setCurrentIndex(home);
 }
 
 void TfrmGame::gameChanged()
@@ -213,11 +214,13 @@ void TfrmGame::ensureEditing()
         m_ctx.dm.tblSchedule.edit();
 }
 
-bool TfrmGame::storeGame()
+bool TfrmGame::storeGame(bool leaving)
 {
     edtDate->commit();
     edtTime->commit();
-    const bool stored = StoreGame(m_ctx.dm, {m_ctx.messages, this, [this] { edtGame->setFocus(); }});
+    const bool stored = StoreGame(m_ctx.dm, {m_ctx.messages, this, [this] { edtGame->setFocus(); }},
+                                  leaving ? GameTeams::Required : GameTeams::Unchecked,
+                                  [this] { cbAwayTeam->setFocus(); });
     updateButtons();
     return stored;
 }
@@ -309,7 +312,7 @@ void TfrmGame::spnTimeDownClick()
 
 void TfrmGame::btnNewClick()
 {
-    if (!storeGame())
+    if (!storeGame(true))
         return;
     DataModule &dm = m_ctx.dm;
     const LastGame last = GoToLastGame(dm.tblSchedule);
@@ -322,13 +325,14 @@ void TfrmGame::btnNewClick()
         updateButtons();
         return;
     }
-    storeGame();
+    if (storeGame())
+        m_newGame = dm.tblSchedule.bookmark();
     edtGame->setFocus();
 }
 
 void TfrmGame::btnPriorClick()
 {
-    if (!storeGame())
+    if (!storeGame(true))
         return;
     m_ctx.dm.tblSchedule.prior();
     edtGame->setFocus();
@@ -336,7 +340,7 @@ void TfrmGame::btnPriorClick()
 
 void TfrmGame::btnNextClick()
 {
-    if (!storeGame())
+    if (!storeGame(true))
         return;
     m_ctx.dm.tblSchedule.next();
     edtGame->setFocus();
@@ -344,7 +348,7 @@ void TfrmGame::btnNextClick()
 
 void TfrmGame::btnCloseClick()
 {
-    if (storeGame())
+    if (storeGame(true))
         accept();
 }
 
@@ -355,7 +359,12 @@ void TfrmGame::btnCancelClick()
 
 void TfrmGame::reject()
 {
-    m_ctx.dm.tblSchedule.cancel();
+    Cursor &games = m_ctx.dm.tblSchedule;
+    games.cancel();
+    // A game made here and left without its two teams is not kept.
+    if (m_newGame >= 0 && !games.isEmpty() && games.bookmark() == m_newGame &&
+        (games.text(S("AwayTeam")).isEmpty() || games.text(S("HomeTeam")).isEmpty()))
+        games.remove();
     QDialog::reject();
 }
 

@@ -62,7 +62,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    bool storeGame();
+    // `leaving`: the user moves off the game, which then needs its two teams;
+    // otherwise the game is stored as it came (a new one without teams).
+    bool storeGame(bool leaving = false);
     void gameChanged();
     void fillTeamLists();
     void selectGameTeams();
@@ -75,6 +77,9 @@ private:
 
     AppContext &m_ctx;
     QStringList m_teamIds;
+    // The game this window created and stored at once, until it has its teams:
+    // closing the window without them discards it.
+    qint64 m_newGame = -1;
     int m_listener = 0;
     bool m_shown = false;
 };

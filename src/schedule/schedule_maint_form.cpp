@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "schedule/game_form.h"
 #include "schedule/game_time_entry.h"
+#include "schedule/league_guard.h"
 #include "schedule/schedule_rows.h"
 #include "schedule/weeks_form.h"
 #include "ui/app_context.h"
@@ -91,6 +92,7 @@ TfrmScheduleMaint::TfrmScheduleMaint(AppContext &ctx, QWidget *parent)
     btnGameEdit = button(gameBox, "btnGameEdit", "Edit", "Edit selected game");
     btnGameDelete = button(gameBox, "btnGameDelete", "Delete", "Delete selected game");
     btnClose = button(this, "btnClose", "C&lose", nullptr);
+    btnLeagues = button(this, "btnLeagues", "Lea&gues...", "Create, rename and delete leagues, conferences and divisions");
 
     auto boxLayout = [](QGroupBox *box, DbGrid *grid, std::initializer_list<QPushButton *> buttons) {
         auto *row = new QHBoxLayout(box);
@@ -109,6 +111,7 @@ TfrmScheduleMaint::TfrmScheduleMaint(AppContext &ctx, QWidget *parent)
     leagueLabel->setBuddy(cbLeague);
     top->addWidget(leagueLabel);
     top->addWidget(cbLeague);
+    top->addWidget(btnLeagues);
     top->addStretch();
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -130,6 +133,7 @@ TfrmScheduleMaint::TfrmScheduleMaint(AppContext &ctx, QWidget *parent)
     connect(btnGameEdit, &QPushButton::clicked, this, &TfrmScheduleMaint::btnGameEditClick);
     connect(btnGameDelete, &QPushButton::clicked, this, &TfrmScheduleMaint::btnGameDeleteClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnLeagues, &QPushButton::clicked, this, &TfrmScheduleMaint::btnLeaguesClick);
 
     // The games follow the selected week.
     m_listener = dm.srcWeeks.addListener([this](DataEvent event, const QString &) {
@@ -187,9 +191,40 @@ void TfrmScheduleMaint::runEditor(QDialog &editor)
     m_ctx.runner.run(editor);
 }
 
+void TfrmScheduleMaint::btnLeaguesClick()
+{
+    OpenLeaguesWindow(m_ctx, this);
+    leaguesChanged();
+}
+
+// After the leagues window: the selector lists the leagues as they are now,
+// on the league that is current.
+void TfrmScheduleMaint::leaguesChanged()
+{
+    DataModule &dm = m_ctx.dm;
+    const QString current = dm.tblScheduleType.text(S("Description"));
+    FillScheduleTypeList(dm, cbLeague);
+    const int index = cbLeague->findText(current);
+    if (index >= 0) {
+        cbLeague->setCurrentIndex(index);
+        dm.tblScheduleType.findKey({current});
+    }
+    grdWeeks->reload();
+    weekChanged();
+    grdGames->reload();
+}
+
 void TfrmScheduleMaint::btnWeekNewClick()
 {
     DataModule &dm = m_ctx.dm;
+    if (CurrentLeague(dm).isEmpty()) {
+        // A week belongs to a league: offer to create one instead of a week
+        // that could never be stored.
+        const bool ready = LeagueReady(m_ctx, this);
+        leaguesChanged();
+        if (!ready)
+            return;
+    }
     const int next = (dm.tblWeeks.last() ? dm.tblWeeks.integer(S("Week")) : 0) + 1;
     dm.tblWeeks.insert();
     dm.tblWeeks.setField(S("ScheduleType"), CurrentLeague(dm));
@@ -224,8 +259,9 @@ void TfrmScheduleMaint::btnWeekDeleteClick()
     DataModule &dm = m_ctx.dm;
     if (dm.tblWeeks.isEmpty())
         return;
-    if (!m_ctx.messages.question(this, S("Warning! All data related to \"") + dm.tblWeeks.text(S("WeekName")) +
-                                           S("\" will be deleted! Do you want to continue?")))
+    if (!m_ctx.messages.destructiveQuestion(this, S("Warning! All data related to \"") +
+                                                      dm.tblWeeks.text(S("WeekName")) +
+                                                      S("\" will be deleted! Do you want to continue?")))
         return;
     {
         const auto busy = dm.feedback().busy();
@@ -277,8 +313,9 @@ void TfrmScheduleMaint::btnGameDeleteClick()
     DataModule &dm = m_ctx.dm;
     if (dm.tblSchedule.isEmpty())
         return;
-    if (!m_ctx.messages.question(this, S("Warning! All data related to Game \"") + dm.tblSchedule.text(S("Game")) +
-                                           S("\" will be deleted! Do you want to continue?")))
+    if (!m_ctx.messages.destructiveQuestion(this, S("Warning! All data related to Game \"") +
+                                                      dm.tblSchedule.text(S("Game")) +
+                                                      S("\" will be deleted! Do you want to continue?")))
         return;
     {
         const auto busy = dm.feedback().busy();

@@ -28,8 +28,10 @@ public:
     QPushButton *btnGameEdit;
     QPushButton *btnGameDelete;
     QPushButton *btnClose;
+    QPushButton *btnLeagues;
 
     void cbLeagueChange(int index);
+    void btnLeaguesClick();
     void btnWeekNewClick();
     void btnWeekEditClick();
     void btnWeekDeleteClick();
@@ -42,6 +44,7 @@ protected:
 
 private:
     void weekChanged();
+    void leaguesChanged();
     void updateGameButtons();
     void runEditor(QDialog &editor);
 

@@ -29,14 +29,40 @@ void insertRows(Cursor &cursor, const TableRows &rows, ProgressSink &progress)
     }
 }
 
-void emptyExclusively(Cursor &cursor)
+// Deletes the rows of the leagues being replaced and opens the cursor that
+// refills the table. Rows of other leagues stay.
+void deleteLeagues(Cursor &cursor, const QStringList &scheduleTypes)
 {
-    cursor.openExclusive();
+    Database &db = cursor.database();
+    for (const QString &type : scheduleTypes)
+        db.exec(S("DELETE FROM \"") + cursor.tableName() + S("\" WHERE \"ScheduleType\" = ?"), {type});
+    db.touch(cursor.tableName());
+    cursor.open();
     cursor.cancelRange();
-    cursor.emptyTable();
 }
 
 } // namespace
+
+QStringList SentScheduleTypes(const ScheduleDownload &download)
+{
+    QStringList types;
+    const int column = int(download.scheduleTypes.fields.indexOf(S("ScheduleType")));
+    for (const QVariantList &row : download.scheduleTypes.rows)
+        types << row.value(column).toString().trimmed();
+    return types;
+}
+
+QStringList LocalLeaguesReplaced(Database &db, const ScheduleDownload &download)
+{
+    QStringList local;
+    for (const QString &type : SentScheduleTypes(download)) {
+        Statement st = db.prepare(S("SELECT 1 FROM \"SchType\" WHERE \"ScheduleType\" = ?"));
+        st.bind(1, type);
+        if (st.step() && !local.contains(type))
+            local << type;
+    }
+    return local;
+}
 
 void ReplaceSchedules(DataModule &dm, const ScheduleDownload &download, ProgressSink &progress)
 {
@@ -62,18 +88,19 @@ void ReplaceSchedules(DataModule &dm, const ScheduleDownload &download, Progress
     DisabledSource quietGames(dm.srcSchedule);
 
     closeAll(); // a pending edit is posted first
+    const QStringList sent = SentScheduleTypes(download);
     try {
         Transaction tx(dm.db);
-        emptyExclusively(dm.tblScheduleType);
+        deleteLeagues(dm.tblScheduleType, sent);
         progress.setCaption(title + S(" - Updating Schedule Types"));
         insertRows(dm.tblScheduleType, download.scheduleTypes, progress);
 
         progress.setCaption(title + S(" - Deleting Current Weeks"));
-        emptyExclusively(dm.tblWeeks);
+        deleteLeagues(dm.tblWeeks, sent);
         progress.setCaption(title + S(" - Deleting Current Teams"));
-        emptyExclusively(dm.tblTeams);
+        deleteLeagues(dm.tblTeams, sent);
         progress.setCaption(title + S(" - Deleting Current Schedule"));
-        emptyExclusively(dm.tblSchedule);
+        deleteLeagues(dm.tblSchedule, sent);
 
         for (const ScheduleDownload::League &league : download.leagues) {
             progress.setCaption(title + S(" - Updating Teams"));

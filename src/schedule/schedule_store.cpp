@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "engine/errors.h"
+#include "schedule/league_guard.h"
 #include "schedule/schedule_rows.h"
 #include "ui/messages.h"
 
@@ -43,6 +44,49 @@ void editAgain(Cursor &cursor, const Record &typed)
         cursor.setField(layout.fields[i].name, typed.value(i));
 }
 
+// Teams, weeks and games belong to a league: without one current, say so
+// rather than report the row's key as missing.
+bool noLeague(DataModule &dm, const StoreContext &ui)
+{
+    if (!CurrentLeague(dm).isEmpty())
+        return false;
+    ui.messages.error(ui.parent, kCreateLeagueFirst + QStringLiteral("."));
+    if (ui.focusKey)
+        ui.focusKey();
+    return true;
+}
+
+// Why the teams of the current game cannot be stored; empty when they can.
+QString teamsRefusal(DataModule &dm, const QString &league, int week, bool requireTeams)
+{
+    const Cursor &games = dm.tblSchedule;
+    const QString away = games.text(S("AwayTeam"));
+    const QString home = games.text(S("HomeTeam"));
+    if (requireTeams && (away.isEmpty() || home.isEmpty()))
+        return S("Error: Away Team and Home Team are required!");
+    if (!games.isEditing())
+        return QString(); // a stored game was checked when it was posted
+    if (!away.isEmpty() && away == home)
+        return S("Error: Away Team and Home Team must be two different teams!");
+    const qint64 self = games.state() == CursorState::Edit ? games.bookmark() : -1;
+    for (const QString &team : {away, home}) {
+        if (team.isEmpty())
+            continue;
+        Statement st = dm.db.prepare(S("SELECT \"Game\" FROM \"Schedule\" WHERE \"ScheduleType\" = ? AND "
+                                       "\"Week\" = ? AND rowid <> ? AND (\"AwayTeam\" = ? OR \"HomeTeam\" = ?) "
+                                       "ORDER BY \"Game\" LIMIT 1"));
+        st.bind(1, league);
+        st.bind(2, week);
+        st.bind(3, self);
+        st.bind(4, team);
+        st.bind(5, team);
+        if (st.step())
+            return S("Error: Team \"") + team + S("\" already plays in game ") +
+                   QString::number(st.columnInt64(0)) + S(" of this week!");
+    }
+    return QString();
+}
+
 } // namespace
 
 bool StoreWeek(DataModule &dm, const StoreContext &ui)
@@ -50,6 +94,8 @@ bool StoreWeek(DataModule &dm, const StoreContext &ui)
     Cursor &weeks = dm.tblWeeks;
     if (!weeks.isEditing())
         return true;
+    if (noLeague(dm, ui))
+        return false;
     const Record typed = weeks.record();
     const QString typedNumber = typed.text(S("Week"));
     const int oldNumber = weeks.state() == CursorState::Edit ? storedWeekNumber(dm.db, weeks.bookmark()) : -1;
@@ -71,15 +117,28 @@ bool StoreWeek(DataModule &dm, const StoreContext &ui)
     return true;
 }
 
-bool StoreGame(DataModule &dm, const StoreContext &ui)
+bool StoreGame(DataModule &dm, const StoreContext &ui, GameTeams teams, const std::function<void()> &focusTeams)
 {
     if (dm.tblWeeks.isEditing())
         dm.tblWeeks.post();
     Cursor &games = dm.tblSchedule;
-    if (!games.isEditing())
+    const bool requireTeams = teams == GameTeams::Required;
+    if (!games.isEditing() && (games.isEmpty() || !requireTeams))
         return true;
+    if (noLeague(dm, ui))
+        return false;
     const QString league = CurrentLeague(dm);
     const int week = dm.currentWeek();
+    const QString refusal =
+        teams == GameTeams::Unchecked ? QString() : teamsRefusal(dm, league, week, requireTeams);
+    if (!refusal.isEmpty()) {
+        ui.messages.error(ui.parent, refusal);
+        if (focusTeams)
+            focusTeams();
+        return false;
+    }
+    if (!games.isEditing())
+        return true;
     games.setField(S("ScheduleType"), league);
     games.setField(S("Week"), week);
     const QString typedNumber = games.text(S("Game"));
@@ -102,6 +161,8 @@ bool StoreTeam(DataModule &dm, const StoreContext &ui)
     Cursor &teams = dm.tblTeams;
     if (!teams.isEditing())
         return true;
+    if (noLeague(dm, ui))
+        return false;
     teams.setField(S("ScheduleType"), CurrentLeague(dm));
     const QString typedId = teams.text(S("TeamID"));
     try {

@@ -31,7 +31,14 @@ bool StoreWeek(DataModule &dm, const StoreContext &ui);
 // tblSchedule: posts a pending week first, gives the game the current schedule
 // type and week, posts it, and fails with "Error: Only 16 games allowed per
 // week!" when the week now holds more than that (the game stays stored).
-bool StoreGame(DataModule &dm, const StoreContext &ui);
+// Unless `teams` is Unchecked, a game whose two teams are the same, or with a
+// team that already plays another game of the week, is refused before it is
+// posted, with a message naming that game; the game stays in edit mode. With
+// Required (the user leaves the game) the current game, pending or stored,
+// must also have both teams; `focusTeams` then puts the focus where they are chosen.
+enum class GameTeams { Unchecked, Checked, Required };
+bool StoreGame(DataModule &dm, const StoreContext &ui, GameTeams teams = GameTeams::Checked,
+               const std::function<void()> &focusTeams = {});
 
 // tblTeams: gives the team the current schedule type and posts it.
 bool StoreTeam(DataModule &dm, const StoreContext &ui);

@@ -1,6 +1,7 @@
 #include "schedule/team_list_form.h"
 
 #include "data/data_module.h"
+#include "schedule/league_guard.h"
 #include "schedule/schedule_rows.h"
 #include "schedule/teams_form.h"
 #include "ui/app_context.h"
@@ -119,6 +120,18 @@ void TfrmTeamList::openEditor()
 void TfrmTeamList::btnNewClick()
 {
     DataModule &dm = m_ctx.dm;
+    if (CurrentLeague(dm).isEmpty()) {
+        // A team belongs to a league: offer to create one first.
+        const bool ready = LeagueReady(m_ctx, this);
+        const QString current = dm.tblScheduleType.text(S("Description"));
+        FillScheduleTypeList(dm, cbLeague);
+        const int index = cbLeague->findText(current);
+        if (index >= 0)
+            cbLeague->setCurrentIndex(index);
+        cbLeagueChange(cbLeague->currentIndex());
+        if (!ready)
+            return;
+    }
     dm.tblTeams.insert();
     dm.tblTeams.setField(S("ScheduleType"), CurrentLeague(dm));
     openEditor();
@@ -138,8 +151,9 @@ void TfrmTeamList::btnDeleteClick()
     DataModule &dm = m_ctx.dm;
     if (dm.tblTeams.isEmpty())
         return;
-    if (!m_ctx.messages.question(this, S("Warning! All data related to Team \"") + dm.tblTeams.text(S("TeamID")) +
-                                           S("\" will be deleted! Do you want to continue?")))
+    if (!m_ctx.messages.destructiveQuestion(this, S("Warning! All data related to Team \"") +
+                                                      dm.tblTeams.text(S("TeamID")) +
+                                                      S("\" will be deleted! Do you want to continue?")))
         return;
     const auto busy = dm.feedback().busy();
     dm.tblTeams.remove();

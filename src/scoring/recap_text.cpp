@@ -39,4 +39,27 @@ QStringList BuildRecapText(const RecapSheet &sheet, const RecapHeading &heading)
     return lines;
 }
 
+QList<QStringList> BuildRecapCsv(const RecapSheet &sheet)
+{
+    QList<QStringList> rows;
+    const int shown = sheet.shownColumnCount();
+    for (size_t r = 0; r < sheet.rows.size(); ++r) {
+        QStringList row;
+        for (int c = 0; c < shown; ++c) {
+            QString cell = sheet.rows[r].value(c).trimmed();
+            const int k = c - 7; // the game column's index
+            if (r >= size_t(RecapSheet::kFirstPlayerRow) && k >= 0 && k < int(sheet.columns.size()) &&
+                !cell.isEmpty() && sheet.columns[size_t(k)].played) {
+                const QString &winner = sheet.columns[size_t(k)].pickWinner;
+                cell += winner == QLatin1String("TIE") ? QStringLiteral(" (tie)")
+                        : cell == winner               ? QStringLiteral(" (right)")
+                                                       : QStringLiteral(" (wrong)");
+            }
+            row << cell;
+        }
+        rows << row;
+    }
+    return rows;
+}
+
 } // namespace gv

@@ -27,4 +27,11 @@ QString RecapTotalPlayersLine(const RecapHeading &heading);
 // "¹=Tie Breaker".
 QStringList BuildRecapText(const RecapSheet &sheet, const RecapHeading &heading);
 
+// The rows of the recap's CSV export: the sheet rows of the text export
+// (header rows and player rows, columns 0 to N + 7), each cell without its
+// padding. A pick of a played game carries its result in words, as the screen
+// shows it in colour: "NE (right)", "NE (wrong)", or "NE (tie)" for a game
+// that ended tied against the spread or straight up.
+QList<QStringList> BuildRecapCsv(const RecapSheet &sheet);
+
 } // namespace gv

@@ -102,4 +102,35 @@ QList<QStringList> BuildStandings(const QList<TeamStandingRow> &teams)
     return rows;
 }
 
+QStringList BuildStandingsText(const QString &leagueName, const QList<QStringList> &display)
+{
+    QStringList lines{leagueName + QStringLiteral(" Standings"), QString()};
+    for (qsizetype r = 0; r < display.size(); ++r) {
+        const QStringList &row = display[r];
+        if (r == 1)
+            lines << QString(30 + 6 * 8, QLatin1Char('-'));
+        if (row.join(QString()).isEmpty()) {
+            lines << QString(); // between two divisions
+            continue;
+        }
+        QString line = padText(row.value(0), 30);
+        for (int c = 1; c < 7; ++c)
+            line += row.value(c).rightJustified(8, QLatin1Char(' '));
+        lines << line;
+    }
+    return lines;
+}
+
+QList<QStringList> BuildStandingsCsv(const QList<QStringList> &display)
+{
+    QList<QStringList> rows;
+    for (const QStringList &row : display) {
+        QStringList cells;
+        for (int c = 0; c < 7; ++c)
+            cells << row.value(c).trimmed();
+        rows << cells;
+    }
+    return rows;
+}
+
 } // namespace gv

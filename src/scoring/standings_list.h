@@ -37,4 +37,14 @@ QString WinningPercentage(int wins, int losses, int ties);
 // divisions. The order comes from an exchange procedure followed step by step.
 QList<QStringList> BuildStandings(const QList<TeamStandingRow> &teams);
 
+// The standings' text export (without the HTML wrapping): the league's name
+// + " Standings", an empty line, the heading row, a rule line, then one line
+// per display row, an empty line where divisions change. The team is padded
+// to 30 characters, every figure right-aligned in 8.
+QStringList BuildStandingsText(const QString &leagueName, const QList<QStringList> &display);
+
+// The rows of the CSV export: the display rows of the text export, the
+// heading row first, a record of empty fields between two divisions.
+QList<QStringList> BuildStandingsCsv(const QList<QStringList> &display);
+
 } // namespace gv

@@ -58,4 +58,16 @@ QStringList BuildStatisticsText(const QString &poolTitle, const QString &schedul
     return lines;
 }
 
+QList<QStringList> BuildStatisticsCsv(const StatisticsGrid &grid)
+{
+    QList<QStringList> rows;
+    for (const QStringList &row : grid.rows) {
+        QStringList cells;
+        for (const QString &cell : row)
+            cells << cell.trimmed();
+        rows << cells;
+    }
+    return rows;
+}
+
 } // namespace gv

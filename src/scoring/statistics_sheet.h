@@ -35,4 +35,8 @@ StatisticsGrid BuildStatisticsGrid(PlayerRanking &ranking, const RankingRules &r
 QStringList BuildStatisticsText(const QString &poolTitle, const QString &scheduleType, const QString &viewTitle,
                                 const StatisticsGrid &grid);
 
+// The rows of the CSV export: the grid rows of the text export (the headings,
+// then one row per entry), each cell without its padding.
+QList<QStringList> BuildStatisticsCsv(const StatisticsGrid &grid);
+
 } // namespace gv

@@ -164,10 +164,31 @@ void TfrmPrintRecap::CalculateRecapStandings()
     options.showAbsentPlayers = m_cbShowAbsentPlayers->isChecked();
     options.includePreseason = m_cbIncludePreseason->isChecked();
     options.sort = RecapSort(std::max(0, m_sortButtons->checkedId()));
-    m_sheet = gv::CalculateRecapStandings(dm, m_ctx.globals, options);
-    m_lblPlayerCount->setText(QString::number(m_sheet.playerCount()));
     setWindowTitle(PoolWeekCaption(dm) + S(" - Weekly Recap"));
+    try {
+        m_sheet = gv::CalculateRecapStandings(dm, m_ctx.globals, options);
+    } catch (...) {
+        // The week has moved on: last week's sheet must not be shown, printed
+        // or sent under this week's name.
+        m_calculated = false;
+        m_sheet = RecapSheet();
+        m_sheet.rows.assign(RecapSheet::kFirstPlayerRow + 1, EmptyRecapRow(m_sheet));
+        m_lblPlayerCount->setText(S("0"));
+        fillGrid();
+        throw;
+    }
+    m_calculated = true;
+    m_lblPlayerCount->setText(QString::number(m_sheet.playerCount()));
     fillGrid();
+}
+
+bool TfrmPrintRecap::canOutput(const QString &what)
+{
+    if (m_calculated)
+        return true;
+    m_ctx.messages.warning(this, S("There is nothing to ") + what + S(": the recap of \"") + weekName() +
+                                     S("\" could not be calculated. Correct the error and choose the week again."));
+    return false;
 }
 
 void TfrmPrintRecap::fillGrid()
@@ -255,24 +276,31 @@ std::unique_ptr<RprtRecapsheet> TfrmPrintRecap::createReport() const
 
 void TfrmPrintRecap::btnPrintClick()
 {
+    if (!canOutput(S("print")))
+        return;
     FormBusy hold(*this, m_busy);
     createReport()->preview(m_ctx, this);
 }
 
 void TfrmPrintRecap::btnSaveClick()
 {
+    if (!canOutput(S("export")))
+        return;
     ExportSpec job;
     job.dialogTitle = S("Save recap sheet");
     job.presetName = m_cbWeek->currentText() + S(" Recap");
     job.htmlTitle = S("Recap Sheet");
     job.lines = [this] { return BuildRecapText(); };
     job.report = [this]() -> std::unique_ptr<Report> { return createReport(); };
+    job.csvRows = [this] { return BuildRecapCsv(m_sheet); };
     FormBusy hold(*this, m_busy);
     exportReport(m_ctx, this, job);
 }
 
 void TfrmPrintRecap::btnEmailClick()
 {
+    if (!canOutput(S("e-mail")))
+        return;
     EmailHandOver handOver;
     handOver.subject = weekName() + S(" Recap");
     handOver.bodyLines = {S("See attached recap report")};

@@ -52,6 +52,8 @@ protected:
 private:
     void fillGrid();
     QString weekName() const;
+    // False (after an error box) while the sheet holds no calculated recap.
+    bool canOutput(const QString &what);
 
     AppContext &m_ctx;
     QComboBox *m_cbWeek;
@@ -68,6 +70,8 @@ private:
     QPushButton *m_btnOk;
 
     RecapSheet m_sheet;
+    // The sheet is the recap of the week shown; false after a failed calculation.
+    bool m_calculated = false;
     bool m_busy = false;
 };
 

@@ -1,6 +1,8 @@
 #include "standings/standings_form.h"
 
 #include "data/data_module.h"
+#include "reports/email_handover.h"
+#include "reports/report_export.h"
 #include "scoring/standings_list.h"
 #include "standings/form_kit.h"
 #include "ui/app_context.h"
@@ -40,6 +42,7 @@ TfrmStandings::TfrmStandings(AppContext &ctx, QWidget *parent)
     m_StringGrid2 = makeStringGrid(this, S("StringGrid2"));
     m_StringGrid2->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_BitBtn1 = makeFormButton(this, S("BitBtn1"), S("&Print"), S("Print the team standings"));
+    m_btnSave = makeFormButton(this, S("btnSave"), S("E&xport"), S("Export the team standings to a file"));
     m_btnOk = makeFormButton(this, S("btnOk"), S("C&lose"), S("Close current screen"));
 
     auto *top = new QHBoxLayout;
@@ -47,6 +50,7 @@ TfrmStandings::TfrmStandings(AppContext &ctx, QWidget *parent)
     top->addStretch();
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_BitBtn1);
+    buttons->addWidget(m_btnSave);
     buttons->addStretch();
     buttons->addWidget(m_btnOk);
     auto *layout = new QVBoxLayout(this);
@@ -56,6 +60,7 @@ TfrmStandings::TfrmStandings(AppContext &ctx, QWidget *parent)
 
     connect(m_cbLeague, &QComboBox::activated, this, [this] { runGuarded(m_ctx, this, [this] { cbLeagueChange(); }); });
     connect(m_BitBtn1, &QPushButton::clicked, this, [this] { runGuarded(m_ctx, this, [this] { BitBtn1Click(); }); });
+    connect(m_btnSave, &QPushButton::clicked, this, [this] { runGuarded(m_ctx, this, [this] { btnSaveClick(); }); });
     connect(m_btnOk, &QPushButton::clicked, this, &TfrmStandings::btnOkClick);
 }
 
@@ -114,6 +119,18 @@ std::unique_ptr<RprtStandingsReport> TfrmStandings::createReport() const
 void TfrmStandings::BitBtn1Click()
 {
     createReport()->preview(m_ctx, this);
+}
+
+void TfrmStandings::btnSaveClick()
+{
+    ExportSpec job;
+    job.dialogTitle = S("Save standings");
+    job.presetName = safeAttachmentName(m_cbLeague->currentText() + S(" Standings"));
+    job.htmlTitle = S("Team Standings");
+    job.lines = [this] { return BuildStandingsText(m_cbLeague->currentText(), m_rows); };
+    job.report = [this]() -> std::unique_ptr<Report> { return createReport(); };
+    job.csvRows = [this] { return BuildStandingsCsv(m_rows); };
+    exportReport(m_ctx, this, job);
 }
 
 void TfrmStandings::btnOkClick()

@@ -14,7 +14,7 @@ namespace gv {
 struct AppContext;
 
 // frmStandings: every team of one league grouped by conference and division
-// with its record, percentage and points; prints the list. Choosing a league
+// with its record, percentage and points; prints and exports the list. Choosing a league
 // makes it the current schedule type for the while; on close the pool's
 // schedule type and the week current on show are put back.
 class TfrmStandings : public QDialog {
@@ -27,6 +27,7 @@ public:
     void FormClose();
     void cbLeagueChange();
     void BitBtn1Click();
+    void btnSaveClick();
     void btnOkClick();
 
     // Rebuilds the display list from the teams of the current schedule type.
@@ -44,6 +45,7 @@ private:
     QComboBox *m_cbLeague;
     QTableWidget *m_StringGrid2;
     QPushButton *m_BitBtn1;
+    QPushButton *m_btnSave;
     QPushButton *m_btnOk;
 
     QList<QStringList> m_rows;

@@ -253,6 +253,7 @@ void TfrmStatistics::btnSaveClick()
     job.htmlTitle = S("Standings Sheet");
     job.lines = [this] { return BuildStatisticsText(); };
     job.report = [this]() -> std::unique_ptr<Report> { return createReport(); };
+    job.csvRows = [this] { return BuildStatisticsCsv(m_grid); };
     FormBusy hold(*this, m_busy);
     exportReport(m_ctx, this, job);
 }

@@ -14,10 +14,13 @@ QString applicationTitle()
 }
 
 static QMessageBox::StandardButton showBox(QWidget *parent, QMessageBox::Icon icon, const QString &text,
-                                           QMessageBox::StandardButtons buttons)
+                                           QMessageBox::StandardButtons buttons,
+                                           QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
 {
     QMessageBox box(icon, applicationTitle(), text, buttons, parent);
     box.setTextFormat(Qt::PlainText);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -38,7 +41,14 @@ void DesktopMessages::error(QWidget *parent, const QString &text)
 
 bool DesktopMessages::question(QWidget *parent, const QString &text)
 {
-    return showBox(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return showBox(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
+           QMessageBox::Yes;
+}
+
+bool DesktopMessages::destructiveQuestion(QWidget *parent, const QString &text)
+{
+    return showBox(parent, QMessageBox::Warning, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 void DesktopMessages::titled(QWidget *parent, BoxKind kind, const QString &title, const QString &text)

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace gv {
@@ -13,15 +14,43 @@ namespace gv {
 TfrmProgress::TfrmProgress(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_bar(new QProgressBar(this))
+    , m_btnCancel(new QPushButton(QStringLiteral("Cancel"), this))
 {
     setObjectName(QStringLiteral("frmProgress"));
     setWindowTitle(QStringLiteral("Recalculating..."));
     m_bar->setObjectName(QStringLiteral("ProgressBar1"));
     m_bar->setRange(0, 100);
     m_bar->setValue(0);
+    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    m_btnCancel->setAutoDefault(false);
+    m_btnCancel->hide();
+    connect(m_btnCancel, &QPushButton::clicked, this, &TfrmProgress::btnCancelClick);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_bar);
+    layout->addWidget(m_btnCancel, 0, Qt::AlignRight);
     setFixedSize(320, 60);
+}
+
+void TfrmProgress::setCancelable(bool cancelable)
+{
+    if (cancelable == m_btnCancel->isVisible())
+        return;
+    const bool shown = isVisible();
+    if (shown)
+        hide(); // modality changes only while hidden
+    setWindowModality(cancelable ? Qt::ApplicationModal : Qt::NonModal);
+    m_btnCancel->setVisible(cancelable);
+    m_btnCancel->setEnabled(true);
+    m_cancelled = false;
+    setFixedSize(320, cancelable ? 96 : 60);
+    if (shown)
+        show();
+}
+
+void TfrmProgress::btnCancelClick()
+{
+    m_cancelled = true;
+    m_btnCancel->setEnabled(false);
 }
 
 void TfrmProgress::setCaption(const QString &caption)
@@ -54,13 +83,16 @@ void TfrmProgress::closeEvent(QCloseEvent *event)
 
 void TfrmProgress::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape)
+    if (event->key() == Qt::Key_Escape) {
+        if (m_btnCancel->isVisible())
+            btnCancelClick();
         return;
+    }
     QDialog::keyPressEvent(event);
 }
 
 namespace {
-class ShownProgress : public ProgressSink {
+class ShownProgress : public ProgressSink, public Cancelable {
 public:
     ShownProgress()
     {
@@ -72,6 +104,8 @@ public:
     void setMaximum(int m) override { m_form.setMaximum(m); }
     void setPosition(int p) override { m_form.setPosition(p); }
     void step() override { m_form.step(); }
+    void setCancelable(bool c) override { m_form.setCancelable(c); }
+    bool cancelRequested() const override { return m_form.cancelRequested(); }
 
 private:
     TfrmProgress m_form{QApplication::activeWindow()};

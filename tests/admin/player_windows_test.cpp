@@ -127,6 +127,35 @@ TEST_F(PlayerWindows, ANewPlayerSavedWhileAPoolIsCurrentIsTickedInIt)
     EXPECT_EQ(gridColumn(list, 0), QStringList({S("Ann"), S("Dee"), S("Eve")}));
 }
 
+TEST_F(PlayerWindows, APlayerWhoseMembershipIsRefusedIsNotSavedEither)
+{
+    seed(false);
+    open(sunday);
+    env.dm.tblPlayers.setFiltered(false);
+    TfrmPlayers ed(env.ctx);
+    env.dm.tblPlayers.insert();
+    ed.show();
+    // The membership insert fails as on a full disk.
+    env.dm.db.exec(S("CREATE TEMP TRIGGER refuse_member BEFORE INSERT ON \"PoolPlayers\" BEGIN "
+                     "SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    QTest::keyClicks(ed.edtAlias, S("Eve"));
+    QTest::keyClicks(ed.edtFirstName, S("Eva"));
+    env.messages.expect(BoxKind::Error,
+                        S("Error: Player \"Eve\" could not be made a member of pool \"Sunday Pool\"; nothing was "
+                          "saved."));
+    QTest::mouseClick(ed.btnSave, Qt::LeftButton);
+    EXPECT_EQ(count("Players", "Alias = 'Eve'"), 0) << "no player without his pool";
+    EXPECT_EQ(env.dm.tblPlayers.state(), CursorState::Insert);
+    EXPECT_EQ(ed.edtAlias->text(), S("Eve"));
+    EXPECT_EQ(ed.edtFirstName->text(), S("Eva"));
+
+    env.dm.db.exec(S("DROP TRIGGER refuse_member"));
+    QTest::mouseClick(ed.btnSave, Qt::LeftButton);
+    EXPECT_EQ(count("Players", "Alias = 'Eve' AND FirstName = 'Eva'"), 1);
+    EXPECT_TRUE(member(sunday, env.dm.tblPlayers.integer(S("Player_ID"))));
+    EXPECT_TRUE(env.messages.allUsed());
+}
+
 TEST_F(PlayerWindows, ClearingAPoolAsksAndNoTicksItAgain)
 {
     seed();
@@ -143,6 +172,7 @@ TEST_F(PlayerWindows, ClearingAPoolAsksAndNoTicksItAgain)
     env.messages.expectQuestion(question, false);
     sundayItem->setCheckState(Qt::Unchecked);
     EXPECT_EQ(sundayItem->checkState(), Qt::Checked);
+    EXPECT_EQ(env.messages.boxes().last().defaultButton, BoxButton::No);
     EXPECT_TRUE(member(sunday, ann));
 
     env.messages.expectQuestion(question, true);
@@ -237,6 +267,8 @@ TEST_F(PlayerWindows, DeletingAPlayerRemovesItsMembershipsButOnlyThisScheduleTyp
                                 false);
     QTest::mouseClick(list.btnDelete, Qt::LeftButton);
     EXPECT_EQ(count("Players", "Player_ID = ?", {ann}), 1);
+    EXPECT_EQ(env.messages.boxes().last().icon, BoxIcon::Warning);
+    EXPECT_EQ(env.messages.boxes().last().defaultButton, BoxButton::No);
 
     env.messages.expectQuestion(S("Warning! All data related to player \"Ann\" will be deleted! Do you want to "
                                   "continue?"),

@@ -256,6 +256,8 @@ TEST_F(PoolWindows, DeleteCallsTheServiceThenRemovesThePoolWithItsMembershipsOnl
     QTest::mouseClick(list.btnDelete, Qt::LeftButton);
     EXPECT_TRUE(service.requests().isEmpty());
     EXPECT_EQ(poolCount(), 3);
+    EXPECT_EQ(env.messages.boxes().last().icon, BoxIcon::Warning);
+    EXPECT_EQ(env.messages.boxes().last().defaultButton, BoxButton::No);
 
     env.messages.expectQuestion(S("Warning! All data related to pool \"Sunday Pool\" will be deleted! Do you want to "
                                   "continue?"),

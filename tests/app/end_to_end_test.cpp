@@ -1,5 +1,6 @@
 // A whole week of a new pool, from an empty working directory, done only with
 // the main window's commands and the controls of the windows they open.
+#include "app/getting_started.h"
 #include "app/main_form.h"
 #include "app/program.h"
 #include "data/feedback.h"
@@ -239,6 +240,7 @@ void publishLeague(LoopbackService &service)
 TEST_F(EndToEnd, AWholeWeekFromAnEmptyFolderThroughTheWindowsAlone)
 {
     EXPECT_EQ(main->windowTitle(), S("Gridvale - [ (), ]"));
+    EXPECT_TRUE(main->pnlGettingStarted->isVisible()) << "no league yet";
 
     // 1. The league and its teams from the online service.
     publishLeague(service);
@@ -248,6 +250,7 @@ TEST_F(EndToEnd, AWholeWeekFromAnEmptyFolderThroughTheWindowsAlone)
     messages.expect(BoxKind::Information, S("Schedule successfully updated"));
     command(Command::UpdateSchedule);
     ASSERT_EQ(rows("Teams", "ScheduleType;TeamID", {S("TeamID")}).size(), 6);
+    EXPECT_FALSE(main->pnlGettingStarted->isVisible()) << "a league exists now";
 
     // 2. A pool that uses point spreads; the tie-breaker stays on.
     command(Command::Pools, [this](QDialog &list) {

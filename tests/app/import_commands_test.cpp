@@ -1,6 +1,7 @@
 // A league from the sample files in an empty folder, through the main
 // window's import commands and the controls of the import windows.
 #include "admin/player_import_form.h"
+#include "app/getting_started.h"
 #include "app/main_form.h"
 #include "app/program.h"
 #include "data/feedback.h"
@@ -82,7 +83,10 @@ protected:
 
 TEST_F(ImportCommands, TheSampleLeagueIsImportedFromTheExtrasMenu)
 {
+    QApplication::processEvents();
+    EXPECT_TRUE(main->pnlGettingStarted->isVisible()) << "no league yet";
     importSchedule(1, S("VALLEY"), sample("valley_teams.csv"), S("Import complete: 15 added, 0 changed."));
+    EXPECT_FALSE(main->pnlGettingStarted->isVisible()) << "the import brought a league";
     EXPECT_EQ(count("Teams"), 8);
     EXPECT_EQ(count("Conferen"), 2);
     importSchedule(0, S("VALLEY"), sample("valley_schedule.ics"), S("Import complete: 35 added, 0 changed."));

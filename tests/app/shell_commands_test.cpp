@@ -114,14 +114,17 @@ TEST(SeasonReset, NoKeepsEverythingYesClearsPicksAndUnlocksWeeks)
     b.week(S("NFL"), 2, S("Week 2"), false, 0, true);
     const int pool = b.pool(S("P"), S("NFL"));
     const int ace = b.player(S("Ace"));
+    b.member(pool, ace);
     b.pick(S("NFL"), ace, 1, 1, S("AAA")).pick(S("NCAA"), ace, 1, 1, S("BBB"));
     env.openTables(pool, 2);
 
     env.messages.expectQuestion(S("Warning! All picks data related to players will be deleted! Do you want to "
-                                  "continue?"),
+                                  "continue?\n\n2 picks of 1 pool will be deleted."),
                                 false);
     ClearPicksCommand(env.ctx, nullptr);
     EXPECT_EQ(env.dm.tblPicks.recordCount(), 2);
+    EXPECT_EQ(env.messages.boxes().last().icon, BoxIcon::Warning);
+    EXPECT_EQ(env.messages.boxes().last().defaultButton, BoxButton::No);
 
     env.messages.expectQuestion(QString(), true);
     env.messages.expect(BoxKind::Information, S("Picks Cleared!"));
@@ -130,6 +133,49 @@ TEST(SeasonReset, NoKeepsEverythingYesClearsPicksAndUnlocksWeeks)
     EXPECT_EQ(env.dm.currentWeek(), 2);
     for (env.dm.tblWeeks.first(); !env.dm.tblWeeks.eof(); env.dm.tblWeeks.next())
         EXPECT_FALSE(env.dm.tblWeeks.boolean(S("Locked")));
+}
+
+TEST(SeasonReset, CountsThePicksOfEachPoolAndOffersABackupFirst)
+{
+    TestEnv env;
+    LeagueBuilder &b = env.builder();
+    b.scheduleType(S("NFL"), S("Pro")).scheduleType(S("NCAA"), S("College")).week(S("NFL"), 1, S("Week 1"));
+    const int friday = b.pool(S("Friday"), S("NFL"));
+    const int office = b.pool(S("Office"), S("NFL"));
+    const int campus = b.pool(S("Campus"), S("NCAA"));
+    const int ace = b.player(S("Ace"));
+    const int bo = b.player(S("Bo"));
+    b.member(friday, ace).member(office, bo).member(campus, ace);
+    // Campus is on the NCAA, where nobody picked: two of the three pools lose picks.
+    b.pick(S("NFL"), ace, 1, 1, S("AAA")).pick(S("NFL"), ace, 1, 2, S("BBB")).pick(S("NFL"), bo, 1, 1, S("CCC"));
+    env.openTables(friday, 1);
+    const QString warning = S("Warning! All picks data related to players will be deleted! Do you want to "
+                              "continue?\n\n3 picks of 2 pools will be deleted.");
+    EXPECT_EQ(ClearPicksQuestion(env.ctx), warning);
+
+    // The backup runs before the warning, which still lets the user stop.
+    QStringList steps;
+    env.messages.expectQuestion(S("All picks will be deleted. Would you like to make a backup of your data first?"),
+                                true);
+    env.messages.expectQuestion(warning, false);
+    ClearPicksCommand(env.ctx, nullptr, [&] {
+        steps << S("backup");
+        EXPECT_EQ(env.messages.boxes().size(), 1) << "the backup comes before the warning";
+    });
+    EXPECT_EQ(steps, QStringList{S("backup")});
+    EXPECT_EQ(env.dm.tblPicks.recordCount(), 3);
+
+    // Declining the backup goes on to the warning; with no pick left nothing is offered.
+    env.messages.expectQuestion(QString(), false);
+    env.messages.expectQuestion(warning, true);
+    env.messages.expect(BoxKind::Information, S("Picks Cleared!"));
+    ClearPicksCommand(env.ctx, nullptr, [&] { steps << S("backup"); });
+    EXPECT_EQ(env.dm.tblPicks.recordCount(), 0);
+    env.messages.expectQuestion(S("Warning! All picks data related to players will be deleted! Do you want to "
+                                  "continue?\n\n0 picks of 0 pools will be deleted."),
+                                false);
+    ClearPicksCommand(env.ctx, nullptr, [&] { steps << S("backup"); });
+    EXPECT_EQ(steps.size(), 1);
 }
 
 TEST(About, ShowsTheVersionAndClosesOnAClick)

@@ -3,6 +3,7 @@
 #include "net/qstring_printer.h"
 #include "sample_season.h"
 #include "standings/recap_form.h"
+#include "standings/standings_form.h"
 #include "standings/statistics_form.h"
 #include "support/test_env.h"
 
@@ -216,6 +217,8 @@ TEST_F(CliExport, TheRecapIsByteForByteTheWindowsExport)
     window.findChild<QPushButton *>(S("btnSave"))->click();
     env.messages.expectPath(QDir::current().filePath(S("window.pdf")), S("Adobe Acrobat (*.pdf)"));
     window.findChild<QPushButton *>(S("btnSave"))->click();
+    env.messages.expectPath(QDir::current().filePath(S("window.csv")), S("CSV file (*.csv)"));
+    window.findChild<QPushButton *>(S("btnSave"))->click();
 
     ASSERT_EQ(exportWithCli(S("recap"), S("txt"), S("cli.txt")).status, 0);
     EXPECT_EQ(bytesOf(S("cli.txt")), bytesOf(S("window.txt")));
@@ -225,6 +228,12 @@ TEST_F(CliExport, TheRecapIsByteForByteTheWindowsExport)
                   .status,
               0);
     EXPECT_EQ(bytesOf(S("cli.htm")), bytesOf(S("window.htm")));
+    ASSERT_EQ(cli({S("export"), S("recap"), S("--pool"), QString::number(pool), S("--week"), S("1"), S("--format"),
+                   S("csv"), S("-o"), S("cli.csv")})
+                  .status,
+              0);
+    EXPECT_EQ(bytesOf(S("cli.csv")), bytesOf(S("window.csv")));
+    EXPECT_GT(bytesOf(S("cli.csv")).size(), 200);
     ASSERT_EQ(cli({S("export"), S("recap"), S("--pool"), QString::number(pool), S("--week"), S("1"), S("--format"),
                    S("pdf"), S("-o"), S("cli.pdf")})
                   .status,
@@ -247,7 +256,7 @@ TEST_F(CliExport, TheRecapIsByteForByteTheWindowsExport)
     EXPECT_EQ(pages(run(S("pdfinfo"), {S("cli.pdf")})), pages(run(S("pdfinfo"), {S("window.pdf")})));
 }
 
-TEST_F(CliExport, StatisticsOverallAndAPlayersPicksMatchTheirWindows)
+TEST_F(CliExport, StatisticsOverallStandingsAndAPlayersPicksMatchTheirWindows)
 {
     {
         env.globals.ShowOverallStats = false;
@@ -262,6 +271,12 @@ TEST_F(CliExport, StatisticsOverallAndAPlayersPicksMatchTheirWindows)
         overall.show();
         env.messages.expectPath(QDir::current().filePath(S("overall.htm")), S("HTML file (*.htm)"));
         overall.findChild<QPushButton *>(S("btnSave"))->click();
+    }
+    {
+        TfrmStandings standings(env.ctx);
+        standings.show();
+        env.messages.expectPath(QDir::current().filePath(S("standings.csv")), S("CSV file (*.csv)"));
+        standings.findChild<QPushButton *>(S("btnSave"))->click();
     }
     QString alias;
     {
@@ -282,6 +297,11 @@ TEST_F(CliExport, StatisticsOverallAndAPlayersPicksMatchTheirWindows)
                   .status,
               0);
     EXPECT_EQ(bytesOf(S("cli-overall.htm")), bytesOf(S("overall.htm")));
+    ASSERT_EQ(cli({S("export"), S("standings"), S("--pool"), QString::number(pool), S("--format"), S("csv"), S("-o"),
+                   S("cli-standings.csv")})
+                  .status,
+              0);
+    EXPECT_EQ(bytesOf(S("cli-standings.csv")), bytesOf(S("standings.csv")));
     ASSERT_EQ(cli({S("export"), S("picks"), S("--pool"), QString::number(pool), S("--week"), S("1"), S("--player"),
                    alias, S("--format"), S("txt"), S("-o"), S("cli-picks.txt")})
                   .status,

@@ -194,7 +194,7 @@ TEST_F(PickSheetTest, EmailAttachesThePdfWithTheFourBodyLines)
         d.reject();
     });
     child<QPushButton>(&form, S("btnEmail"))->click();
-    EXPECT_EQ(subject, S("Week 1 Pick Sheet"));
+    EXPECT_EQ(subject, S("Friday Picks - Week 1 Pick Sheet"));
     EXPECT_EQ(body.split(QLatin1Char('\n')),
               (QStringList{S("See attached pick sheet"),
                            S("To make picks online - please go to ") + kSite + S(" and click the Pool Members link."),

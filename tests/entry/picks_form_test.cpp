@@ -68,6 +68,7 @@ TEST_F(PicksTest, IncompletePicksAnsweredNoMarkTheGapsAndKeepThePlayer)
 
     env.messages.expectQuestion(kIncomplete, false);
     QTest::keyClick(players(form), Qt::Key_Down);
+    EXPECT_EQ(env.messages.boxes().last().defaultButton, BoxButton::No) << "Enter keeps the picks being entered";
     EXPECT_EQ(players(form)->currentText(), S("Ace")) << "the list goes back to the player shown";
     EXPECT_EQ(child<QComboBox>(&form, S("cbWeek"))->currentText(), S("Week 1"));
     EXPECT_EQ(textColour(form.rowLabel(14)), QColor(Qt::red));
@@ -185,6 +186,8 @@ TEST_F(PicksTest, ResetRemovesTheWeeksRowsUpToTheTieBreaker)
     env.messages.expectQuestion(S("Current picks will be erased, continue?"), false);
     button(form, "btnReset")->click();
     EXPECT_EQ(pickCount(blitz, 1), 16);
+    EXPECT_EQ(env.messages.boxes().last().icon, BoxIcon::Warning);
+    EXPECT_EQ(env.messages.boxes().last().defaultButton, BoxButton::No);
 
     env.messages.expectQuestion(S("Current picks will be erased, continue?"), true);
     button(form, "btnReset")->click();
@@ -353,6 +356,74 @@ TEST_F(PicksTest, PdfExportRendersThePicksReport)
     EXPECT_TRUE(content.contains(S("Week 1 Picks Report - Ace"))) << content.toStdString();
     EXPECT_TRUE(content.contains(S("Town27 Team27")));
     EXPECT_EQ(pickCount(ace, 1), 0) << "export saves nothing";
+}
+
+} // namespace
+
+namespace {
+
+// One CSV record of a line (quoted fields with commas and doubled quotes).
+QStringList csvFields(const QString &line)
+{
+    QStringList fields{QString()};
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted && c == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"'))
+            fields.last() += line[++i];
+        else if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (c == QLatin1Char(',') && !quoted)
+            fields << QString();
+        else
+            fields.last() += c;
+    }
+    return fields;
+}
+
+// The CSV export holds the text export's game rows, one field per column, and
+// the team picked; results read "Correct", "Incorrect" or "Push" in words.
+TEST_F(PicksTest, CsvExportHasTheTextRowsAndThePick)
+{
+    LeagueBuilder &b = env.builder();
+    b.pick(S("NFL"), ace, 1, 1, team(1));
+    b.pick(S("NFL"), ace, 1, 2, team(4));
+    b.pick(S("NFL"), ace, 1, 4, team(7));
+    open(1);
+    TfrmPicks form(env.ctx);
+    form.show();
+    QTest::keyClick(players(form), Qt::Key_Up);
+    ASSERT_EQ(players(form)->currentText(), S("Ace"));
+
+    const QString text = QDir::current().absoluteFilePath(S("picks.txt"));
+    const QString csv = QDir::current().absoluteFilePath(S("picks.csv"));
+    env.messages.expectPath(text, S("Text file (*.txt)"));
+    button(form, "BitBtn1")->click();
+    env.messages.expectPath(csv, S("CSV file (*.csv)"));
+    button(form, "BitBtn1")->click();
+    EXPECT_TRUE(env.messages.allUsed());
+
+    const QStringList lines = fileLines(text).mid(5, 14);
+    QStringList records = fileLines(csv);
+    ASSERT_EQ(records.size(), 1 + 14);
+    EXPECT_EQ(records[0], S("Date/Result,Away,Home,Pick"));
+    for (int r = 0; r < lines.size(); ++r) {
+        SCOPED_TRACE(r);
+        const QString &l = lines[r];
+        const QStringList fields = csvFields(records[r + 1]);
+        ASSERT_EQ(fields.size(), 4);
+        EXPECT_EQ(fields[0], l.mid(0, 25).trimmed());
+        EXPECT_EQ(fields[1], l.mid(25, 32).trimmed());
+        EXPECT_EQ(fields[2], l.mid(25 + 32 + 7, 32).trimmed());
+    }
+    EXPECT_EQ(csvFields(records[1]),
+              (QStringList{S("Correct (24 - 17)"), S("Town01 Team01"), S("Town02 Team02  by 3.5"), team(1)}));
+    EXPECT_EQ(csvFields(records[2]).value(0), S("Push (17 - 10)"));
+    EXPECT_EQ(csvFields(records[2]).value(3), team(4));
+    EXPECT_TRUE(records[3].startsWith(S("\"Sun, Sep 8"))) << "an unplayed game's date, quoted for its comma";
+    EXPECT_EQ(csvFields(records[3]).value(3), QString()) << "no pick for game 3";
+    EXPECT_EQ(csvFields(records[4]).value(0), S("Incorrect (3 - 20)"));
+    EXPECT_EQ(csvFields(records[4]).value(3), team(7));
 }
 
 } // namespace

@@ -101,7 +101,7 @@ TEST(PoolService, AnswersArriveWhole)
     auto ws = GetPoolService(service.endpoint());
     const QueryBean b = ws->GetScores(QStringLiteral("NFL"), 3);
     ASSERT_EQ(b.rowCount(), 1);
-    EXPECT_EQ(b.text(0, 6), QStringLiteral("24"));
+    EXPECT_EQ(b.text(0, 6), QStringLiteral("24.0"));
     EXPECT_EQ(b.integer(0, 2), 1);
     EXPECT_DOUBLE_EQ(b.number(0, 9), 3.5);
     EXPECT_EQ(b.columnList, scores.columnList);

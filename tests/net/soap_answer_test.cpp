@@ -53,7 +53,9 @@ QByteArray envelope(const QByteArray &body)
 
 TEST(SoapAnswer, RecordsReadTheSameInEveryFormOfTheDialect)
 {
-    const QStringList expected = {QStringLiteral("NFL|1|1|DAL|24|3.5"), QStringLiteral("NFL|1|2|<null>|0|-2.5"),
+    // Numbers keep the lexical form they travel in (the engine writes "24.0").
+    const QStringList expected = {QStringLiteral("NFL|1.0|1.0|DAL|24.0|3.500000"),
+                                  QStringLiteral("NFL|1.0|2.0|<null>|0.0|-2.500000"),
                                   QStringLiteral(" NYG |1|3|True|<null>|2026-09-13 13:00:00")};
     struct Case {
         const char *name;
@@ -72,7 +74,8 @@ TEST(SoapAnswer, RecordsReadTheSameInEveryFormOfTheDialect)
         const QueryBean b = readQueryBeanAnswer(service.answerBody(QStringLiteral("GetScores")), QStringLiteral("GetScores"));
         EXPECT_EQ(b.columnList, scheduleRows().columnList) << c.name;
         EXPECT_EQ(texts(b), expected) << c.name;
-        EXPECT_EQ(b.data[0][4].typeId(), QMetaType::Double) << c.name;
+        EXPECT_DOUBLE_EQ(b.number(0, 4), 24.0) << c.name;
+        EXPECT_EQ(b.integer(0, 1), 1) << c.name;
         EXPECT_EQ(b.integer(2, 2), 3) << c.name;
         EXPECT_DOUBLE_EQ(b.number(1, 5), -2.5) << c.name;
     }
@@ -118,12 +121,13 @@ TEST(SoapAnswer, ValuesTypedFromXsiType)
         QVariant expected;
         const char *text;
     } cases[] = {
-        {"<v xsi:type=\"xsd:int\">24</v>", qlonglong(24), "24"},
-        {"<v xsi:type=\"soapenc:long\">-9000000000</v>", qlonglong(-9000000000LL), "-9000000000"},
-        {"<v xsi:type=\"xsd:double\">24.0</v>", 24.0, "24"},
-        {"<v xsi:type=\"soapenc:double\">12.50</v>", 12.5, "12.5"},
-        {"<v xsi:type=\"xsd:float\">1.0E2</v>", 100.0, "100"},
-        {"<v xsi:type=\"xsd:decimal\">0.1</v>", 0.1, "0.1"},
+        // Numbers are checked against their type and kept as they were written.
+        {"<v xsi:type=\"xsd:int\">24</v>", QStringLiteral("24"), "24"},
+        {"<v xsi:type=\"soapenc:long\"> -9000000000 </v>", QStringLiteral("-9000000000"), "-9000000000"},
+        {"<v xsi:type=\"xsd:double\">24.0</v>", QStringLiteral("24.0"), "24.0"},
+        {"<v xsi:type=\"soapenc:double\">12.50</v>", QStringLiteral("12.50"), "12.50"},
+        {"<v xsi:type=\"xsd:float\">1.0E2</v>", QStringLiteral("1.0E2"), "1.0E2"},
+        {"<v xsi:type=\"xsd:decimal\">0.1</v>", QStringLiteral("0.1"), "0.1"},
         {"<v xsi:type=\"xsd:boolean\">false</v>", false, "False"},
         {"<v xsi:type=\"xsd:string\">  spaced  </v>", QStringLiteral("  spaced  "), "  spaced  "},
         {"<v>untyped 5</v>", QStringLiteral("untyped 5"), "untyped 5"},
@@ -159,7 +163,7 @@ TEST(SoapAnswer, BooleanAndAnyResultsInlineOrByReference)
                   QVariant(QStringLiteral("deleted")));
         service.answerValue(QStringLiteral("DeletePool"), QVariantList{1.0, QStringLiteral("x")});
         EXPECT_EQ(readAnyAnswer(service.answerBody(QStringLiteral("DeletePool")), QStringLiteral("DeletePool")),
-                  QVariant(QVariantList{1.0, QStringLiteral("x")}));
+                  QVariant(QVariantList{QStringLiteral("1.0"), QStringLiteral("x")}));
     }
     // An untyped boolean result.
     EXPECT_TRUE(readBooleanAnswer(envelope("<ns1:AddPicksResponse><r>1</r></ns1:AddPicksResponse>"), QStringLiteral("AddPicks")));

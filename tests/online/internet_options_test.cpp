@@ -48,12 +48,12 @@ TEST(InternetOptions, OpensWithTheStoredValuesOrTheDefaults)
     QStringList groups;
     for (auto *g : fresh.findChildren<QGroupBox *>())
         groups << g->title();
-    EXPECT_EQ(groups, (QStringList{S(" Server Information "), S(" Local Information ")}));
+    EXPECT_EQ(groups, (QStringList{S(" Server Information "), S(" Local Information "), S(" Pool Service ")}));
     QStringList labels;
     for (auto *l : fresh.findChildren<QLabel *>())
         labels << l->text();
     EXPECT_EQ(labels, (QStringList{S("&Outgoing mail (SMTP):"), S("&User ID: "), S("Pass&word: "), S("&Port:"),
-                                   S("&Name: "), S("&EMail Address: ")}));
+                                   S("&Name: "), S("&EMail Address: "), S("Pool service &address:")}));
     EXPECT_EQ(child<QPushButton>(fresh, "btnOk")->text(), S("&Close"));
     EXPECT_EQ(child<QPushButton>(fresh, "btnOk")->statusTip(), S("Close current screen"));
     fresh.show();

@@ -20,7 +20,8 @@ public:
     QString startError() const { return m_error; }
 
     // The messages received so far, in order: mail_from, rcpt_tos, headers
-    // ([name, value] pairs), subject, from, body, attachments, login.
+    // ([name, value] pairs, unfolded), raw_headers (the header block as sent),
+    // subject, from, body, attachments, login.
     QList<QJsonObject> received() const;
     // The decoded attachment of message `n` (1-based).
     QByteArray attachment(int n) const;

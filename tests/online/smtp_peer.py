@@ -6,12 +6,13 @@ Prints "READY <port>" once it accepts connections. Each message it receives is
 written to OUTDIR as N.json (envelope, headers, decoded body) and, when it has
 one, N.attachment (the attachment's decoded bytes). With LOGIN and PASSWORD it
 offers AUTH (over the plain connection, as a server on this machine may) and
-accepts only that pair.
+accepts only that pair. It refuses every recipient nobody@... as unknown.
 """
 import email
 import email.policy
 import json
 import os
+import re
 import socket
 import sys
 
@@ -24,6 +25,13 @@ class Handler:
         self.outdir = outdir
         self.count = 0
 
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        # A mailbox that does not exist here, for the tests of refused recipients.
+        if address.startswith("nobody@"):
+            return "550 5.1.1 No such user here"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
     async def handle_DATA(self, server, session, envelope):
         self.count += 1
         raw = envelope.original_content or envelope.content
@@ -33,6 +41,8 @@ class Handler:
             "mail_from": envelope.mail_from,
             "rcpt_tos": envelope.rcpt_tos,
             "headers": [[k, str(v)] for k, v in msg.items()],
+            # The header block as it arrived, folded lines and all.
+            "raw_headers": re.split(rb"\r?\n\r?\n", raw, 1)[0].decode("utf-8", "replace"),
             "subject": str(msg.get("Subject", "")),
             "from": str(msg.get("From", "")),
             "body": body.get_content() if body is not None else "",

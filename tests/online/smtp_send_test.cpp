@@ -37,6 +37,15 @@ QStringList headerNames(const QJsonObject &m)
     return out;
 }
 
+QString header(const QJsonObject &m, const char *name)
+{
+    for (const QJsonValue &h : m.value(S("headers")).toArray()) {
+        if (h.toArray().at(0).toString().compare(S(name), Qt::CaseInsensitive) == 0)
+            return h.toArray().at(1).toString();
+    }
+    return QString();
+}
+
 QString status(QWidget &w)
 {
     return w.findChild<QLabel *>(S("lblStatus"))->text();
@@ -74,7 +83,7 @@ TEST(SmtpSend, SendsTheReportToTheCheckedPlayersAsBlindCopies)
     EXPECT_EQ(m.value(S("mail_from")).toString(), S("admin@example.com"));
     EXPECT_EQ(strings(m.value(S("rcpt_tos"))), (QStringList{S("lee@example.com"), S("sam@example.com")}));
     EXPECT_FALSE(headerNames(m).contains(S("bcc"))) << "blind copies stay in the envelope";
-    EXPECT_FALSE(headerNames(m).contains(S("to")));
+    EXPECT_EQ(header(m, "to"), S("admin@example.com")) << "everyone a blind copy: addressed to the sender";
     EXPECT_FALSE(headerNames(m).contains(S("cc")));
     EXPECT_EQ(m.value(S("subject")).toString(), S("Week 1 Recap"));
     EXPECT_EQ(m.value(S("from")).toString(), S("Pat - Friday Picks <admin@example.com>"));
@@ -112,14 +121,12 @@ TEST(SmtpSend, HeaderValuesLoseLineBreaksAndNonAsciiIsEncoded)
     m.attachmentPath = file.fileName();
     QStringList statuses;
     smtp.onStatus = [&](const QString &s) { statuses << s; };
-    // Joined into one line the first address is no address at all: the server
-    // refuses it and nothing is sent to anyone.
-    EXPECT_FALSE(smtp.send(m));
-    EXPECT_TRUE(smtp.lastStatus().startsWith(S("501"))) << smtp.lastStatus().toStdString();
-    EXPECT_TRUE(peer.received().isEmpty());
-
-    m.recipients.removeFirst();
+    // The first address is no address at all: it is left out and the others
+    // still get the message.
     ASSERT_TRUE(smtp.send(m)) << smtp.lastStatus().toStdString();
+    EXPECT_EQ(smtp.skipped(), QStringList{m.recipients[0].address});
+    EXPECT_EQ(statuses.first(), S("Left out \"pat@example.comRCPT TO:<evil@example.com>\": not a usable address"));
+    ASSERT_EQ(peer.received().size(), 1);
     const QJsonObject got = peer.received().last();
     EXPECT_EQ(strings(got.value(S("rcpt_tos"))), (QStringList{S("sam@example.com")}));
     EXPECT_EQ(got.value(S("subject")).toString(), S("Week 1Bcc: evil@example.com Recap ü"));
@@ -237,6 +244,148 @@ TEST(SmtpSend, OnlyLoopbackNamesCountAsThisMachine)
         EXPECT_TRUE(SmtpClient::isLocalHost(S(local))) << local;
     for (const char *remote : {"mail.example.com", "10.0.0.1", "128.0.0.1", "::2", "localhost.example.com", ""})
         EXPECT_FALSE(SmtpClient::isLocalHost(S(remote))) << remote;
+}
+
+TEST(SmtpSend, AnUnusableAddressIsLeftOutByNameAndTheOthersGetTheMail)
+{
+    MailFixture f;
+    SmtpPeer peer;
+    REQUIRE_PEER(peer);
+    f.env.globals.HostName = S("127.0.0.1");
+    f.env.globals.PortID = peer.port();
+    f.writeAttachment();
+    const char *unusable[] = {"sam@example.com\r\nRCPT TO:<evil@example.com>",
+                              "sam@example.com\nBcc: evil@example.com",
+                              "<sam@example.com>",
+                              "sam@example.com>",
+                              "sam@example.com,evil@example.com",
+                              "sam@example.com;evil@example.com",
+                              "sam @example.com",
+                              "sam@example.com\tevil@example.com",
+                              "sam.example.com"};
+    int sent = 0;
+    for (const char *address : unusable) {
+        SCOPED_TRACE(address);
+        Statement st = f.env.dm.db.prepare(S("UPDATE \"Players\" SET \"Email\" = ? WHERE \"Alias\" = 'Sam'"));
+        st.bind(1, S(address));
+        st.step();
+        auto w = f.openWindow();
+        MailFixture::check(*w, 0); // Lee
+        MailFixture::check(*w, 2); // Sam
+        const QString sam = MailFixture::list(*w)->item(2)->text();
+        f.env.messages.expect(BoxKind::Information,
+                              S("Email successfully sent, but not to:\n\n") + sam + S(": the address is not usable"));
+        MailFixture::button(*w, "btnSend")->click();
+        ASSERT_EQ(peer.received().size(), ++sent);
+        EXPECT_EQ(strings(peer.received().last().value(S("rcpt_tos"))), QStringList{S("lee@example.com")});
+        EXPECT_EQ(status(*w), S("Email successfully sent"));
+
+        // Sam alone: nothing goes out, and the window says why.
+        MailFixture::check(*w, 0, false);
+        f.env.messages.expect(BoxKind::Warning,
+                              S("Nothing was sent: no checked player has a usable e-mail address.\n\n") + sam +
+                                  S(": the address is not usable"));
+        MailFixture::button(*w, "btnSend")->click();
+        EXPECT_EQ(peer.received().size(), sent);
+    }
+}
+
+TEST(SmtpSend, ARecipientTheServerRefusesIsNamedAndTheOthersGetTheMail)
+{
+    MailFixture f;
+    SmtpPeer peer;
+    REQUIRE_PEER(peer);
+    f.env.globals.HostName = S("127.0.0.1");
+    f.env.globals.PortID = peer.port();
+    f.writeAttachment();
+    Statement st =
+        f.env.dm.db.prepare(S("UPDATE \"Players\" SET \"Email\" = 'nobody@example.com' WHERE \"Alias\" = 'Sam'"));
+    st.step();
+    auto w = f.openWindow();
+    MailFixture::check(*w, 0); // Lee
+    MailFixture::check(*w, 2); // Sam, unknown to the server
+    f.env.messages.expect(BoxKind::Information, S("Email successfully sent, but not to:\n\n"
+                                                  "Sam (nobody@example.com): 550 5.1.1 No such user here"));
+    MailFixture::button(*w, "btnSend")->click();
+    ASSERT_EQ(peer.received().size(), 1);
+    EXPECT_EQ(strings(peer.received().last().value(S("rcpt_tos"))), QStringList{S("lee@example.com")});
+
+    // Nobody left to send to: the send fails with the server's reply.
+    MailFixture::check(*w, 0, false);
+    f.env.messages.expectQuestion(kFailure.arg(S("550 5.1.1 No such user here")), false);
+    MailFixture::button(*w, "btnSend")->click();
+    EXPECT_EQ(peer.received().size(), 1);
+}
+
+TEST(SmtpSend, EveryMessageIsDatedNumberedAddressedAndFolded)
+{
+    SmtpPeer peer;
+    REQUIRE_PEER(peer);
+    SmtpClient smtp;
+    smtp.host = S("127.0.0.1");
+    smtp.port = peer.port();
+    MailMessage m;
+    m.fromAddress = S("admin@example.com");
+    m.fromName = S("Pat - Friday Picks");
+    m.bodyLines = {S("Body")};
+    m.recipients = {{S("sam@example.com"), QString(), MailRecipient::Kind::BlindCopy}};
+    const QString longWord = QString(120, QLatin1Char('x'));
+    const QString subjects[] = {
+        S("Friday Picks - Week 3 Recap"),
+        S("Office Pool of the Riverside Bowling and Social Club 2026 - Week 17 Recap with a long tail of words"),
+        S("Zoë's Pool für alle Freunde und Nachbarn aus der Straße 2026 - Week 3 Recap ü ü ü ü ü"),
+        S("Pool ") + longWord + S(" - Statistics"),
+    };
+    QStringList ids;
+    for (const QString &subject : subjects) {
+        SCOPED_TRACE(subject.toStdString());
+        m.subject = subject;
+        ASSERT_TRUE(smtp.send(m)) << smtp.lastStatus().toStdString();
+        const QJsonObject got = peer.received().last();
+        EXPECT_EQ(got.value(S("subject")).toString(), subject) << "unfolded, the subject is whole";
+        EXPECT_FALSE(header(got, "date").isEmpty());
+        EXPECT_EQ(header(got, "to"), S("admin@example.com"));
+        const QString id = header(got, "message-id");
+        EXPECT_TRUE(id.startsWith(QLatin1Char('<')) && id.endsWith(S("@example.com>"))) << id.toStdString();
+        ids << id;
+        // The lines of the fields this program writes (the MIME fields are
+        // the transfer library's), continuation lines included.
+        bool ours = false;
+        for (const QString &line : got.value(S("raw_headers")).toString().split(S("\r\n"))) {
+            if (!line.startsWith(QLatin1Char(' ')) && !line.startsWith(QLatin1Char('\t')))
+                ours = QStringList({S("date"), S("message-id"), S("from"), S("to"), S("subject")})
+                           .contains(line.section(QLatin1Char(':'), 0, 0).toLower());
+            if (ours) {
+                EXPECT_LE(line.size(), 78) << line.toStdString();
+            }
+        }
+    }
+    ids.removeDuplicates();
+    EXPECT_EQ(ids.size(), 4) << "each message has its own id";
+}
+
+TEST(SmtpSend, FoldingBreaksOnlyBeforeBlanksAndKeepsLongWordsWhole)
+{
+    const struct {
+        const char *line;
+        const char *folded;
+    } cases[] = {
+        {"Subject: short", "Subject: short"},
+        {"Subject: aaaaaaaaaa bbbbbbbbbb cccccccccc dddddddddd eeeeeeeeee ffffffffff gggggggggg hhhhhhhhhh",
+         "Subject: aaaaaaaaaa bbbbbbbbbb cccccccccc dddddddddd eeeeeeeeee ffffffffff\r\n gggggggggg hhhhhhhhhh"},
+        {"Subject: "
+         "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx tail",
+         "Subject: "
+         "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\r\n tail"},
+        // Only blanks after the last place to fold: a continuation line must hold more.
+        {"Subject: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa                    ",
+         "Subject: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa                    "},
+    };
+    for (const auto &c : cases) {
+        const QString folded = SmtpClient::foldHeader(S(c.line));
+        EXPECT_EQ(folded, S(c.folded));
+        EXPECT_EQ(QString(folded).remove(S("\r\n")), S(c.line)) << "unfolding gives the line back";
+    }
 }
 
 } // namespace

@@ -106,7 +106,7 @@ WebSynchContext SynchFixture::context()
 {
     const QUrl endpoint = service.endpoint();
     return WebSynchContext{env.dm, env.messages, nullptr, [endpoint] { return GetPoolService(endpoint); },
-                           loginPage, S("1.0.0.1")};
+                           loginPage, S("1.0.0.1"), {}};
 }
 
 void SynchFixture::accountKnown()

@@ -32,7 +32,8 @@ TEST(EmailHandOver, FillsTheWindowAndWritesThePdfBesideTheProgram)
         env.runner.expect([&](QDialog &d) {
             EXPECT_EQ(d.objectName(), S("frmEmailList"));
             EXPECT_EQ(d.parentWidget(), &owner);
-            EXPECT_EQ(d.findChild<QLineEdit *>(S("edtSubject"))->text(), S("Week 1 Recap"));
+            EXPECT_EQ(d.findChild<QLineEdit *>(S("edtSubject"))->text(), S("Friday Picks - Week 1 Recap"))
+                << "the pool's title goes first";
             EXPECT_EQ(d.findChild<QPlainTextEdit *>(S("memoBody"))->toPlainText(), S("See attached recap report"));
             EXPECT_EQ(static_cast<TfrmEmailList &>(d).attachmentFileName(), S("Week 1 Recap.pdf"));
             EXPECT_EQ(d.findChild<QListWidget *>(S("chklbEmailList"))->item(0)->text(), S("Pat (pat@example.com)"));

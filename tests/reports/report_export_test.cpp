@@ -115,6 +115,7 @@ TEST(Export, NameWithoutExtensionTakesTheFiltersAndAsksBeforeReplacing)
                                 false);
     EXPECT_EQ(exportReport(env.ctx, nullptr, recapSpec(S("Pat"))).format, ExportFormat::None);
     EXPECT_EQ(readAll(base + S(".txt")), QByteArray("old"));
+    EXPECT_EQ(env.messages.boxes().last().defaultButton, BoxButton::No) << "replacing a file is not the default";
 
     env.messages.expectPath(base, S("HTML file (*.htm)"));
     EXPECT_EQ(exportReport(env.ctx, nullptr, recapSpec(S("Pat"))).path, base + S(".htm"));
@@ -123,6 +124,29 @@ TEST(Export, NameWithoutExtensionTakesTheFiltersAndAsksBeforeReplacing)
     env.messages.expectPath(QDir::current().filePath(S("plain")));
     EXPECT_EQ(chooseExportFile(env.ctx, nullptr, S("Save pick sheet"), S("x")).path,
               QDir::current().filePath(S("plain.txt")));
+}
+
+TEST(Export, TheProposedNameIsCleanedOfFoldersAndControlCharacters)
+{
+    const struct {
+        const char *name;
+        const char *proposed;
+    } cases[] = {
+        {"Week 1 Recap", "Week 1 Recap"},
+        {"../../.ssh/authorized_keys Recap", ".._.._.ssh_authorized_keys Recap"},
+        {"Week 1/2 Pick Sheet", "Week 1_2 Pick Sheet"},
+        {"C:\\Wk\\1 Recap", "C:_Wk_1 Recap"},
+        {"Week\t1\r\n Recap", "Week_1__ Recap"},
+        {"Week\u2028One\u200e Statistics", "Week_One_ Statistics"},
+        {"..", "__"},
+        {"Overall Player Ranking", "Overall Player Ranking"},
+    };
+    TestEnv env;
+    for (const auto &c : cases) {
+        env.messages.expectPath(QString());
+        chooseExportFile(env.ctx, nullptr, S("Save recap sheet"), S(c.name));
+        EXPECT_EQ(env.messages.lastStartPath, S(c.proposed)) << c.name;
+    }
 }
 
 TEST(Export, CancelWritesNothingAndAWriteFailureShowsAnError)
@@ -138,6 +162,55 @@ TEST(Export, CancelWritesNothingAndAWriteFailureShowsAnError)
         exportReport(env.ctx, nullptr, recapSpec(S("Pat")));
         EXPECT_TRUE(env.messages.texts().last().contains(S("no/such/dir"))) << filter;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Export, CsvFieldsAreQuotedOnlyWhenTheyMustBe)
+{
+    const struct {
+        const char *field;
+        const char *written;
+    } cases[] = {
+        {"Ace", "Ace"},
+        {"", ""},
+        {"  7 - 20", "  7 - 20"},
+        {"Smith, Jo", "\"Smith, Jo\""},
+        {"The \"Hawks\"", "\"The \"\"Hawks\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"cr\rhere", "\"cr\rhere\""},
+        {"semi;colon", "semi;colon"},
+        {"Pts\u00b9", "Pts\u00b9"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(csvRecord({S(c.field)}), S(c.written)) << c.field;
+    EXPECT_EQ(csvRecord({S("a"), S(""), S("b,c")}), S("a,,\"b,c\""));
+}
+
+TEST(Export, CsvIsOfferedOnlyWithRowsAndWrittenWithABomAndCrLf)
+{
+    TestEnv env;
+    ExportSpec job = recapSpec(S("Pat"));
+    job.csvRows = [] { return QList<QStringList>{{S("Player"), S("Pts\u00b9")}, {S("Lee, Pat"), S("12")}}; };
+    const QString typed = QDir::current().filePath(S("Week 1 Recap"));
+    env.messages.expectPath(typed, S("CSV file (*.csv)"));
+    EXPECT_EQ(exportReport(env.ctx, nullptr, job).format, ExportFormat::Csv);
+    EXPECT_EQ(env.messages.lastFilters,
+              S("HTML file (*.htm);;Text file (*.txt);;Adobe Acrobat (*.pdf);;CSV file (*.csv)"));
+    EXPECT_EQ(readAll(typed + S(".csv")), QByteArray("\xEF\xBB\xBFPlayer,Pts\xC2\xB9\r\n\"Lee, Pat\",12\r\n"));
+
+    // The same rows written without a dialog, as an export from a shell does.
+    const QString direct = QDir::current().filePath(S("direct.csv"));
+    writeExport(job, ExportFormat::Csv, direct);
+    EXPECT_EQ(readAll(direct), readAll(typed + S(".csv")));
+
+    // Without CSV rows a typed ".csv" name is not taken as CSV.
+    const QString plain = QDir::current().filePath(S("plain.csv"));
+    env.messages.expectPath(plain);
+    EXPECT_EQ(exportReport(env.ctx, nullptr, recapSpec(S("Pat"))).format, ExportFormat::Html);
+    EXPECT_EQ(env.messages.lastFilters, S("HTML file (*.htm);;Text file (*.txt);;Adobe Acrobat (*.pdf)"));
 }
 
 } // namespace

@@ -85,10 +85,12 @@ TEST_F(GameEditor, TeamListsCarryTheIdentifiersAndSelectTheGamesTeams)
         EXPECT_EQ(editor.cbAwayTeam->currentText(), S("Harbor Gulls"));
         EXPECT_EQ(editor.cbHomeTeam->currentText(), S("Metro Hawks"));
 
-        editor.cbAwayTeam->setCurrentIndex(3);
-        editor.cbAwayTeamChange(3);
+        editor.cbAwayTeam->setCurrentIndex(2);
+        editor.cbAwayTeamChange(2);
         EXPECT_TRUE(editor.btnCancel->isEnabled());
-        EXPECT_EQ(env.dm.tblSchedule.text(S("AwayTeam")), S("RIV"));
+        EXPECT_EQ(env.dm.tblSchedule.text(S("AwayTeam")), S("MET"));
+        editor.cbHomeTeam->setCurrentIndex(1);
+        editor.cbHomeTeamChange(1);
         QTest::mouseClick(editor.btnNext, Qt::LeftButton); // stores and shows game 2
         EXPECT_EQ(editor.cbAwayTeam->currentText(), S("River Bears"));
         EXPECT_EQ(editor.cbHomeTeam->currentText(), S("Capital Foxes"));
@@ -99,8 +101,65 @@ TEST_F(GameEditor, TeamListsCarryTheIdentifiersAndSelectTheGamesTeams)
         QTest::mouseClick(editor.btnClose, Qt::LeftButton);
     });
     QTest::mouseClick(window->btnGameEdit, Qt::LeftButton);
-    EXPECT_EQ(storedGame(1), S("1|1|RIV|MET|2026-09-13 13:00:00"));
+    EXPECT_EQ(storedGame(1), S("1|1|MET|HAR|2026-09-13 13:00:00"));
     EXPECT_EQ(storedGame(2), S("1|2|RIV|CAP|2026-09-13 16:25:00"));
+}
+
+TEST_F(GameEditor, ANewGameShowsNoTeamUntilOneIsChosenAndNeedsTwoFreeTeams)
+{
+    env.builder().team(S("NFL"), S("SUN"), S("Sun"), S("Rays")).team(S("NFL"), S("WIN"), S("Wind"), S("Gusts"));
+    env.runner.expect([this](QDialog &d) {
+        auto &editor = dynamic_cast<TfrmGame &>(d);
+        QTest::mouseClick(editor.btnNew, Qt::LeftButton); // game 3, stored at once without teams
+        EXPECT_EQ(env.dm.tblSchedule.integer(S("Game")), 3);
+        EXPECT_EQ(editor.cbAwayTeam->currentIndex(), -1) << "no team is shown that the game does not have";
+        EXPECT_EQ(editor.cbHomeTeam->currentIndex(), -1);
+        EXPECT_TRUE(editor.cbAwayTeam->currentText().isEmpty());
+
+        // Leaving a game without its teams is refused.
+        env.messages.expect(BoxKind::Error, S("Error: Away Team and Home Team are required!"));
+        QTest::mouseClick(editor.btnClose, Qt::LeftButton);
+        EXPECT_TRUE(editor.isVisible());
+
+        const struct {
+            int away, home;
+            const char *refusal;
+        } cases[] = {
+            {4, 4, "Error: Away Team and Home Team must be two different teams!"},
+            {4, 3, "Error: Team \"RIV\" already plays in game 2 of this week!"},
+            {1, 5, "Error: Team \"HAR\" already plays in game 1 of this week!"},
+        };
+        for (const auto &c : cases) {
+            editor.cbAwayTeam->setCurrentIndex(c.away);
+            editor.cbAwayTeamChange(c.away);
+            editor.cbHomeTeam->setCurrentIndex(c.home);
+            editor.cbHomeTeamChange(c.home);
+            env.messages.expect(BoxKind::Error, S(c.refusal));
+            QTest::mouseClick(editor.btnClose, Qt::LeftButton);
+            EXPECT_TRUE(env.dm.tblSchedule.isEditing()) << c.refusal;
+            EXPECT_EQ(storedGame(3), S("1|3|||2026-09-13 16:25:00")) << c.refusal;
+        }
+        editor.cbHomeTeam->setCurrentIndex(5);
+        editor.cbHomeTeamChange(5);
+        editor.cbAwayTeam->setCurrentIndex(4);
+        editor.cbAwayTeamChange(4);
+        QTest::mouseClick(editor.btnClose, Qt::LeftButton);
+    });
+    QTest::mouseClick(window->btnGameEdit, Qt::LeftButton);
+    EXPECT_EQ(storedGame(3), S("1|3|SUN|WIN|2026-09-13 16:25:00"));
+    EXPECT_TRUE(env.messages.allUsed());
+}
+
+TEST_F(GameEditor, ANewGameLeftWithoutTeamsIsNotKept)
+{
+    env.runner.expect([](QDialog &d) {
+        auto &editor = dynamic_cast<TfrmGame &>(d);
+        QTest::mouseClick(editor.btnNew, Qt::LeftButton);
+        editor.reject();
+    });
+    QTest::mouseClick(window->btnGameEdit, Qt::LeftButton);
+    EXPECT_EQ(tableRows(env.dm.db, S("Schedule"), {S("Game"), S("AwayTeam"), S("HomeTeam")}),
+              (QStringList{S("1|HAR|MET"), S("2|RIV|CAP")}));
 }
 
 TEST_F(GameEditor, DateAndTimeEditsCalendarAndSpinnerSetTheKickOff)
@@ -147,6 +206,8 @@ TEST_F(GameEditor, ATimeTypedBeforeTheDateWaitsForIt)
         QTest::mouseClick(editor.spnTime->btnUp, Qt::LeftButton);
         EXPECT_EQ(editor.edtTime->text(), S("7:35 PM"));
         type(editor.edtDate, S("11/26/26"));
+        editor.cbAwayTeamChange(0);
+        editor.cbHomeTeamChange(1);
         QTest::mouseClick(editor.btnClose, Qt::LeftButton);
     });
     QTest::mouseClick(window->btnGameNew, Qt::LeftButton);

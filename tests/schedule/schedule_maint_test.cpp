@@ -152,6 +152,8 @@ TEST_F(ScheduleMaint, NewGamesFollowTheLastGameUpToSixteen)
     for (int g = 1; g <= 14; ++g)
         b.game(S("NFL"), 2, g, S("HAR"), S("MET"), at(9, 20, 13 + g % 3));
     b.game(S("NFL"), 2, 20, S("CAP"), S("RIV"), at(9, 21, 20, 15));
+    // Two teams free in every week, for the new games (a game needs its teams).
+    b.team(S("NFL"), S("SUN"), S("Sun"), S("Rays")).team(S("NFL"), S("WIN"), S("Wind"), S("Gusts"));
     open(2);
     ASSERT_EQ(window->grdGames->rowCount(), 15);
     env.runner.expect([this](QDialog &d) {
@@ -161,6 +163,8 @@ TEST_F(ScheduleMaint, NewGamesFollowTheLastGameUpToSixteen)
         EXPECT_EQ(env.dm.tblSchedule.state(), CursorState::Browse) << "stored when the editor opened";
         EXPECT_EQ(env.dm.tblSchedule.dateTime(S("DateTime")), at(9, 21, 20, 15));
         EXPECT_FALSE(editor.btnNew->isEnabled());
+        editor.cbAwayTeamChange(4);
+        editor.cbHomeTeamChange(5);
         QTest::mouseClick(editor.btnClose, Qt::LeftButton);
     });
     QTest::mouseClick(window->btnGameNew, Qt::LeftButton);
@@ -182,8 +186,12 @@ TEST_F(ScheduleMaint, NewGamesFollowTheLastGameUpToSixteen)
         EXPECT_EQ(game.edtGame->text(), S("1"));
         EXPECT_TRUE(env.dm.tblSchedule.isNull(S("DateTime")));
         EXPECT_TRUE(game.btnNew->isEnabled());
+        game.cbAwayTeamChange(4);
+        game.cbHomeTeamChange(5);
         QTest::mouseClick(game.btnNew, Qt::LeftButton); // the next one, from the editor
         EXPECT_EQ(game.edtGame->text(), S("2"));
+        game.cbAwayTeamChange(0);
+        game.cbHomeTeamChange(3);
         QTest::mouseClick(game.btnClose, Qt::LeftButton);
     });
     QTest::mouseClick(window->btnGameNew, Qt::LeftButton);
@@ -236,6 +244,8 @@ TEST_F(ScheduleMaint, DeletingAWeekTakesItsGamesAndLeavesThePicks)
                                 false);
     QTest::mouseClick(window->btnWeekDelete, Qt::LeftButton);
     EXPECT_EQ(gamesOfWeek(1), 2);
+    EXPECT_EQ(env.messages.boxes().last().icon, BoxIcon::Warning);
+    EXPECT_EQ(env.messages.boxes().last().defaultButton, BoxButton::No);
 
     env.messages.expectQuestion(S("Warning! All data related to \"Week 1\" will be deleted! Do you want to continue?"),
                                 true);
@@ -254,6 +264,8 @@ TEST_F(ScheduleMaint, DeletingAWeekTakesItsGamesAndLeavesThePicks)
                                 true);
     QTest::mouseClick(window->btnGameDelete, Qt::LeftButton);
     EXPECT_EQ(gamesOfWeek(2), 0);
+    EXPECT_EQ(env.messages.boxes().last().icon, BoxIcon::Warning);
+    EXPECT_EQ(env.messages.boxes().last().defaultButton, BoxButton::No);
     EXPECT_EQ(window->grdGames->rowCount(), 0);
 }
 

@@ -97,9 +97,22 @@ protected:
     LoopbackService service;
 };
 
-TEST_F(ScheduleUpdate, ReplacesTheFourTablesAndRebuildsTheTeamRecords)
+QStringList ofLeague(const QStringList &rows, const QString &type)
+{
+    QStringList out;
+    for (const QString &row : rows)
+        if (row.startsWith(type + QLatin1Char('|')))
+            out << row;
+    return out;
+}
+
+TEST_F(ScheduleUpdate, ReplacesTheLeaguesSentKeepsTheOthersAndRebuildsTheTeamRecords)
 {
     answerNfl();
+    const QStringList oldTeams = ofLeague(tableRows(env.dm.db, S("Teams"), kTeamFields), S("OLD"));
+    const QStringList oldWeeks = ofLeague(tableRows(env.dm.db, S("Weeks"), kWeekFields), S("OLD"));
+    ASSERT_EQ(oldTeams.size(), 1);
+    ASSERT_EQ(oldWeeks.size(), 1);
     env.messages.expectQuestion(
         S("Are you sure you want to update your schedule?  Doing so will rewrite all existing schedule information."),
         false);
@@ -114,12 +127,15 @@ TEST_F(ScheduleUpdate, ReplacesTheFourTablesAndRebuildsTheTeamRecords)
 
     EXPECT_EQ(operations(), QStringList({S("GetScheduleTypes "), S("GetTeams NFL"), S("GetWeeks NFL"),
                                          S("GetSchedule NFL")}));
-    EXPECT_EQ(tableRows(env.dm.db, S("SchType"), kTypeFields), QStringList{S("NFL|Pro")});
+    // The leagues the service did not send (College, Old league) stay whole.
+    EXPECT_EQ(tableRows(env.dm.db, S("SchType"), kTypeFields),
+              QStringList({S("NCAA|College"), S("NFL|Pro"), S("OLD|Old league")}));
     // The records come from the games, not from the service: Metro beat Bay 24-21.
     EXPECT_EQ(tableRows(env.dm.db, S("Teams"), kTeamFields),
-              QStringList({S("NFL|BAY|Bay|Pelicans|E|AFC|0|1|0|21|24"), S("NFL|MET|Metro|Hawks|W|NFC|1|0|0|24|21")}));
+              QStringList({S("NFL|BAY|Bay|Pelicans|E|AFC|0|1|0|21|24"), S("NFL|MET|Metro|Hawks|W|NFC|1|0|0|24|21")}) +
+                  oldTeams);
     EXPECT_EQ(tableRows(env.dm.db, S("Weeks"), kWeekFields),
-              QStringList({S("NFL|1|Week 1|0|2|1||"), S("NFL|2|Week 2|0|0|0||")}));
+              QStringList({S("NFL|1|Week 1|0|2|1||"), S("NFL|2|Week 2|0|0|0||")}) + oldWeeks);
     EXPECT_EQ(tableRows(env.dm.db, S("Schedule"), kGameFields),
               QStringList({S("NFL|1|1|2026-09-13 13:00:00|BAY|MET|24|21|MET|3.0"),
                            S("NFL|1|2|2026-09-14 20:15:00|MET|BAY|0|0||0.0"), S("NFL|2|1||MET|BAY|0|0||0.0")}));
@@ -147,6 +163,8 @@ TEST_F(ScheduleUpdate, CallsEachScheduleTypeInDescriptionOrder)
 {
     service.answerBean(S("GetScheduleTypes"),
                        bean({{S("ZZ"), S("Zeta")}, {S("MM"), S("Alpha")}, {S("AA"), S("Alpha")}, {S("BB"), S("Beta ")}}));
+    const QStringList before = snapshot();
+    const QStringList typesBefore = tableRows(env.dm.db, S("SchType"), kTypeFields);
     env.messages.expectQuestion(QString(), true);
     env.messages.expect(BoxKind::Information, S("Schedule successfully updated"));
     UpdateScheduleCommand(env.ctx, nullptr);
@@ -154,8 +172,66 @@ TEST_F(ScheduleUpdate, CallsEachScheduleTypeInDescriptionOrder)
               QStringList({S("GetScheduleTypes "), S("GetTeams MM"), S("GetWeeks MM"), S("GetTeams AA"),
                            S("GetWeeks AA"), S("GetTeams BB"), S("GetWeeks BB"), S("GetTeams ZZ"), S("GetWeeks ZZ"),
                            S("GetSchedule MM"), S("GetSchedule AA"), S("GetSchedule BB"), S("GetSchedule ZZ")}));
-    // Types sent without teams, weeks or games leave those tables empty.
-    EXPECT_EQ(snapshot(), QStringList({S("AA|Alpha"), S("BB|Beta"), S("MM|Alpha"), S("ZZ|Zeta")}));
+    // Types sent without teams, weeks or games have none; the leagues here,
+    // which the service did not send, keep all of theirs.
+    QStringList types = typesBefore + QStringList({S("AA|Alpha"), S("BB|Beta"), S("MM|Alpha"), S("ZZ|Zeta")});
+    types.sort();
+    EXPECT_EQ(tableRows(env.dm.db, S("SchType"), kTypeFields), types);
+    EXPECT_EQ(snapshot().mid(types.size()), before.mid(typesBefore.size()));
+}
+
+// Before the leagues here that the service also sends are replaced, a backup
+// is offered; one wanted but not made stops the update with nothing changed.
+TEST_F(ScheduleUpdate, OffersABackupBeforeReplacingALeagueThatIsHere)
+{
+    const QString offer = S("The update replaces the schedule of the league NFL with the service's copy; leagues "
+                            "the service does not send are kept.\nDo you want to back up your data first?");
+    const struct {
+        const char *name;
+        bool wanted;
+        bool made;
+        bool replaced;
+    } cases[] = {
+        {"no backup wanted", false, false, true},
+        {"backup made", true, true, true},
+        {"backup cancelled or failed", true, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        answerNfl();
+        const QStringList before = snapshot();
+        int backups = 0;
+        env.messages.expectQuestion(QString(), true);
+        env.messages.expectQuestion(offer, c.wanted);
+        env.messages.expect(BoxKind::Information,
+                            c.replaced ? S("Schedule successfully updated") : S("The schedule was not updated."));
+        UpdateScheduleCommand(env.ctx, nullptr, [&] {
+            ++backups;
+            EXPECT_EQ(snapshot(), before) << "the backup sees the data as it was";
+            return c.made;
+        });
+        EXPECT_TRUE(env.messages.allUsed());
+        EXPECT_EQ(backups, c.wanted ? 1 : 0);
+        if (c.replaced) {
+            EXPECT_EQ(ofLeague(tableRows(env.dm.db, S("Weeks"), kWeekFields), S("NFL")).size(), 2);
+            EXPECT_EQ(ofLeague(snapshot(), S("OLD")), ofLeague(before, S("OLD")));
+            EXPECT_EQ(ofLeague(snapshot(), S("NCAA")), ofLeague(before, S("NCAA")));
+        } else {
+            EXPECT_EQ(snapshot(), before);
+        }
+    }
+
+    // Sending only leagues that are not here replaces nothing here: no offer.
+    service.answerBean(S("GetScheduleTypes"), bean({{S("NEW"), S("New league")}}));
+    for (const char *op : {"GetTeams", "GetWeeks", "GetSchedule"})
+        service.answerBean(S(op), bean({}));
+    env.messages.expectQuestion(QString(), true);
+    env.messages.expect(BoxKind::Information, S("Schedule successfully updated"));
+    UpdateScheduleCommand(env.ctx, nullptr, [] {
+        ADD_FAILURE() << "no backup offered";
+        return false;
+    });
+    EXPECT_TRUE(env.messages.allUsed());
 }
 
 TEST_F(ScheduleUpdate, AFailureInTheThirdAnswerChangesNothing)

@@ -153,6 +153,8 @@ TEST_F(TeamMaint, EditsAndDeletesTheSelectedTeamLeavingItsGames)
                                 true);
     QTest::mouseClick(window->btnDelete, Qt::LeftButton);
     EXPECT_FALSE(env.dm.tblTeams.findKey({S("NFL"), S("MET")}));
+    EXPECT_EQ(env.messages.boxes().last().icon, BoxIcon::Warning);
+    EXPECT_EQ(env.messages.boxes().last().defaultButton, BoxButton::No);
     EXPECT_EQ(window->grdTeams->rowCount(), 3);
     EXPECT_EQ(tableRows(env.dm.db, S("Schedule"), {S("Game"), S("AwayTeam"), S("HomeTeam")}),
               QStringList({S("1|HAR|MET"), S("2|RIV|CAP")}));

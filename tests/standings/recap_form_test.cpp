@@ -178,11 +178,51 @@ TEST_F(RecapForm, EmailAttachesTheRecap)
         d.reject();
     });
     child<QPushButton>(*form, "btnEmail")->click();
-    EXPECT_EQ(subject, S("Week 1 Recap"));
+    EXPECT_EQ(subject, S("Friday Picks - Week 1 Recap"));
     EXPECT_EQ(body, S("See attached recap report"));
     const QString pdf = QDir::current().filePath(S("Week 1 Recap.pdf"));
     ASSERT_TRUE(QFile::exists(pdf));
     EXPECT_TRUE(pdfText(pdf).contains(S("Week 1 Recap")));
+}
+
+TEST_F(RecapForm, AFailedCalculationEmptiesTheSheetAndOutputsNothing)
+{
+    auto form = open(1);
+    // A tie-breaker that is no number (web synchronisation lets one through).
+    Statement st = env.dm.db.prepare(S("UPDATE \"Picks\" SET \"PickTeam\" = 'x4' WHERE \"Week\" = 2 AND "
+                                       "\"Game\" = 99 AND \"Player_ID\" = ?"));
+    st.bind(1, league->bo);
+    st.step();
+
+    auto *week = child<QComboBox>(*form, "cbWeek");
+    week->setCurrentIndex(1);
+    env.messages.expect(BoxKind::Error, S("'x4' is not a valid integer value"));
+    emit week->activated(1);
+    EXPECT_EQ(env.dm.currentWeek(), 2);
+    EXPECT_EQ(form->windowTitle(), S("Gridvale - [Friday Picks (NFL), Week 2] - Weekly Recap"));
+    EXPECT_EQ(child<QLabel>(*form, "lblPlayerCount")->text(), S("0"));
+    EXPECT_EQ(aliases(*form), QStringList{QString()}) << "week 1's players are gone";
+    EXPECT_EQ(form->sheet().playerCount(), 0);
+
+    const QString nothing = S(": the recap of \"Week 2\" could not be calculated. Correct the error and choose the "
+                              "week again.");
+    env.messages.expect(BoxKind::Warning, S("There is nothing to print") + nothing);
+    child<QPushButton>(*form, "btnPrint")->click();
+    env.messages.expect(BoxKind::Warning, S("There is nothing to export") + nothing);
+    child<QPushButton>(*form, "btnSave")->click();
+    env.messages.expect(BoxKind::Warning, S("There is nothing to e-mail") + nothing);
+    child<QPushButton>(*form, "btnEmail")->click();
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath(S("Week 2 Recap.pdf"))));
+
+    // Once the value is put right, the week calculates and outputs again.
+    Statement fix = env.dm.db.prepare(S("UPDATE \"Picks\" SET \"PickTeam\" = '44' WHERE \"PickTeam\" = 'x4'"));
+    fix.step();
+    emit week->activated(1);
+    EXPECT_EQ(aliases(*form), (QStringList{S("Ace"), S("Bo"), S("Cy"), S("Dee")}));
+    const QString path = QDir::current().filePath(S("recap.txt"));
+    env.messages.expectPath(path, S("Text file (*.txt)"));
+    child<QPushButton>(*form, "btnSave")->click();
+    EXPECT_TRUE(fileText(path).contains(S("Week 2\r\n"))) << fileText(path).toStdString();
 }
 
 } // namespace

@@ -221,7 +221,7 @@ TEST_F(StatisticsForm, EmailAttachesTheReport)
         d.reject();
     });
     child<QPushButton>(*form, "btnEmail")->click();
-    EXPECT_EQ(subject, S("Statistics"));
+    EXPECT_EQ(subject, S("Friday Picks - Statistics"));
     EXPECT_EQ(body, S("See attached statistics report"));
     EXPECT_TRUE(QFile::exists(QDir::current().filePath(S("Overall Player Ranking.pdf"))));
 }

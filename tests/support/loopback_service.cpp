@@ -6,6 +6,7 @@
 #include <QDomDocument>
 #include <QTcpSocket>
 #include <QXmlStreamWriter>
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -193,8 +194,19 @@ private:
             return;
         }
         case QMetaType::Bool:
-            t("boolean");
-            w.writeCharacters(v.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+            switch (m_d.booleans) {
+            case LoopbackService::Dialect::Booleans::Typed:
+                t("boolean");
+                w.writeCharacters(v.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+                return;
+            case LoopbackService::Dialect::Booleans::Untyped:
+                w.writeCharacters(v.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+                return;
+            case LoopbackService::Dialect::Booleans::Integer:
+                t("int");
+                w.writeCharacters(v.toBool() ? QStringLiteral("1") : QStringLiteral("0"));
+                return;
+            }
             return;
         case QMetaType::Int:
         case QMetaType::LongLong:
@@ -207,7 +219,7 @@ private:
             w.writeCharacters(QString::number(v.toDouble(), 'f', v.toDouble() == qint64(v.toDouble()) ? 1 : 6));
             return;
         case QMetaType::QDateTime: {
-            type(w, QStringLiteral("xsd:dateTime"));
+            type(w, m_d.datesAsText ? QStringLiteral("xsd:string") : QStringLiteral("xsd:dateTime"));
             const QDateTime dt = v.toDateTime();
             QString text = dt.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
             if (dt.timeSpec() == Qt::OffsetFromUTC) {
@@ -220,10 +232,18 @@ private:
             w.writeCharacters(text);
             return;
         }
-        default:
+        default: {
+            const QString text = v.toString();
+            const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 128; });
+            if (m_d.base64Strings && !ascii) {
+                type(w, QStringLiteral("xsd:base64Binary"));
+                w.writeCharacters(QString::fromLatin1(text.toUtf8().toBase64()));
+                return;
+            }
             t("string");
-            w.writeCharacters(v.toString());
+            w.writeCharacters(text);
             return;
+        }
         }
     }
 
@@ -353,8 +373,19 @@ void LoopbackService::answerHangUp(const QString &operation)
     m_answers[operation] = a;
 }
 
+void LoopbackService::answerRedirect(const QString &operation, int status, const QByteArray &location, int times)
+{
+    Answer a;
+    a.kind = Answer::Kind::Redirect;
+    a.status = status;
+    a.body = location;
+    a.times = times;
+    m_redirects[operation] = a;
+}
+
 void LoopbackService::resetAnswer(const QString &operation)
 {
+    m_redirects.remove(operation);
     m_answers.remove(operation);
 }
 
@@ -468,7 +499,7 @@ void LoopbackService::onReadable(QTcpSocket *socket)
 void LoopbackService::handle(QTcpSocket *socket, RecordedRequest req)
 {
     const QByteArray path = req.target.split('?').value(0);
-    if (path != "/cfcs/gridvale.cfc") {
+    if (!path.endsWith("/gridvale.cfc")) {
         m_requests << req;
         respond(socket, 404, "text/plain", "not found");
         return;
@@ -501,6 +532,15 @@ void LoopbackService::handle(QTcpSocket *socket, RecordedRequest req)
                 AxisWriter::fault(QStringLiteral("soapenv:Client"), QStringLiteral("The request is not a SOAP envelope")));
         return;
     }
+    if (m_redirects.contains(req.operation)) {
+        Answer &r = m_redirects[req.operation];
+        const QByteArray location = r.body;
+        const int status = r.status;
+        if (--r.times <= 0)
+            m_redirects.remove(req.operation);
+        respond(socket, status, "text/html", "<html>moved</html>", "Location: " + location + "\r\n");
+        return;
+    }
     const Answer a = answerFor(req.operation);
     switch (a.kind) {
     case Answer::Kind::Silence:
@@ -520,9 +560,11 @@ void LoopbackService::handle(QTcpSocket *socket, RecordedRequest req)
     }
 }
 
-void LoopbackService::respond(QTcpSocket *socket, int status, const QByteArray &contentType, const QByteArray &body)
+void LoopbackService::respond(QTcpSocket *socket, int status, const QByteArray &contentType, const QByteArray &body,
+                              const QByteArray &extraHeaders)
 {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
+    out += extraHeaders;
     out += "Content-Type: " + contentType + "\r\n";
     out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";

@@ -56,6 +56,12 @@ public:
         bool itemsNamedAfterField = true;
         // Where the multiRef elements stand.
         enum class Order { AfterResponse, Reversed, BeforeResponse } order = Order::AfterResponse;
+        // How booleans travel: typed xsd:boolean, untyped "true"/"false", or typed xsd:int 1/0.
+        enum class Booleans { Typed, Untyped, Integer } booleans = Booleans::Typed;
+        // Strings with letters beyond ASCII as xsd:base64Binary of their UTF-8.
+        bool base64Strings = false;
+        // Date-times as xsd:string text in the same ISO form (with the zone they have).
+        bool datesAsText = false;
     };
 
     LoopbackService();
@@ -81,6 +87,9 @@ public:
     void answerRaw(const QString &operation, int status, const QByteArray &body);
     void answerSilence(const QString &operation);   // never answers (the client times out)
     void answerHangUp(const QString &operation);    // closes the connection without an answer
+    // Answers with a redirect (301, 302, 307, 308) to `location`; the first
+    // `times` calls get it, those after them the operation's answer.
+    void answerRedirect(const QString &operation, int status, const QByteArray &location, int times = 1);
     void resetAnswer(const QString &operation);
     // The service description served at ?wsdl; by default one naming this endpoint.
     void setDescription(const QByteArray &wsdl) { m_description = wsdl; }
@@ -95,18 +104,20 @@ public:
 
 private:
     struct Answer {
-        enum class Kind { Bean, Boolean, Value, Fault, Http, Raw, Silence, HangUp } kind = Kind::Bean;
+        enum class Kind { Bean, Boolean, Value, Fault, Http, Raw, Silence, HangUp, Redirect } kind = Kind::Bean;
         QueryBean bean;
         QVariant value;
         QString faultCode, faultString;
         int status = 200;
         QByteArray body;
+        int times = 0;
     };
 
     void onConnection();
     void onReadable(QTcpSocket *socket);
     void handle(QTcpSocket *socket, RecordedRequest request);
-    static void respond(QTcpSocket *socket, int status, const QByteArray &contentType, const QByteArray &body);
+    static void respond(QTcpSocket *socket, int status, const QByteArray &contentType, const QByteArray &body,
+                        const QByteArray &extraHeaders = QByteArray());
     Answer answerFor(const QString &operation) const;
     QByteArray write(const QString &operation, const Answer &answer) const;
     QByteArray defaultDescription() const;
@@ -114,6 +125,7 @@ private:
     QTcpServer m_server;
     Dialect m_dialect;
     QHash<QString, Answer> m_answers;
+    QHash<QString, Answer> m_redirects; // answered before m_answers, `times` times
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QList<RecordedRequest> m_requests;
     QByteArray m_description;

@@ -56,9 +56,10 @@ void ScriptedMessages::clear()
     m_boxes.clear();
 }
 
-bool ScriptedMessages::show(BoxKind kind, const QString &text, const QString &title)
+bool ScriptedMessages::show(BoxKind kind, const QString &text, const QString &title, BoxIcon icon,
+                            BoxButton defaultButton)
 {
-    m_boxes.append({kind, title, text});
+    m_boxes.append({kind, title, text, icon, defaultButton});
     if (m_expected.empty()) {
         ADD_FAILURE() << "unexpected " << kindName(kind) << " box: " << text.toStdString();
         return false;
@@ -79,22 +80,31 @@ void ScriptedMessages::information(QWidget *, const QString &text)
 
 void ScriptedMessages::warning(QWidget *, const QString &text)
 {
-    show(BoxKind::Warning, text);
+    show(BoxKind::Warning, text, applicationTitle(), BoxIcon::Warning);
 }
 
 void ScriptedMessages::error(QWidget *, const QString &text)
 {
-    show(BoxKind::Error, text);
+    show(BoxKind::Error, text, applicationTitle(), BoxIcon::Critical);
 }
 
 bool ScriptedMessages::question(QWidget *, const QString &text)
 {
-    return show(BoxKind::Question, text);
+    // An ordinary question box presses Yes on Enter.
+    return show(BoxKind::Question, text, applicationTitle(), BoxIcon::Question, BoxButton::Yes);
+}
+
+bool ScriptedMessages::destructiveQuestion(QWidget *, const QString &text)
+{
+    return show(BoxKind::Question, text, applicationTitle(), BoxIcon::Warning, BoxButton::No);
 }
 
 void ScriptedMessages::titled(QWidget *, BoxKind kind, const QString &title, const QString &text)
 {
-    show(kind, text, title);
+    const BoxIcon icon = kind == BoxKind::Error     ? BoxIcon::Critical
+                         : kind == BoxKind::Warning ? BoxIcon::Warning
+                                                    : BoxIcon::Information;
+    show(kind, text, title, icon);
 }
 
 QString ScriptedMessages::nextPath(QString *filter)

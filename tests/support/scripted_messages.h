@@ -16,6 +16,9 @@ struct ShownBox {
     BoxKind kind;
     QString title;
     QString text;
+    // What the desktop form would show: its icon and the button Enter presses.
+    BoxIcon icon = BoxIcon::Information;
+    BoxButton defaultButton = BoxButton::Ok;
 };
 
 // Answers boxes and pickers from a queue and records every box. A box or picker
@@ -41,6 +44,9 @@ public:
     void warning(QWidget *parent, const QString &text) override;
     void error(QWidget *parent, const QString &text) override;
     bool question(QWidget *parent, const QString &text) override;
+    // Queued and checked like question() (kind Question); recorded with the
+    // warning icon and No as its default button.
+    bool destructiveQuestion(QWidget *parent, const QString &text) override;
     void titled(QWidget *parent, BoxKind kind, const QString &title, const QString &text) override;
     QString saveFileName(QWidget *parent, const QString &caption, const QString &startPath, const QString &filters,
                          QString *selectedFilter) override;
@@ -59,7 +65,8 @@ private:
         QString text;
         bool answer;
     };
-    bool show(BoxKind kind, const QString &text, const QString &title = applicationTitle());
+    bool show(BoxKind kind, const QString &text, const QString &title = applicationTitle(),
+              BoxIcon icon = BoxIcon::Information, BoxButton defaultButton = BoxButton::Ok);
     QString nextPath(QString *filter);
 
     std::deque<Expected> m_expected;

@@ -21,6 +21,7 @@
 #include "entry/spreads_form.h"
 #include "games/squares_form.h"
 #include "online/internet_options_form.h"
+#include "online/service_access.h"
 #include "online/web_synch_form.h"
 #include "sample_season.h"
 #include "schedule/schedule_maint_form.h"
@@ -156,13 +157,13 @@ public:
             save(d, "team_schedule");
         });
 
-        TfrmWebSynch synch(m_ctx, &m_main, S(GV_POOL_LOGIN_URL));
+        TfrmWebSynch synch(m_ctx, &m_main, poolLoginPage(m_ctx));
         open(synch, [&](QDialog &d) { save(d, "synchronization"); });
 
         TfrmInternetOptions mail(m_ctx, &m_main);
         open(mail, [&](QDialog &d) { save(d, "email_settings"); });
 
-        TfrmPrintPickSheet sheet(m_ctx, &m_main, S(GV_POOL_WEB_SITE));
+        TfrmPrintPickSheet sheet(m_ctx, &m_main, poolWebSite(m_ctx));
         open(sheet, [&](QDialog &d) {
             chooseShownWeek(d);
             save(d, "pick_sheet");

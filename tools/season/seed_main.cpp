@@ -1,14 +1,18 @@
 // Seeds a working directory with a generated sample season.
 //   gridvale-seed [--players N] [--weeks N] [--picked N] [--scored N] DIRECTORY
-#include "sample_season.h"
+#include "seed_run.h"
 
-#include "data/data_module.h"
 #include "engine/errors.h"
-#include "scoring/team_standings.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
+
+namespace {
+
+const char *const kUsage = "usage: gridvale-seed [--players N] [--weeks N] [--picked N] [--scored N] DIRECTORY\n";
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -37,34 +41,31 @@ int main(int argc, char **argv)
         else if (dir.isEmpty() && !a.startsWith(QLatin1String("--")))
             dir = a;
         else {
-            std::fprintf(stderr, "usage: gridvale-seed [--players N] [--weeks N] [--picked N] [--scored N] DIRECTORY\n");
+            std::fputs(kUsage, stderr);
             return 2;
         }
     }
     if (dir.isEmpty()) {
-        std::fprintf(stderr, "usage: gridvale-seed [--players N] [--weeks N] [--picked N] [--scored N] DIRECTORY\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
-    if (QDir(dir).exists(QStringLiteral("data"))) {
-        std::fprintf(stderr, "gridvale-seed: %s already holds a data directory; nothing changed\n", qPrintable(dir));
-        return 1;
+    const QString problem = gv::seasonOptionsProblem(options);
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "gridvale-seed: %s; nothing changed\n", qPrintable(problem));
+        return 2;
     }
     try {
-        QDir().mkpath(dir);
-        gv::DataModule dm(dir);
-        dm.connect();
-        const gv::SeasonSummary s = gv::buildSampleSeason(dm.db, options);
-        // Fill the team records from the scores, for every schedule type: the
-        // tables open as at start-up, then the schedule's link to the current
-        // schedule type is lifted so every league's games are counted.
-        dm.openTables();
-        dm.tblSchedule.cancelRange();
-        gv::RecalculateTeamStandings(dm);
-        dm.closeTables();
+        const gv::SeasonSummary s = gv::seedWorkingDirectory(dir, options);
         std::printf("Seeded %s: pool %d, players %d to %d\n", qPrintable(QDir(dir).absolutePath()), s.poolId,
                     s.firstPlayerId, s.lastPlayerId);
     } catch (const gv::EngineError &e) {
+        std::fprintf(stderr, "gridvale-seed: %s; nothing was left behind\n", qPrintable(e.message()));
+        return 1;
+    } catch (const gv::UserError &e) {
         std::fprintf(stderr, "gridvale-seed: %s\n", qPrintable(e.message()));
+        return 1;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "gridvale-seed: %s; nothing was left behind\n", e.what());
         return 1;
     }
     return 0;

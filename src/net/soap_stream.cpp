@@ -1,0 +1,845 @@
+#include "net/soap_stream.h"
+
+#include "net/service_error.h"
+#include "net/soap_ids.h"
+#include "net/soap_lexical.h"
+#include "net/soap_types.h"
+#include "net/soap_value.h"
+
+#include <QHash>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <vector>
+
+namespace gv {
+
+namespace {
+
+// Deepest nesting of values (a record holds rows holding values).
+constexpr int kMaxValueDepth = 32;
+
+enum class CellKind : quint8 { Null, Text, Bool, DateTime, List, Error };
+
+enum CellFlag : quint8 {
+    Typed = 1,      // the element had an xsi:type
+    ArrayTyped = 2, // typed (or marked) as an array
+    BeanFields = 4, // a record: its fields are in m_beanFields
+    HasText = 8,    // holds text besides its child elements
+    Streamed = 16   // the record's rows, handed over while reading
+};
+
+// One value, 16 bytes: texts live in one arena, list items in another.
+struct Cell {
+    CellKind kind = CellKind::Null;
+    quint8 flags = 0;
+    quint32 count = 0;    // text length or number of items
+    quint64 payload = 0;  // text or item offset, bool, msecs since the epoch
+};
+
+
+enum class Role : quint8 { Envelope, Header, Body, Fault, FaultPart, Operation, Value, Ignored };
+
+struct Frame {
+    Role role = Role::Ignored;
+    TypeKind type = TypeKind::None;
+    bool typed = false;
+    bool nil = false;
+    bool sawChild = false;
+    bool rootBean = false; // the record the answer is about
+    bool rows = false;     // that record's data: its items are the rows
+    bool hasId = false;
+    bool arrayAttr = false; // soapenc:arrayType given
+    int namespaces = 0;    // declarations made on this element
+    quint32 href = kNone;  // entry referred to
+    quint32 idKey = kNone;
+    QString text;
+    QString typeNs;        // for messages: the type's namespace
+    QString typeLocal;     // and its local name
+    std::vector<quint32> children;
+    quint32 columns = kNone, data = kNone;
+
+    void reset(Role r)
+    {
+        role = r;
+        type = TypeKind::None;
+        typed = nil = sawChild = rootBean = rows = hasId = arrayAttr = false;
+        namespaces = 0;
+        href = idKey = kNone;
+        text.resize(0);
+        typeNs.clear();
+        typeLocal.resize(0); // keeps its room: frames are reused
+        children.clear();
+        columns = data = kNone;
+    }
+};
+
+} // namespace
+
+class SoapStreamReader::Impl {
+public:
+    Impl(Expect expect, const QString &operation, const XmlLimits &limits)
+        : m_expect(expect), m_op(operation), m_limits(limits)
+    {
+        m_xml.setNamespaceProcessing(true);
+        m_responseName = operation + QStringLiteral("Response");
+    }
+
+    void feed(const char *data, qsizetype size)
+    {
+        m_bytes += size;
+        if (m_bytes > m_limits.maxBytes)
+            throw error(QStringLiteral("it is larger than %1 bytes.").arg(m_limits.maxBytes));
+        for (qsizetype i = 0; i < size && !m_sawContent; ++i)
+            m_sawContent = !isXmlSpace(QLatin1Char(data[i]));
+        if (m_ended) {
+            // The document is over: only white space may follow.
+            for (qsizetype i = 0; i < size; ++i)
+                if (!isXmlSpace(QLatin1Char(data[i])))
+                    throw error(QStringLiteral("it is not well-formed XML (Extra content at end of document.)"));
+            return;
+        }
+        m_xml.addData(QByteArray(data, size));
+        parse();
+    }
+
+    void finish()
+    {
+        if (!m_sawContent)
+            throw error(QStringLiteral("it is empty."));
+        parse();
+        if (!m_ended) {
+            throw error(QStringLiteral("it is not well-formed XML (%1 at line %2, column %3).")
+                            .arg(m_xml.errorString().isEmpty() ? QStringLiteral("Premature end of document.")
+                                                               : m_xml.errorString())
+                            .arg(m_xml.lineNumber())
+                            .arg(m_xml.columnNumber()));
+        }
+        if (!m_sawBody)
+            throw error(QStringLiteral("the envelope has no body."));
+        if (m_expect == Expect::Request) {
+            if (!m_sawOperation)
+                throw error(QStringLiteral("it holds no operation element."));
+            for (const auto &[name, entry] : m_params)
+                m_paramValues.append({name, parameter(entry)});
+            return;
+        }
+        if (!m_sawOperation)
+            throw error(QStringLiteral("it holds no %1 element in the namespace %2.").arg(m_responseName, kServiceNs));
+        if (m_expect == Expect::Completed)
+            return;
+        if (m_return == kNone)
+            throw error(QStringLiteral("the response holds no result."));
+        if (m_expect == Expect::Value)
+            m_value = toVariant(m_return, 0);
+        else
+            readBean(m_return);
+    }
+
+    std::function<void(QVariantList &&)> m_rowHandler;
+    QueryBean m_bean;
+    qsizetype m_rowCount = 0;
+    QVariant m_value;
+    QString m_operationName, m_operationNs;
+    QList<QPair<QString, QVariant>> m_paramValues;
+
+private:
+    ServiceError error(const QString &why) const
+    {
+        if (m_expect == Expect::Request)
+            return ServiceError(ServiceError::Kind::Answer, QStringLiteral("The request cannot be read: %1").arg(why));
+        return ServiceError(ServiceError::Kind::Answer,
+                            QStringLiteral("The answer of the online pool service to %1 cannot be read: %2").arg(m_op, why));
+    }
+
+    // --- ids ---------------------------------------------------------------
+
+    quint32 keyOf(QStringView id)
+    {
+        const quint32 key = m_ids.key(id);
+        if (key == kNone)
+            throw error(QStringLiteral("it holds too many ids."));
+        return key;
+    }
+
+    QString idName(quint32 key) const { return m_ids.name(key); }
+    quint32 lookup(quint32 key) const { return m_ids.entry(key); }
+
+    void define(quint32 key, quint32 entry)
+    {
+        if (!m_ids.define(key, entry))
+            throw error(QStringLiteral("the id '%1' is given to more than one element.").arg(idName(key)));
+    }
+
+    quint8 &verified(quint32 key) { return m_ids.verified(key); }
+
+    static QString typeNameOf(const Frame &f)
+    {
+        return f.typeNs.isEmpty() ? f.typeLocal : QStringLiteral("{%1}%2").arg(f.typeNs, f.typeLocal);
+    }
+
+    quint32 refTo(QStringView href)
+    {
+        const QStringView h = collapsed(href);
+        if (!h.startsWith(u'#') || h.size() < 2)
+            throw error(QStringLiteral("it refers to '%1', which is outside the answer.").arg(h.left(80)));
+        return kRefBit | keyOf(h.mid(1));
+    }
+
+    // --- cells -------------------------------------------------------------
+
+    quint32 addCell(const Cell &c)
+    {
+        if (m_cells.size() >= kRefBit - 1)
+            throw error(QStringLiteral("it holds too many values."));
+        m_cells.push_back(c);
+        return quint32(m_cells.size() - 1);
+    }
+
+    quint32 textCell(QStringView text, quint8 flags, CellKind kind = CellKind::Text)
+    {
+        Cell c;
+        c.kind = kind;
+        c.flags = flags;
+        c.count = quint32(text.size());
+        c.payload = quint64(m_text.size());
+        m_text.append(text);
+        return addCell(c);
+    }
+
+    quint32 errorCell(const QString &why) { return textCell(why, 0, CellKind::Error); }
+
+    QString textOf(const Cell &c) const { return QString(m_text.constData() + c.payload, qsizetype(c.count)); }
+
+    // The value of a finished element without child elements.
+    quint32 scalarCell(const Frame &f)
+    {
+        const quint8 flags = f.typed ? Typed : 0;
+        const QStringView lexical = collapsed(f.text);
+        const auto invalid = [&](const QString &typeName) {
+            return errorCell(QStringLiteral("'%1' is not a valid %2 value.").arg(f.text.left(80), typeName));
+        };
+        if (f.type == TypeKind::Array || (f.type == TypeKind::None && f.arrayAttr)) {
+            Cell c; // an empty list
+            c.kind = CellKind::List;
+            c.flags = quint8(flags | ArrayTyped | (isBlank(f.text) ? 0 : HasText));
+            c.payload = quint64(m_items.size());
+            return addCell(c);
+        }
+        switch (f.type) {
+        case TypeKind::None:
+        case TypeKind::String:
+        case TypeKind::Other:
+        case TypeKind::Array:
+            return textCell(f.text, flags);
+        case TypeKind::QueryBean: {
+            Cell c;
+            c.kind = CellKind::List;
+            c.flags = Typed | BeanFields | (isBlank(f.text) ? 0 : HasText);
+            const quint32 cell = addCell(c);
+            m_beanFields.insert(cell, {kNone, kNone});
+            return cell;
+        }
+        case TypeKind::Integer: {
+            bool ok = isIntegerText(lexical);
+            if (ok)
+                (void)lexical.toLongLong(&ok);
+            return ok ? textCell(lexical, flags) : invalid(f.typeLocal);
+        }
+        case TypeKind::Double:
+            if (lexical == u"INF" || lexical == u"-INF" || lexical == u"NaN" || isDecimalText(lexical, true))
+                return textCell(lexical, flags);
+            return invalid(f.typeLocal);
+        case TypeKind::Decimal:
+            return isDecimalText(lexical, false) ? textCell(lexical, flags) : invalid(f.typeLocal);
+        case TypeKind::Boolean: {
+            Cell c;
+            c.kind = CellKind::Bool;
+            c.flags = flags;
+            if (lexical == u"true" || lexical == u"1")
+                c.payload = 1;
+            else if (!(lexical == u"false" || lexical == u"0"))
+                return invalid(f.typeLocal);
+            return addCell(c);
+        }
+        case TypeKind::DateTime: {
+            bool ok = false;
+            const QDateTime dt = easternWallClockFromText(lexical.toString(), &ok);
+            if (!ok)
+                return invalid(f.typeLocal);
+            Cell c;
+            c.kind = CellKind::DateTime;
+            c.flags = flags;
+            c.payload = quint64(dt.toMSecsSinceEpoch());
+            return addCell(c);
+        }
+        case TypeKind::Base64: {
+            QString text, why;
+            if (!decodeBase64Text(lexical, &text, &why))
+                return errorCell(QStringLiteral("'%1' %2").arg(f.text.left(80), why));
+            return textCell(text, flags);
+        }
+        }
+        return textCell(f.text, flags);
+    }
+
+    // The value of a finished element.
+    quint32 finishedEntry(const Frame &f)
+    {
+        if (f.href != kNone)
+            return f.href;
+        if (f.nil)
+            return addCell(Cell{CellKind::Null, quint8(f.typed ? Typed : 0), 0, 0});
+        if (!f.sawChild)
+            return scalarCell(f);
+        const quint8 text = isBlank(f.text) ? 0 : HasText;
+        const bool arrayTyped = f.type == TypeKind::Array || (f.type == TypeKind::None && f.arrayAttr);
+        const bool bean = f.type == TypeKind::QueryBean
+                          || (f.type == TypeKind::None && !arrayTyped && (f.columns != kNone || f.data != kNone));
+        if (!arrayTyped && !bean && f.type != TypeKind::None)
+            return errorCell(QStringLiteral("it holds a structured value of type %1, which no operation answers.")
+                                 .arg(typeNameOf(f)));
+        Cell c;
+        c.kind = CellKind::List;
+        c.flags = quint8((f.typed ? Typed : 0) | (arrayTyped ? ArrayTyped : 0) | (bean ? BeanFields : 0) | text
+                         | (f.rows ? Streamed : 0));
+        c.count = quint32(f.children.size());
+        c.payload = quint64(m_items.size());
+        m_items.insert(m_items.end(), f.children.begin(), f.children.end());
+        const quint32 cell = addCell(c);
+        if (bean)
+            m_beanFields.insert(cell, {f.columns, f.data});
+        return cell;
+    }
+
+    // --- parsing -----------------------------------------------------------
+
+    QString namespaceFor(QStringView prefix) const
+    {
+        if (prefix == u"xml")
+            return QStringLiteral("http://www.w3.org/XML/1998/namespace");
+        for (auto it = m_namespaces.rbegin(); it != m_namespaces.rend(); ++it)
+            if (it->first == prefix)
+                return it->second;
+        return QString(QLatin1String(""));
+    }
+
+    Frame &push(Role role)
+    {
+        if (m_depth == m_frames.size())
+            m_frames.emplace_back();
+        Frame &f = m_frames[m_depth++];
+        f.reset(role);
+        return f;
+    }
+
+    Frame *parent() { return m_depth >= 2 ? &m_frames[m_depth - 2] : nullptr; }
+
+    void parse()
+    {
+        while (!m_ended) {
+            const QXmlStreamReader::TokenType t = m_xml.readNext();
+            switch (t) {
+            case QXmlStreamReader::Invalid:
+                if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+                    return; // wait for more
+                throw error(QStringLiteral("it is not well-formed XML (%1 at line %2, column %3).")
+                                .arg(m_xml.errorString())
+                                .arg(m_xml.lineNumber())
+                                .arg(m_xml.columnNumber()));
+            case QXmlStreamReader::StartElement:
+                startElement();
+                break;
+            case QXmlStreamReader::EndElement:
+                endElement();
+                break;
+            case QXmlStreamReader::Characters:
+                if (m_depth > 0) {
+                    Frame &f = m_frames[m_depth - 1];
+                    if (f.role == Role::Value || f.role == Role::FaultPart)
+                        f.text.append(m_xml.text());
+                }
+                break;
+            case QXmlStreamReader::DTD:
+                throw error(QStringLiteral("it declares a document type, which is not accepted."));
+            case QXmlStreamReader::EntityReference:
+                throw error(QStringLiteral("it refers to the entity '%1', which is not accepted.").arg(m_xml.name()));
+            case QXmlStreamReader::EndDocument:
+                m_ended = true;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    void startElement()
+    {
+        if (m_depth >= size_t(std::max(0, m_limits.maxDepth)))
+            throw error(QStringLiteral("its elements are nested deeper than %1 levels.").arg(m_limits.maxDepth));
+        if (++m_elements > m_limits.maxElements)
+            throw error(QStringLiteral("it holds more than %1 elements.").arg(m_limits.maxElements));
+        const QStringView ns = m_xml.namespaceUri();
+        const QStringView local = m_xml.name();
+        Role role = Role::Ignored;
+        Frame *up = m_depth > 0 ? &m_frames[m_depth - 1] : nullptr;
+        if (!up) {
+            if (ns != kSoapEnvelopeNs || local != u"Envelope")
+                throw error(QStringLiteral("it is not a SOAP 1.1 envelope."));
+            role = Role::Envelope;
+        } else if (up->role == Role::Envelope) {
+            const bool body = ns == kSoapEnvelopeNs && local == u"Body" && !m_sawBody;
+            m_sawBody = m_sawBody || body;
+            role = body ? Role::Body : Role::Header;
+        } else if (up->role == Role::Body) {
+            const QXmlStreamAttributes &a = m_xml.attributes();
+            if (ns == kSoapEnvelopeNs && local == u"Fault")
+                role = Role::Fault;
+            else if (!m_sawOperation && m_expect == Expect::Request && ns != kSoapEnvelopeNs && !a.hasAttribute(QString(), QStringLiteral("id")))
+                role = Role::Operation;
+            else if (!m_sawOperation && m_expect != Expect::Request && ns == kServiceNs && local == m_responseName)
+                role = Role::Operation;
+            else
+                role = Role::Value;
+            if (role == Role::Operation) {
+                m_sawOperation = true;
+                m_operationName = local.toString();
+                m_operationNs = ns.toString();
+            }
+        } else if (up->role == Role::Fault) {
+            role = Role::FaultPart;
+        } else if (up->role == Role::Operation || up->role == Role::Value) {
+            role = Role::Value;
+        }
+
+        const bool parentRootBean = up && up->rootBean && local == u"data" && !m_rowsClaimed;
+        const Role upRole = up ? up->role : Role::Ignored;
+        Frame &f = push(role); // may move the frames: `up` is gone
+        for (const QXmlStreamNamespaceDeclaration &d : m_xml.namespaceDeclarations()) {
+            m_namespaces.emplace_back(d.prefix().toString(), d.namespaceUri().toString());
+            ++f.namespaces;
+        }
+        if (role != Role::Value)
+            return;
+
+        const QXmlStreamAttributes &attributes = m_xml.attributes();
+        bool isReturn = false;
+        if (upRole == Role::Operation && m_expect != Expect::Request && !m_returnStarted) {
+            m_returnStarted = true;
+            isReturn = true;
+        }
+        for (const QXmlStreamAttribute &a : attributes) {
+            const QStringView aNs = a.namespaceUri();
+            const QStringView name = a.name();
+            if (aNs.isEmpty()) {
+                if (name == u"href")
+                    f.href = refTo(a.value());
+                else if (name == u"id") {
+                    f.hasId = true;
+                    f.idKey = keyOf(collapsed(a.value()));
+                }
+            } else if (aNs == kXsiNs) {
+                if (name == u"type") {
+                    const QStringView qname = collapsed(a.value());
+                    const qsizetype colon = qname.indexOf(u':');
+                    const QStringView prefix = colon < 0 ? QStringView() : qname.left(colon);
+                    const QStringView typeLocal = colon < 0 ? qname : qname.mid(colon + 1);
+                    const QString typeNs = namespaceFor(prefix);
+                    f.typed = true;
+                    f.type = typeKind(typeNs, typeLocal);
+                    f.typeNs = typeNs;
+                    f.typeLocal.append(typeLocal);
+                } else if (name == u"nil") {
+                    const QStringView v = collapsed(a.value());
+                    f.nil = v == u"true" || v == u"1";
+                }
+            } else if (aNs == kSoapEncodingNs && name == u"arrayType") {
+                f.arrayAttr = true;
+            }
+        }
+        if (m_expect != Expect::QueryBean)
+            return;
+        const bool beanType = f.type == TypeKind::None || f.type == TypeKind::QueryBean;
+        const bool listType = f.type == TypeKind::None || f.type == TypeKind::Array;
+        if (isReturn) {
+            if (f.href != kNone) {
+                m_rootKey = f.href & ~kRefBit;
+                m_streamKeys.push_back(m_rootKey);
+            } else {
+                f.rootBean = beanType && !f.nil;
+            }
+        } else if (f.hasId && f.idKey == m_rootKey && lookup(m_rootKey) == kNone) {
+            if (f.href != kNone) {
+                m_rootKey = f.href & ~kRefBit;
+                m_streamKeys.push_back(m_rootKey);
+            } else {
+                f.rootBean = beanType && !f.nil;
+                m_rootKey = kNone;
+            }
+        } else if (parentRootBean) {
+            m_rowsClaimed = true;
+            if (f.href != kNone) {
+                m_rowsKey = f.href & ~kRefBit;
+                m_streamKeys.push_back(m_rowsKey);
+            } else {
+                f.rows = listType && !f.nil;
+            }
+        } else if (f.hasId && f.idKey == m_rowsKey && f.href == kNone && lookup(m_rowsKey) == kNone) {
+            f.rows = listType && !f.nil;
+            m_rowsKey = kNone;
+        }
+    }
+
+    void endElement()
+    {
+        Frame &f = m_frames[m_depth - 1];
+        const Role role = f.role;
+        if (role == Role::Value) {
+            const quint32 entry = finishedEntry(f);
+            if (f.hasId)
+                define(f.idKey, entry);
+            Frame *up = parent();
+            if (up->role == Role::Value) {
+                up->sawChild = true;
+                if (up->rows) {
+                    m_pending.push_back(entry);
+                    flush();
+                } else {
+                    up->children.push_back(entry);
+                    const QStringView local = m_xml.name();
+                    if (local == u"columnList" && up->columns == kNone)
+                        up->columns = entry;
+                    else if (local == u"data" && up->data == kNone)
+                        up->data = entry;
+                }
+            } else if (up->role == Role::Operation) {
+                if (m_expect == Expect::Request)
+                    m_params.push_back({m_xml.name().toString(), entry});
+                else if (m_return == kNone)
+                    m_return = entry;
+                flush();
+            } else {
+                flush(); // a multiRef: a row may be complete now
+            }
+        } else if (role == Role::FaultPart) {
+            if (m_xml.name() == u"faultcode" && m_faultCode.isNull())
+                m_faultCode = collapsed(f.text).toString();
+            else if (m_xml.name() == u"faultstring" && m_faultString.isNull())
+                m_faultString = collapsed(f.text).toString();
+        } else if (role == Role::Fault) {
+            throw ServiceError::fault(m_faultCode.isNull() ? QString(QLatin1String("")) : m_faultCode,
+                                      m_faultString.isNull() ? QString(QLatin1String("")) : m_faultString);
+        } else if (m_depth >= 2 && m_frames[m_depth - 2].role == Role::Value) {
+            m_frames[m_depth - 2].sawChild = true;
+        }
+        m_namespaces.resize(m_namespaces.size() - size_t(f.namespaces));
+        --m_depth;
+    }
+
+    // --- resolving ---------------------------------------------------------
+
+    // Whether every reference under `entry` has arrived.
+    bool arrived(quint32 entry, int depth)
+    {
+        if (depth > kMaxValueDepth + 2)
+            return true; // too deep: reading it reports that
+        while (entry & kRefBit) {
+            const quint32 key = entry & ~kRefBit;
+            const quint32 target = lookup(key);
+            if (target == kNone)
+                return false;
+            if (verified(key))
+                return true;
+            if (std::find(m_checking.begin(), m_checking.end(), key) != m_checking.end())
+                return true; // a cycle: reading it reports that
+            m_checking.push_back(key);
+            const bool ok = arrived(target, depth + 1);
+            m_checking.pop_back();
+            if (ok)
+                verified(key) = 1;
+            return ok;
+        }
+        const Cell &c = m_cells[entry];
+        if (c.kind != CellKind::List || (c.flags & Streamed))
+            return true;
+        for (quint32 i = 0; i < c.count; ++i)
+            if (!arrived(m_items[c.payload + i], depth + 1))
+                return false;
+        return true;
+    }
+
+    // Follows references to the cell they end at; the ids passed stay open
+    // (a reference back to one of them is a cycle) until `Open` goes.
+    class Open {
+    public:
+        explicit Open(Impl &r) : m_r(r), m_mark(r.m_open.size()) {}
+        ~Open() { m_r.m_open.resize(m_mark); }
+        Open(const Open &) = delete;
+        Open &operator=(const Open &) = delete;
+        bool any() const { return m_r.m_open.size() > m_mark; }
+
+    private:
+        Impl &m_r;
+        size_t m_mark;
+    };
+
+    quint32 follow(quint32 entry)
+    {
+        while (entry & kRefBit) {
+            const quint32 key = entry & ~kRefBit;
+            if (std::find(m_open.begin(), m_open.end(), key) != m_open.end())
+                throw error(QStringLiteral("its references form a cycle through '#%1'.").arg(idName(key)));
+            m_open.push_back(key);
+            entry = lookup(key);
+            if (entry == kNone)
+                throw error(QStringLiteral("it refers to '#%1', which the answer does not hold.").arg(idName(key)));
+        }
+        return entry;
+    }
+
+    QVariant toVariant(quint32 entry, int depth)
+    {
+        if (depth > kMaxValueDepth)
+            throw error(QStringLiteral("its values are nested deeper than %1 levels.").arg(kMaxValueDepth));
+        Open open(*this);
+        const quint32 cellIndex = follow(entry);
+        const Cell &c = m_cells[cellIndex];
+        switch (c.kind) {
+        case CellKind::Null:
+            return QVariant();
+        case CellKind::Text:
+            return textOf(c);
+        case CellKind::Bool:
+            return c.payload != 0;
+        case CellKind::DateTime:
+            return QDateTime::fromMSecsSinceEpoch(qint64(c.payload), Qt::UTC);
+        case CellKind::Error:
+            throw error(textOf(c));
+        case CellKind::List:
+            break;
+        }
+        if (!(c.flags & ArrayTyped))
+            throw error(QStringLiteral("it holds a structured value of type %1, which no operation answers.")
+                            .arg((c.flags & Typed) ? QStringLiteral("QueryBean") : QStringLiteral("(none)")));
+        if (c.flags & HasText)
+            throw error(QStringLiteral("a list holds text outside its items."));
+        if (open.any()) {
+            auto it = m_memo.constFind(cellIndex);
+            if (it != m_memo.constEnd())
+                return it.value();
+        }
+        QVariantList list;
+        list.reserve(qsizetype(c.count));
+        const quint64 at = c.payload;
+        const quint32 n = c.count;
+        for (quint32 i = 0; i < n; ++i)
+            list << toVariant(m_items[at + i], depth + 1);
+        if (open.any())
+            m_memo.insert(cellIndex, list);
+        return list;
+    }
+
+    // The items of a field or row that must hold a list (nil holds none);
+    // returns the cell, or kNone for no items.
+    // `what` names it in a message ("row %1" takes `number`).
+    quint32 listCell(quint32 entry, const char *what, qsizetype number = 0)
+    {
+        const quint32 cellIndex = follow(entry);
+        const Cell &c = m_cells[cellIndex];
+        if (c.kind == CellKind::Null)
+            return kNone;
+        if (c.kind == CellKind::Text && !(c.flags & Typed) && c.count == 0)
+            return kNone; // an empty untyped element
+        if (c.kind == CellKind::Text && !(c.flags & Typed) && isBlank(textOf(c)))
+            return kNone;
+        const bool list = c.kind == CellKind::List && !(c.flags & HasText)
+                          && ((c.flags & ArrayTyped) || !(c.flags & Typed));
+        if (!list) {
+            QString name = QString::fromLatin1(what);
+            if (name.contains(QLatin1String("%1")))
+                name = name.arg(number);
+            throw error(QStringLiteral("%1 is not a list.").arg(name));
+        }
+        return cellIndex;
+    }
+
+    void deliverRow(quint32 entry)
+    {
+        Open open(*this);
+        QVariantList row;
+        const quint32 cell = listCell(entry, "row %1", m_rowCount + 1);
+        if (cell != kNone) {
+            const Cell &c = m_cells[cell];
+            row.reserve(qsizetype(c.count));
+            for (quint32 i = 0; i < c.count; ++i)
+                row << toVariant(m_items[c.payload + i], 3);
+        }
+        ++m_rowCount;
+        if (m_rowHandler)
+            m_rowHandler(std::move(row));
+        else
+            m_bean.data << row;
+    }
+
+    // Hands over the rows at the front that are complete.
+    void flush()
+    {
+        if (m_pendingHead == m_pending.size())
+            return;
+        Open open(*this);
+        m_open.insert(m_open.end(), m_streamKeys.begin(), m_streamKeys.end());
+        while (m_pendingHead < m_pending.size() && arrived(m_pending[m_pendingHead], 0))
+            deliverRow(m_pending[m_pendingHead++]);
+        if (m_pendingHead == m_pending.size()) {
+            m_pending.clear();
+            m_pendingHead = 0;
+        }
+    }
+
+    void readBean(quint32 entry)
+    {
+        Open open(*this);
+        const quint32 cellIndex = follow(entry);
+        const Cell &c = m_cells[cellIndex];
+        if (c.kind == CellKind::Null)
+            throw error(QStringLiteral("the result is empty (nil) where a record was expected."));
+        if (c.kind == CellKind::Error)
+            throw error(textOf(c));
+        if ((c.flags & Typed) && !(c.flags & BeanFields))
+            throw error(QStringLiteral("the result is of another type where a QueryBean was expected."));
+        if (c.flags & HasText || (c.kind == CellKind::Text && !isBlank(textOf(c))))
+            throw error(QStringLiteral("the result is a single value where a record was expected."));
+        const auto fields = m_beanFields.value(cellIndex, {kNone, kNone});
+        if (fields.first != kNone) {
+            Open columnsOpen(*this);
+            const quint32 columns = listCell(fields.first, "the column list");
+            if (columns != kNone) {
+                const Cell &cc = m_cells[columns];
+                for (quint32 i = 0; i < cc.count; ++i) {
+                    const QVariant v = toVariant(m_items[cc.payload + i], 2);
+                    if (v.typeId() == QMetaType::QVariantList)
+                        throw error(QStringLiteral("a column name is a list."));
+                    m_bean.columnList << (v.isNull() ? QString() : v.toString());
+                }
+            }
+        }
+        if (fields.second == kNone)
+            throw error(QStringLiteral("the record holds no rows (its data field is missing)."));
+        const quint32 data = listCell(fields.second, "the field data");
+        if (data == kNone)
+            return;
+        const Cell &d = m_cells[data];
+        if (d.flags & Streamed) {
+            // Rows still waiting now refer to something the answer does not hold.
+            while (m_pendingHead < m_pending.size())
+                deliverRow(m_pending[m_pendingHead++]);
+            return;
+        }
+        for (quint32 i = 0; i < d.count; ++i)
+            deliverRow(m_items[m_cells[data].payload + i]);
+    }
+
+    QVariant parameter(quint32 entry)
+    {
+        Open open(*this);
+        const quint32 cellIndex = follow(entry);
+        const Cell &c = m_cells[cellIndex];
+        if (c.kind == CellKind::List && (c.flags & BeanFields)) {
+            m_bean = QueryBean();
+            readBean(cellIndex);
+            return QVariant::fromValue(m_bean);
+        }
+        return toVariant(cellIndex, 1);
+    }
+
+    Expect m_expect;
+    QString m_op;
+    QString m_responseName;
+    XmlLimits m_limits;
+    QXmlStreamReader m_xml;
+    qint64 m_bytes = 0;
+    qint64 m_elements = 0;
+    bool m_sawContent = false;
+    bool m_ended = false;
+    bool m_sawBody = false;
+    bool m_sawOperation = false;
+    bool m_returnStarted = false;
+    bool m_rowsClaimed = false;
+
+    std::vector<Frame> m_frames;
+    size_t m_depth = 0;
+    std::vector<std::pair<QString, QString>> m_namespaces;
+
+    std::vector<Cell> m_cells;
+    QString m_text;
+    std::vector<quint32> m_items;
+    QHash<quint32, std::pair<quint32, quint32>> m_beanFields; // record cell -> (columnList, data)
+    QHash<quint32, QVariant> m_memo;                          // lists reached by reference, read once
+
+    SoapIdTable m_ids;
+
+    quint32 m_return = kNone;
+    quint32 m_rootKey = kNone;
+    quint32 m_rowsKey = kNone;
+    std::vector<quint32> m_streamKeys; // ids followed to reach the rows while they stream
+    std::vector<quint32> m_pending;    // rows not yet handed over
+    size_t m_pendingHead = 0;
+    std::vector<quint32> m_open;       // ids being read (a reference back is a cycle)
+    std::vector<quint32> m_checking;
+
+    std::vector<std::pair<QString, quint32>> m_params;
+    QString m_faultCode, m_faultString;
+};
+
+SoapStreamReader::SoapStreamReader(Expect expect, const QString &operation, const XmlLimits &limits)
+    : d(std::make_unique<Impl>(expect, operation, limits))
+{
+}
+
+SoapStreamReader::~SoapStreamReader() = default;
+
+void SoapStreamReader::setRowHandler(std::function<void(QVariantList &&row)> handler)
+{
+    d->m_rowHandler = std::move(handler);
+}
+
+void SoapStreamReader::feed(const char *data, qsizetype size)
+{
+    d->feed(data, size);
+}
+
+void SoapStreamReader::finish()
+{
+    d->finish();
+}
+
+QueryBean SoapStreamReader::bean() const
+{
+    return d->m_bean;
+}
+
+qsizetype SoapStreamReader::rowCount() const
+{
+    return d->m_rowCount;
+}
+
+QVariant SoapStreamReader::value() const
+{
+    return d->m_value;
+}
+
+QString SoapStreamReader::requestOperation() const
+{
+    return d->m_operationName;
+}
+
+QString SoapStreamReader::requestNamespace() const
+{
+    return d->m_operationNs;
+}
+
+QList<QPair<QString, QVariant>> SoapStreamReader::requestParameters() const
+{
+    return d->m_paramValues;
+}
+
+} // namespace gv

@@ -1,0 +1,67 @@
+#include "schedule/league_entry_form.h"
+
+#include "ui/messages.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace gv {
+
+static QString S(const char *s)
+{
+    return QString::fromLatin1(s);
+}
+
+TfrmLeagueEntry::TfrmLeagueEntry(const Fields &fields, Store store, QWidget *parent)
+    : QDialog(parent), m_store(std::move(store))
+{
+    setObjectName(S("frmLeagueEntry"));
+    setWindowTitle(applicationTitle() + S(" - ") + fields.caption);
+
+    edtKey = new QLineEdit(fields.key, this);
+    edtKey->setObjectName(S("edtKey"));
+    edtKey->setMaxLength(fields.keyLength);
+    edtKey->setReadOnly(!fields.keyEditable);
+    edtName = new QLineEdit(fields.name, this);
+    edtName->setObjectName(S("edtName"));
+    edtName->setMaxLength(fields.nameLength);
+    edtName->setMinimumWidth(fontMetrics().averageCharWidth() * 32);
+
+    btnOk = new QPushButton(S("OK"), this);
+    btnOk->setObjectName(S("btnOk"));
+    btnOk->setDefault(true);
+    btnCancel = new QPushButton(S("&Cancel"), this);
+    btnCancel->setObjectName(S("btnCancel"));
+    btnCancel->setAutoDefault(false);
+
+    auto *form = new QFormLayout;
+    auto *keyLabel = new QLabel(fields.keyLabel, this);
+    keyLabel->setBuddy(edtKey);
+    form->addRow(keyLabel, edtKey);
+    auto *nameLabel = new QLabel(fields.nameLabel, this);
+    nameLabel->setBuddy(edtName);
+    form->addRow(nameLabel, edtName);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    connect(btnOk, &QPushButton::clicked, this, &TfrmLeagueEntry::btnOkClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    (fields.keyEditable ? edtKey : edtName)->setFocus();
+}
+
+void TfrmLeagueEntry::btnOkClick()
+{
+    if (m_store(edtKey->text().trimmed(), edtName->text().trimmed()))
+        accept();
+}
+
+} // namespace gv

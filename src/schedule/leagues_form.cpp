@@ -1,0 +1,451 @@
+#include "schedule/leagues_form.h"
+
+#include "data/data_module.h"
+#include "engine/errors.h"
+#include "schedule/league_entry_form.h"
+#include "schedule/league_store.h"
+#include "schedule/schedule_rows.h"
+#include "ui/app_context.h"
+#include "ui/db_controls.h"
+#include "ui/guarded_application.h"
+#include "ui/messages.h"
+#include "ui/modal_runner.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace gv {
+
+namespace {
+
+QString S(const char *s)
+{
+    return QString::fromLatin1(s);
+}
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+int columnSize(Database &db, const char *table, const char *column)
+{
+    const TableDef &def = db.tableDef(S(table));
+    return def.columns.value(def.columnIndex(S(column))).width;
+}
+
+// Runs one command; an error it raises is shown and ends the command only.
+void runGuarded(AppContext &ctx, QWidget *owner, const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const std::exception &e) {
+        ctx.messages.error(owner, errorText(e));
+    }
+}
+
+// Posts what `fill` set on a new or edited row. A refused post is cancelled
+// and reported: a taken key with `taken`, anything else with the store's text.
+bool postRow(Cursor &cursor, Messages &messages, QWidget *parent, const QString &taken,
+             const std::function<void()> &fill)
+{
+    try {
+        fill();
+        cursor.post();
+        return true;
+    } catch (const EngineError &e) {
+        if (cursor.isEditing())
+            cursor.cancel();
+        messages.error(parent, e.kind() == ErrorKind::KeyViolation ? taken : errorText(e));
+        return false;
+    }
+}
+
+} // namespace
+
+TfrmLeagues::TfrmLeagues(AppContext &ctx, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx)
+{
+    DataModule &dm = ctx.dm;
+    setObjectName(S("frmLeagues"));
+    setWindowTitle(applicationTitle() + S(" - Leagues"));
+    m_rememberedWeek = dm.currentWeek();
+
+    auto button = [](QWidget *owner, const char *name, const char *caption, const char *hint) {
+        auto *b = new QPushButton(S(caption), owner);
+        b->setObjectName(S(name));
+        b->setAutoDefault(false);
+        b->setToolTip(S(hint));
+        b->setStatusTip(S(hint));
+        return b;
+    };
+    auto group = [this](const char *title, DbGrid *&grid, DataSource &source, const QList<DbGrid::Column> &columns,
+                        const char *gridName, std::initializer_list<QPushButton *> buttons) {
+        auto *box = new QGroupBox(S(title), this);
+        grid = new DbGrid(source, columns, box);
+        grid->setObjectName(S(gridName));
+        auto *row = new QHBoxLayout(box);
+        row->addWidget(grid, 1);
+        auto *column = new QVBoxLayout;
+        for (QPushButton *b : buttons) {
+            b->setParent(box);
+            column->addWidget(b);
+        }
+        column->addStretch();
+        row->addLayout(column);
+        return box;
+    };
+
+    btnLeagueNew = button(this, "btnLeagueNew", "&New...", "Create a league");
+    btnLeagueRename = button(this, "btnLeagueRename", "&Rename...", "Rename the selected league");
+    btnLeagueDelete = button(this, "btnLeagueDelete", "&Delete", "Delete the selected league");
+    btnConferenceNew = button(this, "btnConferenceNew", "N&ew...", "Create a conference in the selected league");
+    btnConferenceRename = button(this, "btnConferenceRename", "Rena&me...", "Rename the selected conference");
+    btnConferenceDelete = button(this, "btnConferenceDelete", "Dele&te", "Delete the selected conference");
+    btnDivisionNew = button(this, "btnDivisionNew", "Ne&w...", "Create a division in the selected conference");
+    btnDivisionRename = button(this, "btnDivisionRename", "Ren&ame...", "Rename the selected division");
+    btnDivisionDelete = button(this, "btnDivisionDelete", "Del&ete", "Delete the selected division");
+    btnClose = button(this, "btnClose", "C&lose", "Close current screen");
+
+    QGroupBox *leagues = group(" Lea&gues ", grdLeagues, dm.srcScheduleType,
+                               {{S("ScheduleType"), S("League"), 80, {}}, {S("Description"), S("Name"), 200, {}}},
+                               "grdLeagues", {btnLeagueNew, btnLeagueRename, btnLeagueDelete});
+    QGroupBox *conferences =
+        group(" &Conferences ", grdConferences, dm.srcConference,
+              {{S("ConferenceID"), S("ID"), 60, {}}, {S("Conference_Name"), S("Name"), 200, {}}}, "grdConferences",
+              {btnConferenceNew, btnConferenceRename, btnConferenceDelete});
+    QGroupBox *divisions = group(" D&ivisions ", grdDivisions, dm.srcDivision,
+                                 {{S("ConferenceID"), S("Conference"), 80, {}},
+                                  {S("DivisionID"), S("ID"), 60, {}},
+                                  {S("Description"), S("Name"), 180, {}}},
+                                 "grdDivisions", {btnDivisionNew, btnDivisionRename, btnDivisionDelete});
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(btnClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(leagues, 1);
+    layout->addWidget(conferences, 1);
+    layout->addWidget(divisions, 1);
+    layout->addLayout(bottom);
+    resize(560, 620);
+
+    auto guarded = [this](void (TfrmLeagues::*handler)()) {
+        return [this, handler] { runGuarded(m_ctx, this, [this, handler] { (this->*handler)(); }); };
+    };
+    connect(btnLeagueNew, &QPushButton::clicked, this, guarded(&TfrmLeagues::btnLeagueNewClick));
+    connect(btnLeagueRename, &QPushButton::clicked, this, guarded(&TfrmLeagues::btnLeagueRenameClick));
+    connect(grdLeagues, &DbGrid::rowActivated, this, guarded(&TfrmLeagues::btnLeagueRenameClick));
+    connect(btnLeagueDelete, &QPushButton::clicked, this, guarded(&TfrmLeagues::btnLeagueDeleteClick));
+    connect(btnConferenceNew, &QPushButton::clicked, this, guarded(&TfrmLeagues::btnConferenceNewClick));
+    connect(btnConferenceRename, &QPushButton::clicked, this, guarded(&TfrmLeagues::btnConferenceRenameClick));
+    connect(grdConferences, &DbGrid::rowActivated, this, guarded(&TfrmLeagues::btnConferenceRenameClick));
+    connect(btnConferenceDelete, &QPushButton::clicked, this, guarded(&TfrmLeagues::btnConferenceDeleteClick));
+    connect(btnDivisionNew, &QPushButton::clicked, this, guarded(&TfrmLeagues::btnDivisionNewClick));
+    connect(btnDivisionRename, &QPushButton::clicked, this, guarded(&TfrmLeagues::btnDivisionRenameClick));
+    connect(grdDivisions, &DbGrid::rowActivated, this, guarded(&TfrmLeagues::btnDivisionRenameClick));
+    connect(btnDivisionDelete, &QPushButton::clicked, this, guarded(&TfrmLeagues::btnDivisionDeleteClick));
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+
+    DataSource *sources[] = {&dm.srcScheduleType, &dm.srcConference, &dm.srcDivision};
+    for (int i = 0; i < 3; ++i)
+        m_listeners[i] = sources[i]->addListener([this](DataEvent, const QString &) { updateButtons(); });
+    reloadGrids();
+}
+
+TfrmLeagues::~TfrmLeagues()
+{
+    DataSource *sources[] = {&m_ctx.dm.srcScheduleType, &m_ctx.dm.srcConference, &m_ctx.dm.srcDivision};
+    for (int i = 0; i < 3; ++i)
+        sources[i]->removeListener(m_listeners[i]);
+}
+
+void TfrmLeagues::updateButtons()
+{
+    DataModule &dm = m_ctx.dm;
+    const bool league = !dm.tblScheduleType.isEmpty();
+    const bool conference = league && !dm.tblConference.isEmpty();
+    btnLeagueRename->setEnabled(league);
+    btnLeagueDelete->setEnabled(league);
+    btnConferenceNew->setEnabled(league);
+    btnConferenceRename->setEnabled(conference);
+    btnConferenceDelete->setEnabled(conference);
+    btnDivisionNew->setEnabled(conference);
+    btnDivisionRename->setEnabled(league && !dm.tblDivision.isEmpty());
+    btnDivisionDelete->setEnabled(league && !dm.tblDivision.isEmpty());
+}
+
+void TfrmLeagues::reloadGrids()
+{
+    for (DbGrid *grid : {grdLeagues, grdConferences, grdDivisions})
+        grid->reload();
+    updateButtons();
+}
+
+bool TfrmLeagues::runEntry(QDialog &entry)
+{
+    const bool stored = m_ctx.runner.run(entry) == QDialog::Accepted;
+    reloadGrids();
+    return stored;
+}
+
+// --- leagues ---
+
+bool TfrmLeagues::storeLeague(const QString &key, const QString &name)
+{
+    DataModule &dm = m_ctx.dm;
+    if (key.isEmpty()) {
+        m_ctx.messages.error(this, S("Error: League ID is required!"));
+        return false;
+    }
+    if (!checkLeagueName(name))
+        return false;
+    Cursor &types = dm.tblScheduleType;
+    return postRow(types, m_ctx.messages, this, S("Error: League ") + quoted(key) + S(" already exists!"), [&] {
+        types.insert();
+        types.setField(S("ScheduleType"), key);
+        types.setField(S("Description"), name);
+    });
+}
+
+// Checks a league's name: the league lists show names and find leagues by
+// them, so a name must be there and belong to one league only (the league in
+// edit mode, being renamed, may keep its own).
+bool TfrmLeagues::checkLeagueName(const QString &name)
+{
+    DataModule &dm = m_ctx.dm;
+    if (name.isEmpty()) {
+        m_ctx.messages.error(this, S("Error: League name is required!"));
+        return false;
+    }
+    const QString self = dm.tblScheduleType.isEditing() ? dm.tblScheduleType.text(S("ScheduleType")) : QString();
+    Statement st = dm.db.prepare(
+        S("SELECT count(*) FROM \"SchType\" WHERE \"Description\" = ? AND \"ScheduleType\" <> ?"));
+    st.bind(1, name);
+    st.bind(2, self);
+    st.step();
+    if (st.columnInt64(0) > 0) {
+        m_ctx.messages.error(this, S("Error: A league named ") + quoted(name) + S(" already exists!"));
+        return false;
+    }
+    return true;
+}
+
+void TfrmLeagues::btnLeagueNewClick()
+{
+    Database &db = m_ctx.dm.db;
+    TfrmLeagueEntry entry({S("New League"), S("&League:"), columnSize(db, "SchType", "ScheduleType"), QString(), true,
+                           S("&Name:"), columnSize(db, "SchType", "Description"), QString()},
+                          [this](const QString &key, const QString &name) { return storeLeague(key, name); }, this);
+    runEntry(entry);
+}
+
+void TfrmLeagues::btnLeagueRenameClick()
+{
+    DataModule &dm = m_ctx.dm;
+    Cursor &types = dm.tblScheduleType;
+    if (types.isEmpty())
+        return;
+    TfrmLeagueEntry entry({S("Rename League"), S("&League:"), columnSize(dm.db, "SchType", "ScheduleType"),
+                           types.text(S("ScheduleType")), false, S("&Name:"),
+                           columnSize(dm.db, "SchType", "Description"), types.text(S("Description"))},
+                          [this, &types](const QString &, const QString &name) {
+                              types.edit();
+                              if (!checkLeagueName(name)) {
+                                  types.cancel();
+                                  return false;
+                              }
+                              return postRow(types, m_ctx.messages, this, QString(),
+                                             [&] { types.setField(S("Description"), name); });
+                          },
+                          this);
+    runEntry(entry);
+}
+
+void TfrmLeagues::btnLeagueDeleteClick()
+{
+    DataModule &dm = m_ctx.dm;
+    if (dm.tblScheduleType.isEmpty())
+        return;
+    const QString type = dm.tblScheduleType.text(S("ScheduleType"));
+    const QStringList pools = PoolsUsingLeague(dm.db, type);
+    if (!pools.isEmpty()) {
+        m_ctx.messages.warning(this, S("League ") + quoted(type) + S(" cannot be deleted: ") +
+                                         (pools.size() == 1 ? S("the pool ") : S("the pools ")) + quoted(pools.join(S("\", \""))) +
+                                         (pools.size() == 1 ? S(" plays it.") : S(" play it.")));
+        return;
+    }
+    const LeagueContents contents = CountLeagueContents(dm.db, type);
+    const QString what = contents.isEmpty() ? S("!") : S(": ") + LeagueContentsText(contents) + S(".");
+    if (!m_ctx.messages.question(this, S("Warning! All data related to league ") + quoted(type) + S(" will be deleted") +
+                                           what + S(" Do you want to continue?")))
+        return;
+    {
+        const auto busy = dm.feedback().busy();
+        DeleteLeague(dm.db, type);
+        dm.tblScheduleType.first(); // the conferences, divisions and weeks follow
+    }
+    reloadGrids();
+}
+
+// --- conferences ---
+
+bool TfrmLeagues::storeConference(const QString &key, const QString &name)
+{
+    DataModule &dm = m_ctx.dm;
+    if (key.isEmpty()) {
+        m_ctx.messages.error(this, S("Error: Conference ID is required!"));
+        return false;
+    }
+    Cursor &conferences = dm.tblConference;
+    const QString league = CurrentLeague(dm);
+    return postRow(conferences, m_ctx.messages, this, S("Error: Conference ") + quoted(key) + S(" already exists!"),
+                   [&] {
+                       conferences.insert();
+                       conferences.setField(S("ScheduleType"), league);
+                       conferences.setField(S("ConferenceID"), key);
+                       conferences.setField(S("Conference_Name"), name);
+                   });
+}
+
+void TfrmLeagues::btnConferenceNewClick()
+{
+    if (m_ctx.dm.tblScheduleType.isEmpty())
+        return;
+    Database &db = m_ctx.dm.db;
+    TfrmLeagueEntry entry({S("New Conference"), S("&Conference:"), columnSize(db, "Conferen", "ConferenceID"),
+                           QString(), true, S("&Name:"), columnSize(db, "Conferen", "Conference_Name"), QString()},
+                          [this](const QString &key, const QString &name) { return storeConference(key, name); },
+                          this);
+    runEntry(entry);
+}
+
+void TfrmLeagues::btnConferenceRenameClick()
+{
+    DataModule &dm = m_ctx.dm;
+    Cursor &conferences = dm.tblConference;
+    if (conferences.isEmpty())
+        return;
+    TfrmLeagueEntry entry({S("Rename Conference"), S("&Conference:"), columnSize(dm.db, "Conferen", "ConferenceID"),
+                           conferences.text(S("ConferenceID")), false, S("&Name:"),
+                           columnSize(dm.db, "Conferen", "Conference_Name"), conferences.text(S("Conference_Name"))},
+                          [this, &conferences](const QString &, const QString &name) {
+                              return postRow(conferences, m_ctx.messages, this, QString(), [&] {
+                                  conferences.edit();
+                                  conferences.setField(S("Conference_Name"), name);
+                              });
+                          },
+                          this);
+    runEntry(entry);
+}
+
+void TfrmLeagues::btnConferenceDeleteClick()
+{
+    DataModule &dm = m_ctx.dm;
+    if (dm.tblConference.isEmpty())
+        return;
+    const QString league = CurrentLeague(dm);
+    const QString id = dm.tblConference.text(S("ConferenceID"));
+    const int divisions = CountConferenceDivisions(dm.db, league, id);
+    LeagueContents contents;
+    contents.divisions = divisions;
+    const QString what = divisions == 0 ? S("!") : S(": ") + LeagueContentsText(contents) + S(".");
+    if (!m_ctx.messages.question(this, S("Warning! All data related to conference ") + quoted(id) +
+                                           S(" will be deleted") + what + S(" Do you want to continue?")))
+        return;
+    {
+        const auto busy = dm.feedback().busy();
+        DeleteConference(dm.db, league, id);
+        // The links put the conferences and divisions of the league back in view.
+        dm.srcScheduleType.setEnabled(false);
+        dm.srcScheduleType.setEnabled(true);
+    }
+    reloadGrids();
+}
+
+// --- divisions ---
+
+bool TfrmLeagues::storeDivision(const QString &key, const QString &name)
+{
+    DataModule &dm = m_ctx.dm;
+    if (key.isEmpty()) {
+        m_ctx.messages.error(this, S("Error: Division ID is required!"));
+        return false;
+    }
+    Cursor &divisions = dm.tblDivision;
+    const QString league = CurrentLeague(dm);
+    const QString conference = dm.tblConference.text(S("ConferenceID"));
+    return postRow(divisions, m_ctx.messages, this, S("Error: Division ") + quoted(key) + S(" already exists!"), [&] {
+        divisions.insert();
+        divisions.setField(S("ScheduleType"), league);
+        divisions.setField(S("ConferenceID"), conference);
+        divisions.setField(S("DivisionID"), key);
+        divisions.setField(S("Description"), name);
+    });
+}
+
+void TfrmLeagues::btnDivisionNewClick()
+{
+    if (m_ctx.dm.tblConference.isEmpty())
+        return;
+    Database &db = m_ctx.dm.db;
+    TfrmLeagueEntry entry({S("New Division of ") + m_ctx.dm.tblConference.text(S("ConferenceID")), S("&Division:"),
+                           columnSize(db, "Division", "DivisionID"), QString(), true, S("&Name:"),
+                           columnSize(db, "Division", "Description"), QString()},
+                          [this](const QString &key, const QString &name) { return storeDivision(key, name); }, this);
+    runEntry(entry);
+}
+
+void TfrmLeagues::btnDivisionRenameClick()
+{
+    DataModule &dm = m_ctx.dm;
+    Cursor &divisions = dm.tblDivision;
+    if (divisions.isEmpty())
+        return;
+    TfrmLeagueEntry entry({S("Rename Division"), S("&Division:"), columnSize(dm.db, "Division", "DivisionID"),
+                           divisions.text(S("DivisionID")), false, S("&Name:"),
+                           columnSize(dm.db, "Division", "Description"), divisions.text(S("Description"))},
+                          [this, &divisions](const QString &, const QString &name) {
+                              return postRow(divisions, m_ctx.messages, this, QString(), [&] {
+                                  divisions.edit();
+                                  divisions.setField(S("Description"), name);
+                              });
+                          },
+                          this);
+    runEntry(entry);
+}
+
+void TfrmLeagues::btnDivisionDeleteClick()
+{
+    DataModule &dm = m_ctx.dm;
+    if (dm.tblDivision.isEmpty())
+        return;
+    if (!m_ctx.messages.question(this, S("Warning! All data related to division ") +
+                                           quoted(dm.tblDivision.text(S("DivisionID"))) +
+                                           S(" will be deleted! Do you want to continue?")))
+        return;
+    {
+        const auto busy = dm.feedback().busy();
+        dm.tblDivision.remove();
+    }
+    reloadGrids();
+}
+
+void TfrmLeagues::done(int result)
+{
+    if (!m_closed) {
+        m_closed = true;
+        runGuarded(m_ctx, this, [this] {
+            DataModule &dm = m_ctx.dm;
+            // Back to the pool's schedule type (its weeks come back in range),
+            // then to the week that was current when the window opened.
+            dm.srcPoolDataChange();
+            dm.tblWeeks.findKey({dm.currentScheduleType(), m_rememberedWeek});
+        });
+    }
+    QDialog::done(result);
+}
+
+} // namespace gv

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDialog>
+
+class QPushButton;
+
+namespace gv {
+
+struct AppContext;
+class DbGrid;
+
+// frmLeagues: the leagues (schedule types) with their conferences and
+// divisions; creates, renames and deletes them. Choosing a league makes it the
+// current schedule type while the window is open; on close the current pool's
+// schedule type and the week current on opening are put back.
+class TfrmLeagues : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmLeagues(AppContext &ctx, QWidget *parent = nullptr);
+    ~TfrmLeagues() override;
+
+    DbGrid *grdLeagues;
+    QPushButton *btnLeagueNew;
+    QPushButton *btnLeagueRename;
+    QPushButton *btnLeagueDelete;
+    DbGrid *grdConferences;
+    QPushButton *btnConferenceNew;
+    QPushButton *btnConferenceRename;
+    QPushButton *btnConferenceDelete;
+    DbGrid *grdDivisions;
+    QPushButton *btnDivisionNew;
+    QPushButton *btnDivisionRename;
+    QPushButton *btnDivisionDelete;
+    QPushButton *btnClose;
+
+    void btnLeagueNewClick();
+    void btnLeagueRenameClick();
+    void btnLeagueDeleteClick();
+    void btnConferenceNewClick();
+    void btnConferenceRenameClick();
+    void btnConferenceDeleteClick();
+    void btnDivisionNewClick();
+    void btnDivisionRenameClick();
+    void btnDivisionDeleteClick();
+
+    void done(int result) override;
+
+private:
+    void updateButtons();
+    void reloadGrids();
+    bool storeLeague(const QString &key, const QString &name);
+    bool checkLeagueName(const QString &name);
+    bool storeConference(const QString &key, const QString &name);
+    bool storeDivision(const QString &key, const QString &name);
+    bool runEntry(QDialog &entry);
+
+    AppContext &m_ctx;
+    int m_rememberedWeek = 0;
+    int m_listeners[3] = {0, 0, 0};
+    bool m_closed = false;
+};
+
+} // namespace gv
