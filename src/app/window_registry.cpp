@@ -5,6 +5,7 @@
 #include "app/getting_started.h"
 #include "app/shell_commands.h"
 #include "app/main_form.h"
+#include "admin/player_import_form.h"
 #include "admin/player_list_form.h"
 #include "admin/pool_list_form.h"
 #include "entry/pick_sheet_form.h"
@@ -16,6 +17,7 @@
 #include "online/service_access.h"
 #include "online/web_synch_form.h"
 #include "schedule/leagues_form.h"
+#include "schedule/schedule_import_form.h"
 #include "schedule/schedule_maint_form.h"
 #include "schedule/schedule_update.h"
 #include "schedule/team_list_form.h"
@@ -58,15 +60,16 @@ static QString helpPage()
     return candidates.isEmpty() ? QString() : QUrl::fromLocalFile(QDir::cleanPath(candidates.first())).toString();
 }
 
-// The one place where "Import a schedule…" (Command::ImportSchedule, the
-// getting-started panel's first button) gets its window. The schedule import
-// window is not part of this program yet, so the command is left unregistered
-// and the button stays disabled; register the window here once it is:
-//     main.registerWindow(Command::ImportSchedule, <factory of the import window>);
-static void registerScheduleImport(TfrmMain &main, AppContext &ctx)
+// "Import a schedule…" (Command::ImportSchedule: the Extras menu and the
+// getting-started panel's first button) and "Import Players...".
+static void registerImports(TfrmMain &main)
 {
-    Q_UNUSED(main);
-    Q_UNUSED(ctx);
+    main.registerWindow(Command::ImportSchedule, [](AppContext &c, QWidget *parent) {
+        return std::make_unique<TfrmScheduleImport>(c, parent);
+    });
+    main.registerWindow(Command::ImportPlayers, [](AppContext &c, QWidget *parent) {
+        return std::make_unique<TfrmPlayerImport>(c, parent);
+    });
 }
 
 void registerCommands(TfrmMain &main, AppContext &ctx)
@@ -148,7 +151,7 @@ void registerCommands(TfrmMain &main, AppContext &ctx)
             main.close();
         });
     });
-    registerScheduleImport(main, ctx);
+    registerImports(main);
     main.registerWindow(Command::Synchronize, [](AppContext &c, QWidget *parent) {
         return std::make_unique<TfrmWebSynch>(c, parent, poolLoginPage(c));
     });
