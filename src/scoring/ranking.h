@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <utility>
 #include <vector>
 
 namespace gv {
@@ -37,6 +38,11 @@ struct RankingEntry {
 // excess wins among those over and the closer one among those under; in any
 // other pool the closer one either way.
 bool precedes(int winsI, int marginI, int winsJ, int marginJ, const RankingRules &rules);
+
+// The order the exchange procedure below leaves entries with these wins and
+// margins in, found without running it (exchange_order.h): element p is the
+// index of the entry that ends at position p.
+std::vector<int> RankingOrder(const std::vector<std::pair<int, int>> &winsAndMargins, const RankingRules &rules);
 
 // RankPlayers: orders the entries and writes their rank texts.
 //
