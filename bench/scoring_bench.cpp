@@ -55,18 +55,24 @@ League &league(int players)
     return l;
 }
 
-// SQLite's own scan of every pick of the season (weeks 0 to 99), in the order
-// and with the columns the scoring snapshot reads, each value fetched and
-// nothing else done: the floor under the season records.
+// SQLite's own scan of every pick of the season (weeks 0 to 99) with the
+// columns the scoring snapshot reads, each value fetched and nothing else
+// done: the floor under the season records. Arg 1: in storage order, as the
+// snapshot reads many weeks of many players (0), or in key order (1).
 void BM_PickScan(benchmark::State &state)
 {
     League &l = league(int(state.range(0)));
+    const bool keyOrder = state.range(1) != 0;
     qint64 sum = 0;
     int rows = 0;
     for (auto _ : state) {
-        gv::Statement st = l.dm->db.prepare(QStringLiteral(
-            "SELECT \"Player_ID\", \"Week\", \"Game\", \"PickTeam\" FROM \"Picks\" WHERE \"ScheduleType\" = ? "
-            "AND \"Week\" >= 0 AND \"Week\" <= 99 ORDER BY \"Player_ID\", \"Week\", \"Game\", rowid"));
+        gv::Statement st = l.dm->db.prepare(
+            keyOrder ? QStringLiteral("SELECT \"Player_ID\", \"Week\", \"Game\", \"PickTeam\" FROM \"Picks\" "
+                                      "WHERE \"ScheduleType\" = ? AND +\"Week\" >= 0 AND +\"Week\" <= 99 "
+                                      "ORDER BY \"Player_ID\", \"Week\", \"Game\", rowid")
+                     : QStringLiteral("SELECT \"Player_ID\", \"Week\", \"Game\", \"PickTeam\" FROM \"Picks\" "
+                                      "NOT INDEXED WHERE \"ScheduleType\" = ? AND \"Week\" >= 0 AND \"Week\" <= 99 "
+                                      "ORDER BY rowid"));
         st.bind(1, l.dm->currentScheduleType());
         sqlite3_stmt *row = st.handle();
         rows = 0;
@@ -79,7 +85,7 @@ void BM_PickScan(benchmark::State &state)
     benchmark::DoNotOptimize(sum);
     state.counters["picks"] = double(rows);
 }
-BENCHMARK(BM_PickScan)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickScan)->Args({1000, 0})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
 
 // PlayerSeasonRecord for every active player of the pool, as a ranking does it:
 // one snapshot (every pick of the season read once) for the whole calculation.

@@ -88,40 +88,65 @@ ScoringSnapshot::ScoringSnapshot(ScoringData data)
         }
     }
 
-    // Each player's picks together, in key order; the store hands them over
-    // that way, anything else is put in order here.
-    const auto before = [](const SnapshotPick &a, const SnapshotPick &b) {
-        if (a.playerId != b.playerId)
-            return a.playerId < b.playerId;
+    groupPicks();
+}
+
+void ScoringSnapshot::groupPicks()
+{
+    const auto keyOrder = [](const SnapshotPick &a, const SnapshotPick &b) {
         return a.week != b.week ? a.week < b.week : a.game < b.game;
     };
+    const size_t n = m_picks.size();
+
+    // Read in key order, each player's picks are one run already.
     bool grouped = true;
-    for (size_t k = 0; k < m_picks.size(); ++k) {
-        const SnapshotPick &p = m_picks[k];
-        if (k > 0 && m_picks[k - 1].playerId == p.playerId) {
-            const SnapshotPick &q = m_picks[k - 1];
-            if (q.week > p.week || (q.week == p.week && q.game > p.game)) {
-                grouped = false;
-                break;
-            }
-        } else if (m_players.contains(p.playerId)) {
-            grouped = false;
-            break;
+    for (size_t first = 0, k = 1; first < n && grouped; ++k) {
+        if (k < n && m_picks[k].playerId == m_picks[first].playerId) {
+            grouped = !keyOrder(m_picks[k], m_picks[k - 1]);
+            continue;
         }
-        PlayerPicks &range = m_players[p.playerId];
-        if (range.count == 0)
-            range.first = int(k);
-        ++range.count;
+        grouped = !m_players.contains(m_picks[first].playerId);
+        m_players.insert(m_picks[first].playerId, PlayerPicks{int(first), int(k - first)});
+        first = k;
     }
-    if (!grouped) {
-        std::stable_sort(m_picks.begin(), m_picks.end(), before);
-        m_players.clear();
-        for (size_t k = 0; k < m_picks.size(); ++k) {
-            PlayerPicks &range = m_players[m_picks[k].playerId];
-            if (range.count == 0)
-                range.first = int(k);
-            ++range.count;
-        }
+    if (grouped)
+        return;
+    m_players.clear();
+
+    // Otherwise (read in storage order, say) each player's picks are brought
+    // together keeping their order, then put in key order; equal keys keep
+    // the order they came in.
+    int low = 0, high = 0;
+    for (size_t k = 0; k < n; ++k) {
+        low = k == 0 ? m_picks[k].playerId : std::min(low, m_picks[k].playerId);
+        high = k == 0 ? m_picks[k].playerId : std::max(high, m_picks[k].playerId);
+    }
+    const qint64 span = qint64(high) - low + 1;
+    if (span > qint64(n) * 4 + 4096) {
+        std::stable_sort(m_picks.begin(), m_picks.end(), [&](const SnapshotPick &a, const SnapshotPick &b) {
+            return a.playerId != b.playerId ? a.playerId < b.playerId : keyOrder(a, b);
+        });
+    } else {
+        std::vector<int> start(size_t(span) + 1, 0);
+        for (const SnapshotPick &p : m_picks)
+            ++start[size_t(p.playerId - low) + 1];
+        for (size_t id = 1; id < start.size(); ++id)
+            start[id] += start[id - 1];
+        std::vector<SnapshotPick> byPlayer(n);
+        for (const SnapshotPick &p : m_picks)
+            byPlayer[size_t(start[size_t(p.playerId - low)]++)] = p;
+        m_picks = std::move(byPlayer);
+    }
+    for (size_t first = 0; first < n;) {
+        size_t k = first + 1;
+        while (k < n && m_picks[k].playerId == m_picks[first].playerId)
+            ++k;
+        const auto begin = m_picks.begin() + std::ptrdiff_t(first);
+        const auto end = m_picks.begin() + std::ptrdiff_t(k);
+        if (!std::is_sorted(begin, end, keyOrder))
+            std::stable_sort(begin, end, keyOrder);
+        m_players.insert(m_picks[first].playerId, PlayerPicks{int(first), int(k - first)});
+        first = k;
     }
 }
 

@@ -129,6 +129,8 @@ private:
     static constexpr int kDirectGames = 128;
     static quint64 key(int week, int game) { return (quint64(quint32(week)) << 32) | quint32(game); }
     const Decided *find(int week, int game) const;
+    // Each player's picks together and in key order, with their ranges.
+    void groupPicks();
 
     PoolRules m_rules;
     PickTexts m_texts;

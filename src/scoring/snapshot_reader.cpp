@@ -37,13 +37,19 @@ ScoringData ReadScoringData(DataModule &dm, const PickScope &scope)
 
     if (scope.firstWeek > scope.lastWeek)
         return data;
-    QString sql = QStringLiteral("SELECT \"Player_ID\", \"Week\", \"Game\", \"PickTeam\" FROM \"Picks\" "
-                                 "WHERE \"ScheduleType\" = ? AND \"Week\" >= ? AND \"Week\" <= ?");
+    // Many weeks of many players: read in storage order, which walks the
+    // table once instead of visiting it through the key (the snapshot brings
+    // each player's picks together). One week, or one player: by the key.
+    const bool storageOrder = scope.playerId == 0 && scope.firstWeek != scope.lastWeek;
+    QString sql = QStringLiteral("SELECT \"Player_ID\", \"Week\", \"Game\", \"PickTeam\" FROM \"Picks\"%1 "
+                                 "WHERE \"ScheduleType\" = ? AND \"Week\" >= ? AND \"Week\" <= ?")
+                      .arg(storageOrder ? QStringLiteral(" NOT INDEXED") : QString());
     if (scope.playerId != 0)
         sql += QStringLiteral(" AND \"Player_ID\" = ?");
     else if (scope.poolId != 0)
         sql += QStringLiteral(" AND \"Player_ID\" IN (SELECT \"Player_ID\" FROM \"PoolPlayers\" WHERE \"Pool_ID\" = ?)");
-    sql += QStringLiteral(" ORDER BY \"Player_ID\", \"Week\", \"Game\", rowid");
+    sql += storageOrder ? QStringLiteral(" ORDER BY rowid")
+                        : QStringLiteral(" ORDER BY \"Player_ID\", \"Week\", \"Game\", rowid");
     Statement picks = dm.db.prepare(sql);
     picks.bind(1, scheduleType);
     picks.bind(2, scope.firstWeek);

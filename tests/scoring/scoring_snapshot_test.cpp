@@ -77,31 +77,36 @@ TEST(ScoringSnapshotTest, ScoringAPickIsClassifyingItsPickWinner)
 
 TEST(ScoringSnapshotTest, PicksInAnyOrderAreGroupedByPlayerInKeyOrder)
 {
-    ScoringData data = awkwardWeek();
-    data.addPick(7, 2, 1, QStringLiteral("NE"));
-    data.addPick(3, 1, 99, QStringLiteral("40"));
-    data.addPick(7, 1, 5, QStringLiteral("DAL"));
-    data.addPick(3, 1, 5, QStringLiteral("PHI"));
-    data.addPick(7, 1, 1, QStringLiteral("NE"));
-    const ScoringSnapshot snapshot(std::move(data));
+    // Player keys close together, and one far away from the others.
+    for (const int far : {5, 2000000000}) {
+        ScoringData data = awkwardWeek();
+        data.addPick(7, 2, 1, QStringLiteral("NE"));
+        data.addPick(3, 1, 99, QStringLiteral("40"));
+        data.addPick(far, 1, 1, QStringLiteral("NYJ"));
+        data.addPick(7, 1, 5, QStringLiteral("DAL"));
+        data.addPick(3, 1, 5, QStringLiteral("PHI"));
+        data.addPick(7, 1, 1, QStringLiteral("NE"));
+        const ScoringSnapshot snapshot(std::move(data));
 
-    auto keys = [&](std::span<const SnapshotPick> picks) {
-        QStringList out;
-        for (const SnapshotPick &p : picks)
-            out << QStringLiteral("%1/%2 %3").arg(p.week).arg(p.game).arg(snapshot.pickTeam(p));
-        return out;
-    };
-    EXPECT_EQ(keys(snapshot.picksOf(7)), QStringList({"1/1 NE", "1/5 DAL", "2/1 NE"}));
-    EXPECT_EQ(keys(snapshot.picksOf(3)), QStringList({"1/5 PHI", "1/99 40"}));
-    EXPECT_EQ(keys(snapshot.picksOf(7, 2)), QStringList({"2/1 NE"}));
-    EXPECT_TRUE(snapshot.picksOf(7, 3).empty());
-    EXPECT_TRUE(snapshot.picksOf(4).empty());
+        auto keys = [&](std::span<const SnapshotPick> picks) {
+            QStringList out;
+            for (const SnapshotPick &p : picks)
+                out << QStringLiteral("%1/%2 %3").arg(p.week).arg(p.game).arg(snapshot.pickTeam(p));
+            return out;
+        };
+        EXPECT_EQ(keys(snapshot.picksOf(7)), QStringList({"1/1 NE", "1/5 DAL", "2/1 NE"})) << far;
+        EXPECT_EQ(keys(snapshot.picksOf(3)), QStringList({"1/5 PHI", "1/99 40"})) << far;
+        EXPECT_EQ(keys(snapshot.picksOf(far)), QStringList({"1/1 NYJ"})) << far;
+        EXPECT_EQ(keys(snapshot.picksOf(7, 2)), QStringList({"2/1 NE"})) << far;
+        EXPECT_TRUE(snapshot.picksOf(7, 3).empty());
+        EXPECT_TRUE(snapshot.picksOf(4).empty());
 
-    // Player 3: a loss against the spread and his tie-breaker points 40 against 48.
-    TMyGlobals globals;
-    EXPECT_EQ(PlayerSeasonRecord(snapshot, globals, 3, true), QStringLiteral("0-1"));
-    EXPECT_EQ(globals.PlayerTotalTBPoints, 40);
-    EXPECT_EQ(globals.PlayerPossibleTBPoints, 48);
+        // Player 3: a loss against the spread and his tie-breaker points 40 against 48.
+        TMyGlobals globals;
+        EXPECT_EQ(PlayerSeasonRecord(snapshot, globals, 3, true), QStringLiteral("0-1"));
+        EXPECT_EQ(globals.PlayerTotalTBPoints, 40);
+        EXPECT_EQ(globals.PlayerPossibleTBPoints, 48);
+    }
 }
 
 TEST(ScoringSnapshotTest, TextsAreCodedOnceWhateverTheyComeFrom)
