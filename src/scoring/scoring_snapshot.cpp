@@ -29,12 +29,20 @@ int PickTexts::codeOfUtf8(const char *utf8, int bytes)
         std::memcpy(&content, utf8, size_t(bytes));
         packed |= content << 8;
     }
+    const size_t slot = size_t((packed * 0x9E3779B97F4A7C15ull) >> 56) % kRecent;
+    if (m_recentKey[slot] == packed)
+        return m_recentCode[slot];
+    int c = 0;
     const auto it = m_shortUtf8.find(packed);
-    if (it != m_shortUtf8.end())
-        return it->second;
-    // Bytes that decode to the same text share its code.
-    const int c = code(QString::fromUtf8(utf8, bytes));
-    m_shortUtf8.emplace(packed, c);
+    if (it != m_shortUtf8.end()) {
+        c = it->second;
+    } else {
+        // Bytes that decode to the same text share its code.
+        c = code(QString::fromUtf8(utf8, bytes));
+        m_shortUtf8.emplace(packed, c);
+    }
+    m_recentKey[slot] = packed;
+    m_recentCode[slot] = c;
     return c;
 }
 

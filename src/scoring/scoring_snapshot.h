@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <array>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -48,6 +49,17 @@ private:
     std::vector<QString> m_texts;
     QHash<QString, int> m_codes;
     std::unordered_map<quint64, int> m_shortUtf8; // up to 7 bytes and their length -> code
+    // The last short texts met, by a hash of their bytes: a pool's picks name
+    // a few dozen texts, so nearly every pick is found here.
+    static constexpr int kRecent = 256;
+    std::array<quint64, kRecent> m_recentKey = filledKeys();
+    std::array<int, kRecent> m_recentCode{};
+    static std::array<quint64, kRecent> filledKeys()
+    {
+        std::array<quint64, kRecent> keys;
+        keys.fill(~quint64(0)); // a length of 255: never a real key
+        return keys;
+    }
 };
 
 // Everything a calculation reads. Games and weeks may come in any order (the
