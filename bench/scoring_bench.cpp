@@ -3,11 +3,12 @@
 #include "data/globals.h"
 #include "engine/database.h"
 #include "sample_season.h"
-#include "scoring/scoring_snapshot.h"
+#include "scoring/snapshot_reader.h"
 #include "scoring/season_record.h"
 #include "scoring/team_standings.h"
 
 #include <QCoreApplication>
+#include <sqlite3.h>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <map>
@@ -54,14 +55,46 @@ League &league(int players)
     return l;
 }
 
+// SQLite's own scan of every pick of the season (weeks 0 to 99) with the
+// columns the scoring snapshot reads, each value fetched and nothing else
+// done: the floor under the season records. Arg 1: in storage order, as the
+// snapshot reads many weeks of many players (0), or in key order (1).
+void BM_PickScan(benchmark::State &state)
+{
+    League &l = league(int(state.range(0)));
+    const bool keyOrder = state.range(1) != 0;
+    qint64 sum = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        gv::Statement st = l.dm->db.prepare(
+            keyOrder ? QStringLiteral("SELECT \"Player_ID\", \"Week\", \"Game\", \"PickTeam\" FROM \"Picks\" "
+                                      "WHERE \"ScheduleType\" = ? AND +\"Week\" >= 0 AND +\"Week\" <= 99 "
+                                      "ORDER BY \"Player_ID\", \"Week\", \"Game\", rowid")
+                     : QStringLiteral("SELECT \"Player_ID\", \"Week\", \"Game\", \"PickTeam\" FROM \"Picks\" "
+                                      "NOT INDEXED WHERE \"ScheduleType\" = ? AND \"Week\" >= 0 AND \"Week\" <= 99 "
+                                      "ORDER BY rowid"));
+        st.bind(1, l.dm->currentScheduleType());
+        sqlite3_stmt *row = st.handle();
+        rows = 0;
+        while (st.step()) {
+            sum += sqlite3_column_int64(row, 0) + sqlite3_column_int64(row, 1) + sqlite3_column_int64(row, 2);
+            sum += sqlite3_column_bytes(row, 3) + (sqlite3_column_text(row, 3) != nullptr);
+            ++rows;
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["picks"] = double(rows);
+}
+BENCHMARK(BM_PickScan)->Args({1000, 0})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
+
 // PlayerSeasonRecord for every active player of the pool, as a ranking does it:
-// one snapshot for the whole calculation.
+// one snapshot (every pick of the season read once) for the whole calculation.
 void BM_SeasonRecords(benchmark::State &state)
 {
     League &l = league(int(state.range(0)));
     int wins = 0;
     for (auto _ : state) {
-        const gv::ScoringSnapshot snapshot(*l.dm);
+        const gv::ScoringSnapshot snapshot = gv::ReadScoringSnapshot(*l.dm);
         for (int id : l.activePlayers) {
             benchmark::DoNotOptimize(gv::PlayerSeasonRecord(snapshot, l.globals, id, true));
             wins += l.globals.PlayerTotalWins;
@@ -70,7 +103,7 @@ void BM_SeasonRecords(benchmark::State &state)
     benchmark::DoNotOptimize(wins);
     state.counters["players"] = double(l.activePlayers.size());
 }
-BENCHMARK(BM_SeasonRecords)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeasonRecords)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // RecalculateTeamStandings over the current schedule type's full season
 // (288 games), and over every schedule type when the schedule range is lifted.

@@ -63,7 +63,7 @@ void BM_OverallRanking(benchmark::State &state)
     }
     state.counters["players"] = double(l.dm->tblPoolPlayers.recordCount());
 }
-BENCHMARK(BM_OverallRanking)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverallRanking)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The ranking of one week.
 void BM_WeeklyRanking(benchmark::State &state)
@@ -77,7 +77,7 @@ void BM_WeeklyRanking(benchmark::State &state)
         benchmark::DoNotOptimize(gv::BuildStatisticsGrid(ranking, rules));
     }
 }
-BENCHMARK(BM_WeeklyRanking)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WeeklyRanking)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The recap sheet of one week: header, player rows with their season records,
 // both standings and the chosen order (0 alias, 2 season).
@@ -90,7 +90,13 @@ void BM_Recap(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(gv::CalculateRecapStandings(*l.dm, l.globals, options));
 }
-BENCHMARK(BM_Recap)->Args({100, 0})->Args({1000, 0})->Args({1000, 2})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Recap)
+    ->Args({100, 0})
+    ->Args({1000, 0})
+    ->Args({1000, 2})
+    ->Args({10000, 0})
+    ->Args({10000, 2})
+    ->Unit(benchmark::kMillisecond);
 
 // The recap report generated and written as PDF.
 void BM_RecapPdf(benchmark::State &state)
@@ -116,7 +122,7 @@ void BM_RecapPdf(benchmark::State &state)
     }
     state.counters["pages"] = pages;
 }
-BENCHMARK(BM_RecapPdf)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecapPdf)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #include "admin/player_report.h"
 
 #include "data/data_module.h"
-#include "scoring/scoring_snapshot.h"
+#include "scoring/snapshot_reader.h"
 #include "scoring/season_record.h"
 #include "ui/messages.h"
 
@@ -102,7 +102,7 @@ void RprtPlayerReport::load()
     }
 
     // Every record is decided under the current pool's rules, read once.
-    const ScoringSnapshot snapshot(m_dm);
+    const ScoringSnapshot snapshot = ReadScoringSnapshot(m_dm);
     m_dm.tblPlayers.scan([&](const Record &player, qint64) {
         QString record = PlayerSeasonRecord(snapshot, m_globals, player.integer(S("Player_ID")), false);
         if (record.isEmpty())

@@ -139,7 +139,7 @@ PickResult ClassifyPick(const QString &outcome, const QString &pickTeam)
     return outcome == pickTeam ? PickResult::Win : PickResult::Loss;
 }
 
-int TieBreakerPoints(const QString &pickTeam)
+std::optional<int> ParseTieBreakerPoints(const QString &pickTeam)
 {
     // Whole decimal numbers only: an optional sign and digits.
     bool ok = !pickTeam.isEmpty();
@@ -152,8 +152,16 @@ int TieBreakerPoints(const QString &pickTeam)
     if (ok)
         value = pickTeam.toInt(&ok, 10);
     if (!ok)
-        throw UserError(S("'%1' is not a valid integer value").arg(pickTeam));
+        return std::nullopt;
     return value;
+}
+
+int TieBreakerPoints(const QString &pickTeam)
+{
+    const std::optional<int> points = ParseTieBreakerPoints(pickTeam);
+    if (!points)
+        throw UserError(S("'%1' is not a valid integer value").arg(pickTeam));
+    return *points;
 }
 
 } // namespace gv

@@ -2,6 +2,7 @@
 
 #include <QLatin1String>
 #include <QString>
+#include <optional>
 
 namespace gv {
 
@@ -83,5 +84,7 @@ PickResult ClassifyPick(const QString &outcome, const QString &pickTeam);
 // gv::UserError with the message shown to the user when the text is not a whole
 // number.
 int TieBreakerPoints(const QString &pickTeam);
+// The same without the error: nothing when the text is not a whole number.
+std::optional<int> ParseTieBreakerPoints(const QString &pickTeam);
 
 } // namespace gv

@@ -7,10 +7,11 @@
 #include "scoring/outcome.h"
 #include "scoring/scoring_snapshot.h"
 #include "scoring/shown_numbers.h"
+#include "scoring/snapshot_reader.h"
 
 namespace gv {
 
-RankingEntry StatisticsEntry(const QString &alias, const std::vector<PickRow> &picks,
+RankingEntry StatisticsEntry(const QString &alias, std::span<const SnapshotPick> picks,
                              const ScoringSnapshot &snapshot, TMyGlobals &globals, const StatisticsRequest &request,
                              int *unplayed)
 {
@@ -21,14 +22,14 @@ RankingEntry StatisticsEntry(const QString &alias, const std::vector<PickRow> &p
     QString remainingPick;
     globals.TieBreakerTotal = 0;
 
-    for (const PickRow &pick : picks) {
+    for (const SnapshotPick &pick : picks) {
         if (!weekly && !request.includePreseason && snapshot.isPreseasonWeek(pick.week))
             continue;
-        switch (ClassifyPick(PickWinner(snapshot, globals, pick.week, pick.game), pick.pickTeam)) {
+        switch (snapshot.scorePick(globals, pick)) {
         case PickResult::NotPlayed:
             if (weekly) {
                 ++notPlayed;
-                remainingPick = pick.pickTeam;
+                remainingPick = snapshot.pickTeam(pick);
             }
             break;
         case PickResult::Tie:
@@ -46,7 +47,7 @@ RankingEntry StatisticsEntry(const QString &alias, const std::vector<PickRow> &p
         if (pick.game != kTieBreakerGame) {
             ++picked;
         } else if (useTieBreaker) {
-            const int points = TieBreakerPoints(pick.pickTeam);
+            const int points = snapshot.tieBreakerPoints(pick);
             if (weekly) {
                 margin = points - globals.TieBreakerTotal;
             } else {
@@ -71,35 +72,53 @@ RankingEntry StatisticsEntry(const QString &alias, const std::vector<PickRow> &p
     return e;
 }
 
+PlayerRanking StatisticsFromSnapshot(const ScoringSnapshot &snapshot, const QList<PoolMember> &members,
+                                     TMyGlobals &globals, const StatisticsRequest &request,
+                                     const std::function<void()> &visited)
+{
+    PlayerRanking ranking;
+    const bool weekly = request.view == StatisticsView::Weekly;
+    std::vector<SnapshotPick> counted;
+    for (const PoolMember &m : members) {
+        if (m.inactive)
+            continue;
+        // The week's picks of games 0 to 99, or the season's of weeks 0 to 99.
+        counted.clear();
+        const std::span<const SnapshotPick> picks =
+            weekly ? snapshot.picksOf(m.playerId, request.week) : snapshot.picksOf(m.playerId);
+        for (const SnapshotPick &p : picks) {
+            if (weekly ? (p.game >= 0 && p.game <= 99) : (p.week >= 0 && p.week <= 99))
+                counted.push_back(p);
+        }
+        int unplayed = 0;
+        ranking.entries.push_back(StatisticsEntry(m.alias, counted, snapshot, globals, request, &unplayed));
+        ranking.maxWins = std::max(ranking.maxWins, ranking.entries.back().wins);
+        // The last active player decides, as each one overwrites the flag.
+        ranking.stillAlive = unplayed == 1;
+        if (visited)
+            visited();
+    }
+    return ranking;
+}
+
 PlayerRanking CalculatePlayerStatistics(DataModule &dm, TMyGlobals &globals, const StatisticsRequest &request)
 {
     const std::unique_ptr<BusyToken> busy = dm.feedback().busy();
     const std::unique_ptr<ProgressSink> progress = dm.feedback().showProgress();
     progress->setCaption(QStringLiteral("Gridvale - Calculating Statistics"));
 
-    PlayerRanking ranking;
     globals.StillAlive = false;
-    const ScoringSnapshot snapshot(dm);
+    const bool weekly = request.view == StatisticsView::Weekly;
+    PickScope scope;
+    scope.poolId = dm.currentPoolId();
+    if (weekly)
+        scope.firstWeek = scope.lastWeek = request.week;
+    const ScoringSnapshot snapshot = ReadScoringSnapshot(dm, scope);
     const QList<PoolMember> members = PoolMembersByAlias(dm, dm.currentPoolId());
     progress->setMaximum(int(members.size()));
     progress->setPosition(0);
 
-    const bool weekly = request.view == StatisticsView::Weekly;
-    for (const PoolMember &m : members) {
-        if (m.inactive)
-            continue;
-        std::vector<PickRow> picks = weekly
-            ? PlayerPicks(dm, snapshot.rules().scheduleType, m.playerId, request.week, request.week)
-            : PlayerPicks(dm, snapshot.rules().scheduleType, m.playerId, 0, 99);
-        if (weekly)
-            std::erase_if(picks, [](const PickRow &p) { return p.game < 0 || p.game > 99; });
-        int unplayed = 0;
-        ranking.entries.push_back(StatisticsEntry(m.alias, picks, snapshot, globals, request, &unplayed));
-        ranking.maxWins = std::max(ranking.maxWins, ranking.entries.back().wins);
-        // The last active player decides, as each one overwrites the flag.
-        ranking.stillAlive = unplayed == 1;
-        progress->step();
-    }
+    PlayerRanking ranking = StatisticsFromSnapshot(snapshot, members, globals, request, [&] { progress->step(); });
     globals.StillAlive = ranking.stillAlive;
     return ranking;
 }

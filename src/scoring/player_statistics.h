@@ -3,12 +3,15 @@
 #include "scoring/pool_rows.h"
 #include "scoring/ranking.h"
 
+#include <functional>
+#include <span>
 #include <vector>
 
 namespace gv {
 
 class DataModule;
 class ScoringSnapshot;
+struct SnapshotPick;
 struct TMyGlobals;
 
 enum class StatisticsView {
@@ -42,9 +45,18 @@ struct PlayerRanking {
 // less the sum of the results in the overall view. In the overall view the
 // picks of preseason weeks are passed over unless asked for.
 // Throws UserError when a tie-breaker pick is not a whole number.
-RankingEntry StatisticsEntry(const QString &alias, const std::vector<PickRow> &picks,
+RankingEntry StatisticsEntry(const QString &alias, std::span<const SnapshotPick> picks,
                              const ScoringSnapshot &snapshot, TMyGlobals &globals, const StatisticsRequest &request,
                              int *unplayed = nullptr);
+
+// The ranking table from a snapshot that holds the picks of the view (the
+// week's, or those of weeks 0 to 99): one entry per active member of
+// `members` (in the order given: Alias order), as CalculatePlayerStatistics
+// describes. `visited` runs after each member. Does not touch the globals'
+// StillAlive.
+PlayerRanking StatisticsFromSnapshot(const ScoringSnapshot &snapshot, const QList<PoolMember> &members,
+                                     TMyGlobals &globals, const StatisticsRequest &request,
+                                     const std::function<void()> &visited = {});
 
 // CalculatePlayerStatistics: the ranking table of the current pool for the
 // requested view, one entry per active member in Alias order (ranks all "1"

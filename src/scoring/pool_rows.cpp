@@ -17,35 +17,4 @@ QList<PoolMember> PoolMembersByAlias(DataModule &dm, int poolId)
     return members;
 }
 
-std::vector<PickRow> PlayerPicks(DataModule &dm, const QString &scheduleType, int playerId, int firstWeek,
-                                 int lastWeek)
-{
-    Statement st = dm.db.prepare(QStringLiteral(
-        "SELECT \"Week\", \"Game\", \"PickTeam\" FROM \"Picks\" WHERE \"ScheduleType\" = ? AND \"Player_ID\" = ? "
-        "AND \"Week\" >= ? AND \"Week\" <= ? ORDER BY \"Week\", \"Game\", rowid"));
-    st.bind(1, scheduleType);
-    st.bind(2, playerId);
-    st.bind(3, firstWeek);
-    st.bind(4, lastWeek);
-    std::vector<PickRow> picks;
-    while (st.step())
-        picks.push_back({int(st.columnInt64(0)), int(st.columnInt64(1)), st.column(2).toString()});
-    return picks;
-}
-
-std::vector<int> WeekGameNumbers(DataModule &dm, const QString &scheduleType, int week)
-{
-    Statement st = dm.db.prepare(QStringLiteral(
-        "SELECT \"Game\" FROM \"Schedule\" WHERE \"ScheduleType\" = ? AND \"Week\" = ? ORDER BY \"Game\", rowid"));
-    st.bind(1, scheduleType);
-    st.bind(2, week);
-    std::vector<int> games;
-    while (st.step()) {
-        const int game = int(st.columnInt64(0));
-        if (games.empty() || games.back() != game) // keys are unique; the first row counts
-            games.push_back(game);
-    }
-    return games;
-}
-
 } // namespace gv

@@ -1,8 +1,10 @@
 #include "scoring/ranking.h"
 
 #include "data/data_module.h"
+#include "scoring/exchange_order.h"
 
 #include <cstdlib>
+#include <functional>
 #include <utility>
 
 namespace gv {
@@ -38,15 +40,38 @@ bool precedes(int winsI, int marginI, int winsJ, int marginJ, const RankingRules
     return std::abs(marginI) > std::abs(marginJ);
 }
 
+std::vector<int> RankingOrder(const std::vector<std::pair<int, int>> &winsAndMargins, const RankingRules &rules)
+{
+    // precedes() as a key: more wins first; among equal wins an exact margin
+    // (0) first, then the nonzero margins by closeness. Two entries that both
+    // have an exact margin and equal wins still "precede" each other, so that
+    // class exchanges among itself; every other class keeps equal entries put.
+    const bool withoutGoingOver = rules.closestWithoutGoingOver && rules.useTieBreaker;
+    using Key = std::pair<qint64, qint64>;
+    std::vector<Key> keys;
+    keys.reserve(winsAndMargins.size());
+    for (const auto &[wins, margin] : winsAndMargins) {
+        const qint64 m = margin;
+        qint64 closeness = 0;
+        if (m != 0) {
+            if (withoutGoingOver)
+                closeness = m < 0 ? -m : (qint64(1) << 33) + m; // under beats over
+            else
+                closeness = m < 0 ? -m : m;
+        }
+        keys.emplace_back(-qint64(wins), closeness);
+    }
+    return ExchangeOrderOfKeys(keys, std::less<Key>(), [](const Key &k) { return k.second == 0; });
+}
+
 void RankPlayers(std::vector<RankingEntry> &entries, const RankingRules &rules)
 {
     const size_t n = entries.size();
-    for (size_t i = 0; i < n; ++i) {
-        for (size_t j = n - 1; j > i; --j) {
-            if (precedes(entries[i].wins, entries[i].margin, entries[j].wins, entries[j].margin, rules))
-                std::swap(entries[i], entries[j]);
-        }
-    }
+    std::vector<std::pair<int, int>> winsAndMargins;
+    winsAndMargins.reserve(n);
+    for (const RankingEntry &e : entries)
+        winsAndMargins.emplace_back(e.wins, e.margin);
+    ApplyOrder(entries, RankingOrder(winsAndMargins, rules));
 
     const bool eitherWay = rules.useTieBreaker && !rules.closestWithoutGoingOver;
     const bool withoutGoingOver = rules.useTieBreaker && rules.closestWithoutGoingOver;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <utility>
 #include <vector>
 
 namespace gv {
@@ -38,12 +39,17 @@ struct RankingEntry {
 // other pool the closer one either way.
 bool precedes(int winsI, int marginI, int winsJ, int marginJ, const RankingRules &rules);
 
+// The order the exchange procedure below leaves entries with these wins and
+// margins in, found without running it (exchange_order.h): element p is the
+// index of the entry that ends at position p.
+std::vector<int> RankingOrder(const std::vector<std::pair<int, int>> &winsAndMargins, const RankingRules &rules);
+
 // RankPlayers: orders the entries and writes their rank texts.
 //
-// The order comes from an exchange procedure that decides the order of equal
-// entries, so it is followed step by step: for every position i from the first,
-// every later position j from the last back down to i + 1 is exchanged with i
-// when its entry precedes the one at i.
+// The order is that of an exchange procedure, which also decides the order of
+// equal entries: for every position i from the first, every later position j
+// from the last back down to i + 1 is exchanged with i when its entry precedes
+// the one at i. RankingOrder gives exactly that order in O(n log^2 n).
 //
 // Ranks: entry 1 keeps "1"; each next entry either ties the one above ("r Tie"
 // on both, the running rank r unchanged) or takes its own position as rank.

@@ -9,6 +9,7 @@
 #include "scoring/scoring_snapshot.h"
 #include "scoring/season_record.h"
 #include "scoring/shown_numbers.h"
+#include "scoring/snapshot_reader.h"
 
 namespace gv {
 
@@ -169,8 +170,8 @@ void BuildRecapHeader(RecapSheet &sheet, const ScoringSnapshot &snapshot, TMyGlo
     }
 }
 
-QStringList RecapPlayerRow(const RecapSheet &sheet, const PoolMember &player, const std::vector<PickRow> &picks,
-                           const ScoringSnapshot &snapshot, TMyGlobals &globals, int week, bool includePreseason)
+QStringList RecapPlayerRow(const RecapSheet &sheet, const PoolMember &player, std::span<const SnapshotPick> picks,
+                           const ScoringSnapshot &snapshot, TMyGlobals &globals, bool includePreseason)
 {
     QStringList row = EmptyRecapRow(sheet);
     const QString zero = QStringLiteral("0");
@@ -188,18 +189,19 @@ QStringList RecapPlayerRow(const RecapSheet &sheet, const PoolMember &player, co
                   sheet.seasonWinsColumn()})
         row[c] = zero;
     int wins = 0, losses = 0, ties = 0;
-    for (const PickRow &pick : picks) {
+    for (const SnapshotPick &pick : picks) {
+        const QString &pickTeam = snapshot.pickTeam(pick);
         if (pick.game == kTieBreakerGame) {
-            row[sheet.pointsColumn()] = pick.pickTeam;
+            row[sheet.pointsColumn()] = pickTeam;
             row[sheet.weekDifferenceColumn()] =
-                QString::number(TieBreakerPoints(pick.pickTeam) - globals.TieBreakerTotal);
+                QString::number(snapshot.tieBreakerPoints(pick) - globals.TieBreakerTotal);
         } else {
             // A pick of a game no longer in the week has no column to go in.
             const int column = sheet.columnOfGame(pick.game);
             if (column >= 0)
-                row[column] = pick.pickTeam;
+                row[column] = pickTeam;
         }
-        switch (ClassifyPick(PickWinner(snapshot, globals, week, pick.game), pick.pickTeam)) {
+        switch (snapshot.scorePick(globals, pick)) {
         case PickResult::Tie:
             ++ties;
             break;
@@ -222,40 +224,39 @@ QStringList RecapPlayerRow(const RecapSheet &sheet, const PoolMember &player, co
     return row;
 }
 
-RecapSheet CalculateRecapStandings(DataModule &dm, TMyGlobals &globals, const RecapOptions &options)
+namespace {
+
+// The player rows of the sheet, after its header.
+void addPlayerRows(RecapSheet &sheet, const ScoringSnapshot &snapshot, const QList<PoolMember> &members,
+                   TMyGlobals &globals, const RecapOptions &options, const std::function<void()> &visited)
 {
-    RecapSheet sheet;
-    const ScoringSnapshot snapshot(dm);
-    const RankingRules rankingRules = RankingRules::current(dm);
-    const QString scheduleType = snapshot.rules().scheduleType;
-    BuildRecapHeader(sheet, snapshot, globals, options.week, WeekGameNumbers(dm, scheduleType, options.week),
-                     WeekPickCounts::read(dm, scheduleType, options.week));
-
-    {
-        const std::unique_ptr<BusyToken> busy = dm.feedback().busy();
-        const std::unique_ptr<ProgressSink> progress = dm.feedback().showProgress();
-        progress->setCaption(QStringLiteral("Gridvale - Calculating Standings"));
-        const QList<PoolMember> members = PoolMembersByAlias(dm, dm.currentPoolId());
-        progress->setMaximum(int(members.size()));
-        progress->setPosition(0);
-        for (const PoolMember &m : members) {
-            if (!m.inactive) {
-                std::vector<PickRow> picks = PlayerPicks(dm, scheduleType, m.playerId, options.week, options.week);
-                std::erase_if(picks, [](const PickRow &p) { return p.game < 0 || p.game > 99; });
-                if (!picks.empty() || options.showAbsentPlayers)
-                    sheet.rows.push_back(
-                        RecapPlayerRow(sheet, m, picks, snapshot, globals, options.week, options.includePreseason));
+    std::vector<SnapshotPick> weekPicks;
+    for (const PoolMember &m : members) {
+        if (!m.inactive) {
+            weekPicks.clear();
+            for (const SnapshotPick &p : snapshot.picksOf(m.playerId, options.week)) {
+                if (p.game >= 0 && p.game <= 99)
+                    weekPicks.push_back(p);
             }
-            progress->step();
+            if (!weekPicks.empty() || options.showAbsentPlayers)
+                sheet.rows.push_back(
+                    RecapPlayerRow(sheet, m, weekPicks, snapshot, globals, options.includePreseason));
         }
+        if (visited)
+            visited();
     }
+}
 
+// Season and week standings, then the chosen order; a sheet without players
+// keeps one empty player row.
+void rankAndOrder(RecapSheet &sheet, const RankingRules &rankingRules, RecapSort sort)
+{
     if (sheet.rows.size() > size_t(RecapSheet::kFirstPlayerRow)) {
         SortRecapRows(sheet, sheet.seasonWinsColumn(), 3, rankingRules);
         RankRecapRows(sheet, sheet.seasonWinsColumn(), 3, 5);
         SortRecapRows(sheet, sheet.weekWinsColumn(), sheet.weekDifferenceColumn(), rankingRules);
         RankRecapRows(sheet, sheet.weekWinsColumn(), sheet.weekDifferenceColumn(), 2);
-        switch (options.sort) {
+        switch (sort) {
         case RecapSort::Alias:
             SortRecapByAlias(sheet);
             break;
@@ -268,6 +269,43 @@ RecapSheet CalculateRecapStandings(DataModule &dm, TMyGlobals &globals, const Re
     } else {
         sheet.rows.push_back(EmptyRecapRow(sheet));
     }
+}
+
+} // namespace
+
+RecapSheet RecapFromSnapshot(const ScoringSnapshot &snapshot, const QList<PoolMember> &members,
+                             const WeekPickCounts &counts, const RankingRules &rankingRules, TMyGlobals &globals,
+                             const RecapOptions &options, const std::function<void()> &visited)
+{
+    RecapSheet sheet;
+    BuildRecapHeader(sheet, snapshot, globals, options.week, snapshot.weekGames(options.week), counts);
+    addPlayerRows(sheet, snapshot, members, globals, options, visited);
+    rankAndOrder(sheet, rankingRules, options.sort);
+    return sheet;
+}
+
+RecapSheet CalculateRecapStandings(DataModule &dm, TMyGlobals &globals, const RecapOptions &options)
+{
+    // The members' picks of the season (for their records) and of the week.
+    PickScope scope;
+    scope.poolId = dm.currentPoolId();
+    scope.firstWeek = std::min(0, options.week);
+    scope.lastWeek = std::max(99, options.week);
+    const ScoringSnapshot snapshot = ReadScoringSnapshot(dm, scope);
+    const RankingRules rankingRules = RankingRules::current(dm);
+    RecapSheet sheet;
+    BuildRecapHeader(sheet, snapshot, globals, options.week, snapshot.weekGames(options.week),
+                     WeekPickCounts::read(dm, snapshot.rules().scheduleType, options.week));
+    {
+        const std::unique_ptr<BusyToken> busy = dm.feedback().busy();
+        const std::unique_ptr<ProgressSink> progress = dm.feedback().showProgress();
+        progress->setCaption(QStringLiteral("Gridvale - Calculating Standings"));
+        const QList<PoolMember> members = PoolMembersByAlias(dm, dm.currentPoolId());
+        progress->setMaximum(int(members.size()));
+        progress->setPosition(0);
+        addPlayerRows(sheet, snapshot, members, globals, options, [&] { progress->step(); });
+    }
+    rankAndOrder(sheet, rankingRules, options.sort);
     return sheet;
 }
 

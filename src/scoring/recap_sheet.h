@@ -6,12 +6,15 @@
 #include <QHash>
 #include <QPair>
 #include <QStringList>
+#include <functional>
+#include <span>
 #include <vector>
 
 namespace gv {
 
 class DataModule;
 class ScoringSnapshot;
+struct SnapshotPick;
 struct TMyGlobals;
 
 // The tie-breaker mark of the recap ("¹").
@@ -86,8 +89,8 @@ QStringList EmptyRecapRow(const RecapSheet &sheet);
 // A player's row from his picks of the week (in key order), the season record
 // and figures read through PlayerSeasonRecord. Throws UserError when a
 // tie-breaker pick is not a whole number.
-QStringList RecapPlayerRow(const RecapSheet &sheet, const PoolMember &player, const std::vector<PickRow> &picks,
-                           const ScoringSnapshot &snapshot, TMyGlobals &globals, int week, bool includePreseason);
+QStringList RecapPlayerRow(const RecapSheet &sheet, const PoolMember &player, std::span<const SnapshotPick> picks,
+                           const ScoringSnapshot &snapshot, TMyGlobals &globals, bool includePreseason);
 
 enum class RecapSort { Alias, Week, Season };
 
@@ -104,5 +107,12 @@ struct RecapOptions {
 // players keeps one empty player row. Shows the busy cursor and the progress
 // window ("Gridvale - Calculating Standings") through dm.feedback().
 RecapSheet CalculateRecapStandings(DataModule &dm, TMyGlobals &globals, const RecapOptions &options);
+
+// The same sheet from a snapshot that holds the members' picks of weeks 0 to
+// 99 and of the week, with the week's pick counts of every player of the
+// schedule type. `visited` runs after each member.
+RecapSheet RecapFromSnapshot(const ScoringSnapshot &snapshot, const QList<PoolMember> &members,
+                             const WeekPickCounts &counts, const RankingRules &rankingRules, TMyGlobals &globals,
+                             const RecapOptions &options, const std::function<void()> &visited = {});
 
 } // namespace gv

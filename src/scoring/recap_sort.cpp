@@ -1,7 +1,9 @@
 #include "scoring/recap_sort.h"
 
+#include "scoring/exchange_order.h"
 #include "scoring/shown_numbers.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -9,11 +11,16 @@ namespace gv {
 
 namespace {
 
-// The two integers a row is sorted on, read once per sort and moved with the row.
-struct SortKey {
-    int wins = 0;
-    int difference = 0;
-};
+// Puts the player rows in `order` (indices counted from the first player row).
+void applyToPlayerRows(std::vector<QStringList> &rows, const std::vector<int> &order)
+{
+    const size_t first = RecapSheet::kFirstPlayerRow;
+    std::vector<QStringList> players;
+    players.reserve(order.size());
+    for (int from : order)
+        players.push_back(std::move(rows[first + size_t(from)]));
+    std::move(players.begin(), players.end(), rows.begin() + std::ptrdiff_t(first));
+}
 
 } // namespace
 
@@ -24,18 +31,11 @@ void SortRecapRows(RecapSheet &sheet, int winsColumn, int differenceColumn, cons
     const size_t n = rows.size();
     if (n <= first)
         return;
-    std::vector<SortKey> keys(n);
+    std::vector<std::pair<int, int>> keys;
+    keys.reserve(n - first);
     for (size_t r = first; r < n; ++r)
-        keys[r] = {cellInteger(rows[r].value(winsColumn)), cellInteger(rows[r].value(differenceColumn))};
-
-    for (size_t i = first; i < n; ++i) {
-        for (size_t j = n - 1; j > i; --j) {
-            if (precedes(keys[i].wins, keys[i].difference, keys[j].wins, keys[j].difference, rules)) {
-                std::swap(rows[i], rows[j]);
-                std::swap(keys[i], keys[j]);
-            }
-        }
-    }
+        keys.emplace_back(cellInteger(rows[r].value(winsColumn)), cellInteger(rows[r].value(differenceColumn)));
+    applyToPlayerRows(rows, RankingOrder(keys, rules));
 }
 
 void RankRecapRows(RecapSheet &sheet, int winsColumn, int differenceColumn, int standingColumn)
@@ -74,12 +74,15 @@ void SortRecapByAlias(RecapSheet &sheet)
     std::vector<QStringList> &rows = sheet.rows;
     const size_t first = RecapSheet::kFirstPlayerRow;
     const size_t n = rows.size();
-    for (size_t i = first; i < n; ++i) {
-        for (size_t j = n - 1; j > i; --j) {
-            if (QString::compare(rows[i].value(0), rows[j].value(0), Qt::CaseSensitive) > 0)
-                std::swap(rows[i], rows[j]);
-        }
-    }
+    if (n <= first)
+        return;
+    std::vector<QString> aliases;
+    aliases.reserve(n - first);
+    for (size_t r = first; r < n; ++r)
+        aliases.push_back(rows[r].value(0));
+    // Rows with equal aliases never exchange.
+    const auto less = [](const QString &a, const QString &b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; };
+    applyToPlayerRows(rows, ExchangeOrderOfKeys(aliases, less, [](const QString &) { return false; }));
 }
 
 } // namespace gv

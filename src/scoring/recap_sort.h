@@ -6,10 +6,11 @@
 namespace gv {
 
 // The orders and standings of the recap's player rows (rows 6 on). Cells are
-// compared as integers. The sorts are exchange procedures followed step by
-// step: for each row i from the first player row, every row j from the last
-// back down to i + 1 is exchanged with row i (every cell) when it precedes it,
-// so rows that compare equal keep the order this procedure gives them.
+// compared as integers. The sorts give the order of an exchange procedure:
+// for each row i from the first player row, every row j from the last back
+// down to i + 1 is exchanged with row i (every cell) when it precedes it, so
+// rows that compare equal end in the order this procedure gives them (found
+// without running it, exchange_order.h).
 
 // SortRecapRows: on (wins column, difference column), most wins first,
 // equal wins ordered by the tie-breaker difference as the player ranking does.

@@ -1,55 +1,171 @@
 #include "scoring/scoring_snapshot.h"
 
-#include "data/data_module.h"
 #include "data/globals.h"
+#include "engine/errors.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace gv {
 
-ScoringSnapshot::ScoringSnapshot(DataModule &dm)
-    : m_dm(dm), m_rules(PoolRules::current(dm))
+int PickTexts::code(const QString &text)
 {
-    // Keys are unique, so one row per week and per game; should the store ever
-    // hold two, the first in row order wins, as a key lookup would find it.
-    Statement weeks = dm.db.prepare(QStringLiteral(
-        "SELECT \"Week\", \"TieBreaker\", \"PreSeason\" FROM \"Weeks\" WHERE \"ScheduleType\" = ? ORDER BY rowid"));
-    weeks.bind(1, m_rules.scheduleType);
-    while (weeks.step()) {
-        const int week = int(weeks.columnInt64(0));
-        if (!m_weeks.contains(week))
-            m_weeks.insert(week, WeekInfo{int(weeks.columnInt64(1)), weeks.columnInt64(2) != 0});
+    const auto it = m_codes.constFind(text);
+    if (it != m_codes.cend())
+        return *it;
+    const int c = int(m_texts.size());
+    m_texts.push_back(text);
+    m_codes.insert(text, c);
+    return c;
+}
+
+int PickTexts::codeOfUtf8(const char *utf8, int bytes)
+{
+    if (bytes < 0 || bytes > 7)
+        return code(QString::fromUtf8(utf8, bytes));
+    quint64 packed = quint64(bytes);
+    if (bytes > 0) {
+        quint64 content = 0;
+        std::memcpy(&content, utf8, size_t(bytes));
+        packed |= content << 8;
+    }
+    const size_t slot = size_t((packed * 0x9E3779B97F4A7C15ull) >> 56) % kRecent;
+    if (m_recentKey[slot] == packed)
+        return m_recentCode[slot];
+    int c = 0;
+    const auto it = m_shortUtf8.find(packed);
+    if (it != m_shortUtf8.end()) {
+        c = it->second;
+    } else {
+        // Bytes that decode to the same text share its code.
+        c = code(QString::fromUtf8(utf8, bytes));
+        m_shortUtf8.emplace(packed, c);
+    }
+    m_recentKey[slot] = packed;
+    m_recentCode[slot] = c;
+    return c;
+}
+
+ScoringSnapshot::ScoringSnapshot(ScoringData data)
+    : m_rules(std::move(data.rules)), m_texts(std::move(data.texts)), m_picks(std::move(data.picks)),
+      m_direct(size_t(kDirectWeeks) * kDirectGames, -1)
+{
+    for (const SnapshotWeek &w : data.weeks) {
+        if (!m_weeks.contains(w.week))
+            m_weeks.insert(w.week, WeekInfo{w.tieBreaker, w.preseason});
     }
 
-    Statement games = dm.db.prepare(QStringLiteral(
-        "SELECT \"Week\", \"Game\", \"HomeTeam\", \"AwayTeam\", \"ScoreHomeTeam\", \"ScoreAwayTeam\", "
-        "\"FavoredTeam\", \"Spread\" FROM \"Schedule\" WHERE \"ScheduleType\" = ? ORDER BY rowid"));
-    games.bind(1, m_rules.scheduleType);
-    while (games.step()) {
-        Decided d;
-        d.game.week = int(games.columnInt64(0));
-        d.game.game = int(games.columnInt64(1));
-        const quint32 k = key(d.game.week, d.game.game);
-        if (m_gameIndex.contains(k))
+    m_games.reserve(data.games.size());
+    for (ScheduledGame &g : data.games) {
+        const bool direct = g.week >= 0 && g.week < kDirectWeeks && g.game >= 0 && g.game < kDirectGames;
+        int *slot = direct ? &m_direct[size_t(g.week) * kDirectGames + size_t(g.game)] : nullptr;
+        if (direct ? *slot >= 0 : m_otherGames.contains(key(g.week, g.game)))
             continue;
-        d.game.homeTeam = games.column(2).toString();
-        d.game.awayTeam = games.column(3).toString();
-        d.game.scoreHome = int(games.columnInt64(4));
-        d.game.scoreAway = int(games.columnInt64(5));
-        d.game.favoredTeam = games.column(6).toString();
-        d.game.spread = games.column(7).toDouble();
-        d.straightUp = straightUpOutcome(d.game);
-        d.pick = pickOutcome(d.game, m_rules);
-        const int tieBreaker = tieBreakerGame(d.game.week);
-        d.isTieBreaker = tieBreaker > 0 && d.game.game == tieBreaker;
-        d.tieBreakerValue = tieBreakerValue(d.game, m_rules);
-        m_gameIndex.insert(k, int(m_games.size()));
+        Decided d;
+        d.straightUp = straightUpOutcome(g);
+        d.pick = pickOutcome(g, m_rules);
+        // The classification of every pick of the game, worked out once.
+        if (d.pick.isEmpty()) {
+            d.everyPick = PickResult::NoSuchGame;
+        } else if (d.pick == kOutcomeNotPlayed) {
+            d.everyPick = PickResult::NotPlayed;
+        } else if (d.pick == kOutcomeTie) {
+            d.everyPick = PickResult::Tie;
+        } else {
+            d.everyPick = PickResult::Win;
+            d.pickText = m_texts.code(d.pick);
+        }
+        const int tieBreaker = tieBreakerGame(g.week);
+        d.isTieBreaker = tieBreaker > 0 && g.game == tieBreaker;
+        d.tieBreakerValue = tieBreakerValue(g, m_rules);
+        d.game = std::move(g);
+        if (direct)
+            *slot = int(m_games.size());
+        else
+            m_otherGames.insert(key(d.game.week, d.game.game), int(m_games.size()));
         m_games.push_back(std::move(d));
+    }
+
+    // The texts as tie-breaker points, read once each.
+    m_points.assign(size_t(m_texts.count()), 0);
+    m_pointsValid.assign(size_t(m_texts.count()), 0);
+    for (int c = 0; c < m_texts.count(); ++c) {
+        if (const std::optional<int> points = ParseTieBreakerPoints(m_texts.text(c))) {
+            m_points[size_t(c)] = *points;
+            m_pointsValid[size_t(c)] = 1;
+        }
+    }
+
+    groupPicks();
+}
+
+void ScoringSnapshot::groupPicks()
+{
+    const auto keyOrder = [](const SnapshotPick &a, const SnapshotPick &b) {
+        return a.week != b.week ? a.week < b.week : a.game < b.game;
+    };
+    const size_t n = m_picks.size();
+
+    // Read in key order, each player's picks are one run already.
+    bool grouped = true;
+    for (size_t first = 0, k = 1; first < n && grouped; ++k) {
+        if (k < n && m_picks[k].playerId == m_picks[first].playerId) {
+            grouped = !keyOrder(m_picks[k], m_picks[k - 1]);
+            continue;
+        }
+        grouped = !m_players.contains(m_picks[first].playerId);
+        m_players.insert(m_picks[first].playerId, PlayerPicks{int(first), int(k - first)});
+        first = k;
+    }
+    if (grouped)
+        return;
+    m_players.clear();
+
+    // Otherwise (read in storage order, say) each player's picks are brought
+    // together keeping their order, then put in key order; equal keys keep
+    // the order they came in.
+    int low = 0, high = 0;
+    for (size_t k = 0; k < n; ++k) {
+        low = k == 0 ? m_picks[k].playerId : std::min(low, m_picks[k].playerId);
+        high = k == 0 ? m_picks[k].playerId : std::max(high, m_picks[k].playerId);
+    }
+    const qint64 span = qint64(high) - low + 1;
+    if (span > qint64(n) * 4 + 4096) {
+        std::stable_sort(m_picks.begin(), m_picks.end(), [&](const SnapshotPick &a, const SnapshotPick &b) {
+            return a.playerId != b.playerId ? a.playerId < b.playerId : keyOrder(a, b);
+        });
+    } else {
+        std::vector<int> start(size_t(span) + 1, 0);
+        for (const SnapshotPick &p : m_picks)
+            ++start[size_t(p.playerId - low) + 1];
+        for (size_t id = 1; id < start.size(); ++id)
+            start[id] += start[id - 1];
+        std::vector<SnapshotPick> byPlayer(n);
+        for (const SnapshotPick &p : m_picks)
+            byPlayer[size_t(start[size_t(p.playerId - low)]++)] = p;
+        m_picks = std::move(byPlayer);
+    }
+    for (size_t first = 0; first < n;) {
+        size_t k = first + 1;
+        while (k < n && m_picks[k].playerId == m_picks[first].playerId)
+            ++k;
+        const auto begin = m_picks.begin() + std::ptrdiff_t(first);
+        const auto end = m_picks.begin() + std::ptrdiff_t(k);
+        if (!std::is_sorted(begin, end, keyOrder))
+            std::stable_sort(begin, end, keyOrder);
+        m_players.insert(m_picks[first].playerId, PlayerPicks{int(first), int(k - first)});
+        first = k;
     }
 }
 
 const ScoringSnapshot::Decided *ScoringSnapshot::find(int week, int game) const
 {
-    const auto it = m_gameIndex.constFind(key(week, game));
-    return it == m_gameIndex.cend() ? nullptr : &m_games[size_t(*it)];
+    if (week >= 0 && week < kDirectWeeks && game >= 0 && game < kDirectGames) {
+        const int at = m_direct[size_t(week) * kDirectGames + size_t(game)];
+        return at < 0 ? nullptr : &m_games[size_t(at)];
+    }
+    const auto it = m_otherGames.constFind(key(week, game));
+    return it == m_otherGames.cend() ? nullptr : &m_games[size_t(*it)];
 }
 
 const ScheduledGame *ScoringSnapshot::game(int week, int game) const
@@ -66,6 +182,54 @@ int ScoringSnapshot::tieBreakerGame(int week) const
 bool ScoringSnapshot::isPreseasonWeek(int week) const
 {
     return m_weeks.value(week).preseason;
+}
+
+std::vector<int> ScoringSnapshot::weekGames(int week) const
+{
+    std::vector<int> games;
+    for (const Decided &d : m_games) {
+        if (d.game.week == week)
+            games.push_back(d.game.game);
+    }
+    std::sort(games.begin(), games.end());
+    return games;
+}
+
+std::span<const SnapshotPick> ScoringSnapshot::picksOf(int playerId) const
+{
+    const auto it = m_players.constFind(playerId);
+    if (it == m_players.cend())
+        return {};
+    return std::span<const SnapshotPick>(m_picks).subspan(size_t(it->first), size_t(it->count));
+}
+
+std::span<const SnapshotPick> ScoringSnapshot::picksOf(int playerId, int week) const
+{
+    const std::span<const SnapshotPick> all = picksOf(playerId);
+    const auto first = std::lower_bound(all.begin(), all.end(), week,
+                                        [](const SnapshotPick &p, int w) { return p.week < w; });
+    const auto last = std::upper_bound(first, all.end(), week,
+                                       [](int w, const SnapshotPick &p) { return w < p.week; });
+    return all.subspan(size_t(first - all.begin()), size_t(last - first));
+}
+
+int ScoringSnapshot::tieBreakerPoints(const SnapshotPick &pick) const
+{
+    if (!m_pointsValid[size_t(pick.text)])
+        return TieBreakerPoints(pickTeam(pick)); // throws the error shown to the user
+    return m_points[size_t(pick.text)];
+}
+
+PickResult ScoringSnapshot::scorePick(TMyGlobals &globals, const SnapshotPick &pick) const
+{
+    const Decided *d = find(pick.week, pick.game);
+    if (!d)
+        return PickResult::NoSuchGame;
+    if (d->isTieBreaker)
+        globals.TieBreakerTotal = d->tieBreakerValue;
+    if (d->everyPick != PickResult::Win)
+        return d->everyPick;
+    return pick.text == d->pickText ? PickResult::Win : PickResult::Loss;
 }
 
 QString GameWinner(const ScoringSnapshot &snapshot, int week, int game)

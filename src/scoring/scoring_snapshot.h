@@ -4,27 +4,91 @@
 
 #include <QHash>
 #include <QString>
+#include <array>
+#include <span>
+#include <unordered_map>
 #include <vector>
 
 namespace gv {
 
-class DataModule;
 struct TMyGlobals;
 
-// What one calculation needs to decide many games quickly: the current pool's
-// rules and, for its schedule type, every week (tie-breaker game, preseason
-// flag) and every game with its outcomes worked out once.
-//
-// Build one at the start of a calculation (a ranking, a recap, the season
-// records of a list of players) and drop it at the end; it does not follow
-// later changes of the tables or of the current pool. The globals are not part
-// of it: PickWinner through a snapshot still sets TieBreakerTotal at every call,
-// so everything that depends on the order of the calls stays as it is.
+// What one calculation (a ranking, a recap, the season records of a list of
+// players) decides games and picks from. The desktop fills it from its tables
+// (snapshot_reader.h); anything else that keeps games, weeks, rules and picks
+// can fill the plain ScoringData below itself and get the same numbers.
+
+// One row of Weeks as scoring sees it.
+struct SnapshotWeek {
+    int week = 0;
+    int tieBreaker = 0; // the tie-breaker game's number; 0 when none is set
+    bool preseason = false;
+};
+
+// One stored pick, its PickTeam given as a code of the data's PickTexts.
+struct SnapshotPick {
+    int playerId = 0;
+    int week = 0;
+    int game = 0;
+    int text = 0;
+};
+
+// The texts picks name (team identifiers; the points of the tie-breaker pick,
+// game 99), each kept once and known by a small integer code, so that a
+// calculation compares picks by number and shares one string per team.
+class PickTexts {
+public:
+    int code(const QString &text);
+    // The same from UTF-8 as the store hands it over; short texts are looked
+    // up without decoding them.
+    int codeOfUtf8(const char *utf8, int bytes);
+    const QString &text(int code) const { return m_texts[size_t(code)]; }
+    int count() const { return int(m_texts.size()); }
+
+private:
+    std::vector<QString> m_texts;
+    QHash<QString, int> m_codes;
+    std::unordered_map<quint64, int> m_shortUtf8; // up to 7 bytes and their length -> code
+    // The last short texts met, by a hash of their bytes: a pool's picks name
+    // a few dozen texts, so nearly every pick is found here.
+    static constexpr int kRecent = 256;
+    std::array<quint64, kRecent> m_recentKey = filledKeys();
+    std::array<int, kRecent> m_recentCode{};
+    static std::array<quint64, kRecent> filledKeys()
+    {
+        std::array<quint64, kRecent> keys;
+        keys.fill(~quint64(0)); // a length of 255: never a real key
+        return keys;
+    }
+};
+
+// Everything a calculation reads. Games and weeks may come in any order (the
+// first row of a week, or of a week's game, counts, as a key lookup finds
+// it). Picks may come in any order too; already grouped by player and in key
+// order (week, game) within each player they are taken as they are.
+struct ScoringData {
+    PoolRules rules;
+    std::vector<SnapshotWeek> weeks;
+    std::vector<ScheduledGame> games;
+    PickTexts texts;
+    std::vector<SnapshotPick> picks;
+
+    void addPick(int playerId, int week, int game, const QString &pickTeam)
+    {
+        picks.push_back({playerId, week, game, texts.code(pickTeam)});
+    }
+};
+
+// The data with every game decided once: the straight-up result, the winning
+// pick under the pool's rules and the tie-breaker value. Built at the start of
+// a calculation and dropped at its end; it follows no later change. The
+// globals are not part of it: PickWinner through a snapshot still sets
+// TieBreakerTotal at every call, so everything that depends on the order of
+// the calls stays as it is.
 class ScoringSnapshot {
 public:
-    explicit ScoringSnapshot(DataModule &dm);
+    explicit ScoringSnapshot(ScoringData data);
 
-    DataModule &dataModule() const { return m_dm; }
     const PoolRules &rules() const { return m_rules; }
 
     // Null when the game does not exist.
@@ -33,6 +97,21 @@ public:
     int tieBreakerGame(int week) const;
     // True when the week exists and is a preseason week.
     bool isPreseasonWeek(int week) const;
+    // The game numbers of the week in schedule order.
+    std::vector<int> weekGames(int week) const;
+
+    // The player's picks held by the snapshot, in key order (week, game).
+    std::span<const SnapshotPick> picksOf(int playerId) const;
+    // Of those, the ones of one week.
+    std::span<const SnapshotPick> picksOf(int playerId, int week) const;
+    const QString &pickTeam(const SnapshotPick &pick) const { return m_texts.text(pick.text); }
+    // The points of a tie-breaker pick; throws UserError as TieBreakerPoints does.
+    int tieBreakerPoints(const SnapshotPick &pick) const;
+
+    // How the pick fares against its game's PickWinner, with PickWinner's
+    // side effect on TieBreakerTotal; the same as
+    // ClassifyPick(PickWinner(...), pickTeam).
+    PickResult scorePick(TMyGlobals &globals, const SnapshotPick &pick) const;
 
 private:
     friend QString GameWinner(const ScoringSnapshot &snapshot, int week, int game);
@@ -40,8 +119,12 @@ private:
 
     struct Decided {
         ScheduledGame game;
-        QString straightUp;   // GameWinner
-        QString pick;         // PickWinner
+        QString straightUp; // GameWinner
+        QString pick;       // PickWinner
+        // Every pick's result, or Win: the pick of the side with code
+        // pickText wins and any other loses.
+        PickResult everyPick = PickResult::NotPlayed;
+        int pickText = -1;
         bool isTieBreaker = false;
         int tieBreakerValue = 0;
     };
@@ -49,14 +132,28 @@ private:
         int tieBreaker = 0;
         bool preseason = false;
     };
-    static quint32 key(int week, int game) { return (quint32(quint16(week)) << 16) | quint16(game); }
+    struct PlayerPicks {
+        int first = 0;
+        int count = 0;
+    };
+    // Weeks and games in this range are found by index; others by hash.
+    static constexpr int kDirectWeeks = 128;
+    static constexpr int kDirectGames = 128;
+    static quint64 key(int week, int game) { return (quint64(quint32(week)) << 32) | quint32(game); }
     const Decided *find(int week, int game) const;
+    // Each player's picks together and in key order, with their ranges.
+    void groupPicks();
 
-    DataModule &m_dm;
     PoolRules m_rules;
+    PickTexts m_texts;
+    std::vector<SnapshotPick> m_picks;
+    QHash<int, PlayerPicks> m_players;
     std::vector<Decided> m_games;
-    QHash<quint32, int> m_gameIndex; // key(week, game) -> position in m_games
+    std::vector<int> m_direct; // kDirectWeeks x kDirectGames -> position in m_games, or -1
+    QHash<quint64, int> m_otherGames;
     QHash<int, WeekInfo> m_weeks;
+    std::vector<int> m_points; // per text code: its value as tie-breaker points
+    std::vector<char> m_pointsValid;
 };
 
 // The same as GameWinner and PickWinner of outcome.h, decided from the snapshot.

@@ -1,10 +1,10 @@
 #include "scoring/season_record.h"
 
-#include "data/data_module.h"
 #include "data/globals.h"
 #include "data/schema.h"
 #include "scoring/outcome.h"
 #include "scoring/scoring_snapshot.h"
+#include "scoring/snapshot_reader.h"
 
 namespace gv {
 
@@ -20,7 +20,9 @@ QString seasonRecordText(int wins, int losses, int ties)
 
 QString PlayerSeasonRecord(DataModule &dm, TMyGlobals &globals, int playerId, bool includePreseason)
 {
-    const ScoringSnapshot snapshot(dm);
+    PickScope scope;
+    scope.playerId = playerId;
+    const ScoringSnapshot snapshot = ReadScoringSnapshot(dm, scope);
     return PlayerSeasonRecord(snapshot, globals, playerId, includePreseason);
 }
 
@@ -32,25 +34,18 @@ QString PlayerSeasonRecord(const ScoringSnapshot &snapshot, TMyGlobals &globals,
     int wins = 0, losses = 0, ties = 0;
     int tbPoints = 0, possibleTbPoints = 0;
 
-    // The player's picks of weeks 0 to 99 in key order (week, game), read in one
-    // pass without moving tblPicks.
-    Statement picks = snapshot.dataModule().db.prepare(QStringLiteral(
-        "SELECT \"Week\", \"Game\", \"PickTeam\" FROM \"Picks\" WHERE \"ScheduleType\" = ? AND \"Player_ID\" = ? "
-        "AND \"Week\" >= 0 AND \"Week\" <= 99 ORDER BY \"Week\", \"Game\", rowid"));
-    picks.bind(1, snapshot.rules().scheduleType);
-    picks.bind(2, playerId);
-    while (picks.step()) {
-        const int week = int(picks.columnInt64(0));
-        if (!includePreseason && snapshot.isPreseasonWeek(week))
+    // The player's picks of weeks 0 to 99 in key order (week, game).
+    for (const SnapshotPick &pick : snapshot.picksOf(playerId)) {
+        if (pick.week < 0 || pick.week > 99)
             continue;
-        const int game = int(picks.columnInt64(1));
-        const QString pickTeam = picks.column(2).toString();
-        if (game == kTieBreakerGame) {
-            tbPoints += TieBreakerPoints(pickTeam);
+        if (!includePreseason && snapshot.isPreseasonWeek(pick.week))
+            continue;
+        if (pick.game == kTieBreakerGame) {
+            tbPoints += snapshot.tieBreakerPoints(pick);
             possibleTbPoints += globals.TieBreakerTotal;
             continue;
         }
-        switch (ClassifyPick(PickWinner(snapshot, globals, week, game), pickTeam)) {
+        switch (snapshot.scorePick(globals, pick)) {
         case PickResult::NotPlayed:
             break;
         case PickResult::Tie:

@@ -30,8 +30,9 @@ struct TMyGlobals;
 // (TieBreakerPoints); the record fields of the globals are then not set.
 QString PlayerSeasonRecord(DataModule &dm, TMyGlobals &globals, int playerId, bool includePreseason);
 
-// The same, deciding the games from a snapshot: use this form in a loop over
-// many players.
+// The same, deciding the games from a snapshot that holds the player's picks
+// of weeks 0 to 99 (any wider range of weeks is fine): use this form in a loop
+// over many players.
 QString PlayerSeasonRecord(const ScoringSnapshot &snapshot, TMyGlobals &globals, int playerId,
                            bool includePreseason);
 

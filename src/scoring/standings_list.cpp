@@ -1,6 +1,7 @@
 #include "scoring/standings_list.h"
 
 #include "data/data_module.h"
+#include "scoring/exchange_order.h"
 #include "scoring/shown_numbers.h"
 
 #include <utility>
@@ -18,8 +19,10 @@ struct WorkEntry {
     int pointsAgainst = 0;
 };
 
-// Entry i and entry j change places when j belongs before i.
-bool exchange(const WorkEntry &i, const WorkEntry &j)
+// Entry j belongs before entry i (and the two change places when met): by
+// conference, then division (text order), then the higher percentage, then
+// the larger points against. Equal entries never change places.
+bool goesBefore(const WorkEntry &j, const WorkEntry &i)
 {
     const int conference = QString::compare(i.conference, j.conference, Qt::CaseSensitive);
     if (conference != 0)
@@ -85,12 +88,7 @@ QList<QStringList> BuildStandings(const QList<TeamStandingRow> &teams)
     }
 
     const size_t n = work.size();
-    for (size_t i = 0; i < n; ++i) {
-        for (size_t j = n - 1; j > i; --j) {
-            if (exchange(work[i], work[j]))
-                std::swap(work[i], work[j]);
-        }
-    }
+    ApplyOrder(work, ExchangeOrderOfKeys(work, goesBefore, [](const WorkEntry &) { return false; }));
 
     QList<QStringList> rows{{QStringLiteral("Team"), QStringLiteral("Wins"), QStringLiteral("Losses"),
                              QStringLiteral("Ties"), QStringLiteral("Pct."), QStringLiteral("PF"), QStringLiteral("PA")}};

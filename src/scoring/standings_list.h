@@ -34,7 +34,7 @@ QString WinningPercentage(int wins, int losses, int ties);
 // wins, losses, ties, percentage, PF, PA) grouped by conference and division
 // (text order, an empty one first), best percentage first and, at equal
 // percentages, the larger points against first; an empty row separates two
-// divisions. The order comes from an exchange procedure followed step by step.
+// divisions. The order is that of an exchange procedure (exchange_order.h).
 QList<QStringList> BuildStandings(const QList<TeamStandingRow> &teams);
 
 // The standings' text export (without the HTML wrapping): the league's name

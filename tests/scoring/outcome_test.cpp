@@ -1,6 +1,6 @@
 #include "data/globals.h"
 #include "scoring/outcome.h"
-#include "scoring/scoring_snapshot.h"
+#include "scoring/snapshot_reader.h"
 #include "support/test_env.h"
 
 #include "engine/errors.h"
@@ -78,7 +78,7 @@ TEST_P(OutcomeTable, DecidesGameAndPick)
     EXPECT_EQ(GameWinner(env.dm, 1, 1), QLatin1String(c.gameWinner));
     EXPECT_EQ(PickWinner(env.dm, env.globals, 1, 1), QLatin1String(c.pickWinner));
 
-    const ScoringSnapshot snapshot(env.dm);
+    const ScoringSnapshot snapshot = ReadScoringSnapshot(env.dm);
     EXPECT_EQ(GameWinner(snapshot, 1, 1), QLatin1String(c.gameWinner));
     EXPECT_EQ(PickWinner(snapshot, env.globals, 1, 1), QLatin1String(c.pickWinner));
 }
@@ -111,7 +111,7 @@ protected:
         PickWinner(env.dm, env.globals, week, game);
         const int direct = env.globals.TieBreakerTotal;
         env.globals.TieBreakerTotal = start;
-        const ScoringSnapshot snapshot(env.dm);
+        const ScoringSnapshot snapshot = ReadScoringSnapshot(env.dm);
         PickWinner(snapshot, env.globals, week, game);
         EXPECT_EQ(env.globals.TieBreakerTotal, direct);
         return direct;

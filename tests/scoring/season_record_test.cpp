@@ -1,5 +1,5 @@
 #include "data/globals.h"
-#include "scoring/scoring_snapshot.h"
+#include "scoring/snapshot_reader.h"
 #include "scoring/season_record.h"
 #include "support/test_env.h"
 
@@ -65,7 +65,7 @@ protected:
         const QString direct = PlayerSeasonRecord(env.dm, env.globals, id, includePreseason);
         const TMyGlobals after = env.globals;
         env.globals.TieBreakerTotal = startTotal;
-        const ScoringSnapshot snapshot(env.dm);
+        const ScoringSnapshot snapshot = ReadScoringSnapshot(env.dm);
         EXPECT_EQ(PlayerSeasonRecord(snapshot, env.globals, id, includePreseason), direct);
         EXPECT_EQ(env.globals.PlayerTotalWins, after.PlayerTotalWins);
         EXPECT_EQ(env.globals.PlayerTotalTBPoints, after.PlayerTotalTBPoints);
@@ -209,7 +209,7 @@ TEST_F(SeasonRecordTest, InvalidTieBreakerPointsStopTheRecord)
             if (pass == 0) {
                 PlayerSeasonRecord(env.dm, env.globals, player, true);
             } else {
-                const ScoringSnapshot snapshot(env.dm);
+                const ScoringSnapshot snapshot = ReadScoringSnapshot(env.dm);
                 PlayerSeasonRecord(snapshot, env.globals, player, true);
             }
             ADD_FAILURE() << "no error";

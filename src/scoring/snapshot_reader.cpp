@@ -1,0 +1,114 @@
+#include "scoring/snapshot_reader.h"
+
+#include "data/data_module.h"
+
+#include <algorithm>
+#include <sqlite3.h>
+
+namespace gv {
+
+ScoringData ReadScoringData(DataModule &dm, const PickScope &scope)
+{
+    ScoringData data;
+    data.rules = PoolRules::current(dm);
+    const QString &scheduleType = data.rules.scheduleType;
+
+    Statement weeks = dm.db.prepare(QStringLiteral(
+        "SELECT \"Week\", \"TieBreaker\", \"PreSeason\" FROM \"Weeks\" WHERE \"ScheduleType\" = ? ORDER BY rowid"));
+    weeks.bind(1, scheduleType);
+    while (weeks.step())
+        data.weeks.push_back({int(weeks.columnInt64(0)), int(weeks.columnInt64(1)), weeks.columnInt64(2) != 0});
+
+    Statement games = dm.db.prepare(QStringLiteral(
+        "SELECT \"Week\", \"Game\", \"HomeTeam\", \"AwayTeam\", \"ScoreHomeTeam\", \"ScoreAwayTeam\", "
+        "\"FavoredTeam\", \"Spread\" FROM \"Schedule\" WHERE \"ScheduleType\" = ? ORDER BY rowid"));
+    games.bind(1, scheduleType);
+    while (games.step()) {
+        ScheduledGame g;
+        g.week = int(games.columnInt64(0));
+        g.game = int(games.columnInt64(1));
+        g.homeTeam = games.column(2).toString();
+        g.awayTeam = games.column(3).toString();
+        g.scoreHome = int(games.columnInt64(4));
+        g.scoreAway = int(games.columnInt64(5));
+        g.favoredTeam = games.column(6).toString();
+        g.spread = games.column(7).toDouble();
+        data.games.push_back(std::move(g));
+    }
+
+    if (scope.firstWeek > scope.lastWeek)
+        return data;
+    // Many weeks of many players: read in storage order, which walks the
+    // table once instead of visiting it through the key (the snapshot brings
+    // each player's picks together); a pool's members are told apart here
+    // rather than looked up by SQLite for every row. One week, or one player:
+    // by the key.
+    const bool storageOrder = scope.playerId == 0 && scope.firstWeek != scope.lastWeek;
+    std::vector<int> members; // sorted, when only a pool's members count
+    if (storageOrder && scope.poolId != 0) {
+        Statement pool = dm.db.prepare(
+            QStringLiteral("SELECT \"Player_ID\" FROM \"PoolPlayers\" WHERE \"Pool_ID\" = ? ORDER BY \"Player_ID\""));
+        pool.bind(1, scope.poolId);
+        while (pool.step())
+            members.push_back(int(pool.columnInt64(0)));
+    }
+    QString sql;
+    if (storageOrder) {
+        sql = QStringLiteral("SELECT \"Player_ID\", \"Week\", \"Game\", \"PickTeam\" FROM \"Picks\" NOT INDEXED "
+                             "WHERE \"ScheduleType\" = ? AND \"Week\" >= ? AND \"Week\" <= ? ORDER BY rowid");
+    } else {
+        sql = QStringLiteral("SELECT \"Player_ID\", \"Week\", \"Game\", \"PickTeam\" FROM \"Picks\" "
+                             "WHERE \"ScheduleType\" = ? AND \"Week\" >= ? AND \"Week\" <= ?");
+        if (scope.playerId != 0)
+            sql += QStringLiteral(" AND \"Player_ID\" = ?");
+        else if (scope.poolId != 0)
+            sql += QStringLiteral(
+                " AND \"Player_ID\" IN (SELECT \"Player_ID\" FROM \"PoolPlayers\" WHERE \"Pool_ID\" = ?)");
+        sql += QStringLiteral(" ORDER BY \"Player_ID\", \"Week\", \"Game\", rowid");
+    }
+    Statement picks = dm.db.prepare(sql);
+    picks.bind(1, scheduleType);
+    picks.bind(2, scope.firstWeek);
+    picks.bind(3, scope.lastWeek);
+    if (!storageOrder && scope.playerId != 0)
+        picks.bind(4, scope.playerId);
+    else if (!storageOrder && scope.poolId != 0)
+        picks.bind(4, scope.poolId);
+    const bool onlyMembers = storageOrder && scope.poolId != 0;
+    bool seenOne = false;
+    int lastPlayer = 0;
+    bool lastIsMember = false;
+
+    // Millions of rows for a large pool: the team is read as the store's own
+    // UTF-8 and coded without a string per pick.
+    sqlite3_stmt *row = picks.handle();
+    while (picks.step()) {
+        const int playerId = int(sqlite3_column_int64(row, 0));
+        if (onlyMembers) {
+            if (!seenOne || playerId != lastPlayer) {
+                seenOne = true;
+                lastPlayer = playerId;
+                lastIsMember = std::binary_search(members.begin(), members.end(), playerId);
+            }
+            if (!lastIsMember)
+                continue;
+        }
+        int text = 0;
+        if (sqlite3_column_type(row, 3) == SQLITE_TEXT) {
+            const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(row, 3));
+            text = data.texts.codeOfUtf8(utf8, sqlite3_column_bytes(row, 3));
+        } else {
+            text = data.texts.code(picks.column(3).toString());
+        }
+        data.picks.push_back({playerId, int(sqlite3_column_int64(row, 1)),
+                              int(sqlite3_column_int64(row, 2)), text});
+    }
+    return data;
+}
+
+ScoringSnapshot ReadScoringSnapshot(DataModule &dm, const PickScope &scope)
+{
+    return ScoringSnapshot(ReadScoringData(dm, scope));
+}
+
+} // namespace gv

@@ -1,0 +1,190 @@
+// The scoring snapshot filled by hand, as anything without the data module
+// fills it, and read from the store.
+#include "data/globals.h"
+#include "engine/errors.h"
+#include "scoring/player_statistics.h"
+#include "scoring/scoring_snapshot.h"
+#include "scoring/season_record.h"
+#include "scoring/snapshot_reader.h"
+#include "support/test_env.h"
+
+#include <gtest/gtest.h>
+
+using namespace gv;
+
+namespace {
+
+ScheduledGame game(int week, int number, const char *away, const char *home, int scoreAway, int scoreHome,
+                   const char *favored = "", double spread = 0)
+{
+    ScheduledGame g;
+    g.week = week;
+    g.game = number;
+    g.awayTeam = QString::fromUtf8(away);
+    g.homeTeam = QString::fromUtf8(home);
+    g.scoreAway = scoreAway;
+    g.scoreHome = scoreHome;
+    g.favoredTeam = QString::fromUtf8(favored);
+    g.spread = spread;
+    return g;
+}
+
+// One week of awkward games: a push, a draw, an unplayed game, teams named
+// like outcomes, a winner without a name, and the tie-breaker game (5).
+ScoringData awkwardWeek()
+{
+    ScoringData data;
+    data.rules.scheduleType = QStringLiteral("NFL");
+    data.rules.useSpreads = true;
+    data.rules.useTieBreaker = true;
+    data.rules.combinedScoreMargin = QStringLiteral("C");
+    data.weeks = {{1, 5, false}, {1, 2, true}}; // the first row of a week counts
+    data.games = {game(1, 1, "NE", "NYJ", 20, 24, "NYJ", 4),  // push: "TIE"
+                  game(1, 2, "TIE", "NP", 10, 17),            // a team called NP wins: counts as unplayed
+                  game(1, 3, "MIA", "", 7, 14),               // the nameless home team wins: no outcome
+                  game(1, 4, "BUF", "KC", 0, 0),              // not played
+                  game(1, 5, "DAL", "PHI", 31, 17, "PHI", 3), // Dallas covers; tie-breaker 48
+                  game(1, 5, "XXX", "YYY", 1, 0),             // a second row of game 5: not seen
+                  game(1, 6, "SEA", "LAR", 13, 13)};          // a draw
+    return data;
+}
+
+TEST(ScoringSnapshotTest, ScoringAPickIsClassifyingItsPickWinner)
+{
+    const QStringList teams = {"NE", "NYJ", "TIE", "NP", "", "MIA", "BUF", "KC", "DAL", "PHI", "SEA", "LAR", "41"};
+    ScoringData data = awkwardWeek();
+    for (int g = 1; g <= 7; ++g) { // game 7 does not exist
+        for (const QString &t : teams)
+            data.addPick(1, 1, g, t);
+    }
+    const ScoringSnapshot snapshot(std::move(data));
+    for (const SnapshotPick &pick : snapshot.picksOf(1)) {
+        TMyGlobals viaText, viaCode;
+        viaText.TieBreakerTotal = viaCode.TieBreakerTotal = -1;
+        const PickResult expected =
+            ClassifyPick(PickWinner(snapshot, viaText, pick.week, pick.game), snapshot.pickTeam(pick));
+        EXPECT_EQ(snapshot.scorePick(viaCode, pick), expected) << pick.game << " " << snapshot.pickTeam(pick).toStdString();
+        EXPECT_EQ(viaCode.TieBreakerTotal, viaText.TieBreakerTotal) << pick.game;
+    }
+    TMyGlobals globals;
+    EXPECT_EQ(PickWinner(snapshot, globals, 1, 1), QStringLiteral("TIE"));
+    EXPECT_EQ(PickWinner(snapshot, globals, 1, 5), QStringLiteral("DAL"));
+    EXPECT_EQ(globals.TieBreakerTotal, 48) << "the first row of game 5 and of week 1 count";
+    EXPECT_EQ(GameWinner(snapshot, 1, 3), QString());
+    EXPECT_EQ(snapshot.weekGames(1), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_FALSE(snapshot.isPreseasonWeek(1));
+}
+
+TEST(ScoringSnapshotTest, PicksInAnyOrderAreGroupedByPlayerInKeyOrder)
+{
+    // Player keys close together, and one far away from the others.
+    for (const int far : {5, 2000000000}) {
+        ScoringData data = awkwardWeek();
+        data.addPick(7, 2, 1, QStringLiteral("NE"));
+        data.addPick(3, 1, 99, QStringLiteral("40"));
+        data.addPick(far, 1, 1, QStringLiteral("NYJ"));
+        data.addPick(7, 1, 5, QStringLiteral("DAL"));
+        data.addPick(3, 1, 5, QStringLiteral("PHI"));
+        data.addPick(7, 1, 1, QStringLiteral("NE"));
+        const ScoringSnapshot snapshot(std::move(data));
+
+        auto keys = [&](std::span<const SnapshotPick> picks) {
+            QStringList out;
+            for (const SnapshotPick &p : picks)
+                out << QStringLiteral("%1/%2 %3").arg(p.week).arg(p.game).arg(snapshot.pickTeam(p));
+            return out;
+        };
+        EXPECT_EQ(keys(snapshot.picksOf(7)), QStringList({"1/1 NE", "1/5 DAL", "2/1 NE"})) << far;
+        EXPECT_EQ(keys(snapshot.picksOf(3)), QStringList({"1/5 PHI", "1/99 40"})) << far;
+        EXPECT_EQ(keys(snapshot.picksOf(far)), QStringList({"1/1 NYJ"})) << far;
+        EXPECT_EQ(keys(snapshot.picksOf(7, 2)), QStringList({"2/1 NE"})) << far;
+        EXPECT_TRUE(snapshot.picksOf(7, 3).empty());
+        EXPECT_TRUE(snapshot.picksOf(4).empty());
+
+        // Player 3: a loss against the spread and his tie-breaker points 40 against 48.
+        TMyGlobals globals;
+        EXPECT_EQ(PlayerSeasonRecord(snapshot, globals, 3, true), QStringLiteral("0-1"));
+        EXPECT_EQ(globals.PlayerTotalTBPoints, 40);
+        EXPECT_EQ(globals.PlayerPossibleTBPoints, 48);
+    }
+}
+
+TEST(ScoringSnapshotTest, TextsAreCodedOnceWhateverTheyComeFrom)
+{
+    PickTexts texts;
+    const int ne = texts.code(QStringLiteral("NE"));
+    EXPECT_EQ(texts.codeOfUtf8("NE", 2), ne);
+    EXPECT_EQ(texts.code(QStringLiteral("NE")), ne);
+    EXPECT_NE(texts.codeOfUtf8("NE ", 3), ne);
+    EXPECT_EQ(texts.codeOfUtf8("", 0), texts.code(QString()));
+    // Two malformed byte sequences that read as the same text share its code.
+    EXPECT_EQ(texts.codeOfUtf8("\xff", 1), texts.codeOfUtf8("\xfe", 1));
+    const QString longText = QStringLiteral("Ünterhaching");
+    const QByteArray utf8 = longText.toUtf8();
+    EXPECT_EQ(texts.codeOfUtf8(utf8.constData(), int(utf8.size())), texts.code(longText));
+    EXPECT_EQ(texts.text(ne), QStringLiteral("NE"));
+}
+
+TEST(ScoringSnapshotTest, TieBreakerPointsThatAreNoNumberStopTheCalculation)
+{
+    ScoringData data = awkwardWeek();
+    data.addPick(1, 1, 99, QStringLiteral("+7"));
+    data.addPick(2, 1, 99, QStringLiteral("4x"));
+    const ScoringSnapshot snapshot(std::move(data));
+    EXPECT_EQ(snapshot.tieBreakerPoints(snapshot.picksOf(1).front()), 7);
+    TMyGlobals globals;
+    try {
+        PlayerSeasonRecord(snapshot, globals, 2, true);
+        FAIL() << "no error";
+    } catch (const UserError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("'4x' is not a valid integer value"));
+    }
+}
+
+TEST(ScoringSnapshotTest, TheStoreGivesTheScopeAskedFor)
+{
+    test::TestEnv env;
+    auto &b = env.builder();
+    const QString nfl = QStringLiteral("NFL");
+    b.scheduleType(nfl, QStringLiteral("Pro"));
+    b.week(nfl, 1, QStringLiteral("Week 1"), false, 1);
+    b.week(nfl, 100, QStringLiteral("Week 100"));
+    b.game(nfl, 1, 1, QStringLiteral("NE"), QStringLiteral("NYJ"), QDateTime(), 10, 20);
+    const int member = b.player(QStringLiteral("Ace"));
+    const int outsider = b.player(QStringLiteral("Blitz"));
+    const int pool = b.pool(QStringLiteral("Pool"), nfl);
+    b.member(pool, member);
+    for (int player : {member, outsider}) {
+        b.pick(nfl, player, 1, 1, QStringLiteral("NYJ"));
+        b.tieBreakerPick(nfl, player, 1, 33);
+        b.pick(nfl, player, 100, 1, QStringLiteral("NE"));
+    }
+    env.openTables(pool, 1);
+
+    auto count = [&](const PickScope &scope, int player) {
+        return int(ReadScoringSnapshot(env.dm, scope).picksOf(player).size());
+    };
+    PickScope season;
+    EXPECT_EQ(count(season, member), 2);
+    EXPECT_EQ(count(season, outsider), 2);
+    PickScope members;
+    members.poolId = pool;
+    EXPECT_EQ(count(members, member), 2);
+    EXPECT_EQ(count(members, outsider), 0);
+    PickScope one;
+    one.playerId = outsider;
+    one.lastWeek = 100;
+    EXPECT_EQ(count(one, outsider), 3);
+    EXPECT_EQ(count(one, member), 0);
+    EXPECT_EQ(count(PickScope::none(), member), 0);
+
+    const ScoringSnapshot snapshot = ReadScoringSnapshot(env.dm, members);
+    const std::span<const SnapshotPick> picks = snapshot.picksOf(member);
+    EXPECT_EQ(snapshot.pickTeam(picks[0]), QStringLiteral("NYJ"));
+    EXPECT_EQ(snapshot.tieBreakerPoints(picks[1]), 33);
+    TMyGlobals globals;
+    EXPECT_EQ(snapshot.scorePick(globals, picks[0]), PickResult::Win);
+    EXPECT_EQ(snapshot.rules().scheduleType, nfl);
+}
+
+} // namespace
