@@ -117,6 +117,7 @@ TfrmPlayers::TfrmPlayers(AppContext &ctx, QWidget *parent, const QString &helpAd
     btnCancel = makeButton("btnCancel", "&Cancel", "Cancel current edits");
     btnHelp = makeButton("btnHelp", "Help", "Help on player maintenance");
     btnHelp->setEnabled(!m_helpAddress.isEmpty());
+    btnClose->setDefault(true); // Enter saves and closes, as Close does
 
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {btnNew, btnPrior, btnNext, btnSave, btnClose, btnCancel})
@@ -186,8 +187,14 @@ bool TfrmPlayers::event(QEvent *event)
 
 void TfrmPlayers::keyPressEvent(QKeyEvent *event)
 {
+    // Escape first drops a pending edit; with nothing pending it closes the
+    // window, as its close box does.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        btnCancelClick();
+        const Cursor &table = m_ctx.dm.tblPlayers;
+        if (table.isOpen() && table.isEditing())
+            btnCancelClick();
+        else
+            reject();
         return;
     }
     QDialog::keyPressEvent(event);

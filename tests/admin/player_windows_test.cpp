@@ -225,6 +225,32 @@ TEST_F(PlayerWindows, SaveRefusesAMissingOrDuplicateAliasAndKeepsTheEdit)
     EXPECT_TRUE(env.messages.allUsed());
 }
 
+TEST_F(PlayerWindows, EnterSavesAndClosesAsCloseDoesAndEscapeWithNothingPendingCloses)
+{
+    seed();
+    {
+        TfrmPlayers ed(env.ctx);
+        ed.show();
+        const int shown = env.dm.tblPlayers.integer(S("Player_ID"));
+        const QString before = ed.edtLastName->text();
+        ed.edtLastName->setFocus();
+        QTest::keyClicks(ed.edtLastName, S("all"));
+        QTest::keyClick(ed.edtLastName, Qt::Key_Return);
+        EXPECT_FALSE(ed.isVisible());
+        EXPECT_EQ(ed.result(), QDialog::Accepted);
+        EXPECT_EQ(count("Players", "Player_ID = ? AND LastName = ?", {shown, before + S("all")}), 1);
+    }
+    TfrmPlayers ed(env.ctx);
+    ed.show();
+    const QString before = ed.edtLastName->text();
+    QTest::keyClicks(ed.edtLastName, S("x"));
+    QTest::keyClick(ed.edtLastName, Qt::Key_Escape);
+    EXPECT_TRUE(ed.isVisible()) << "the first Escape drops the edit";
+    EXPECT_EQ(count("Players", "LastName = ?", {before + S("x")}), 0);
+    QTest::keyClick(ed.edtLastName, Qt::Key_Escape);
+    EXPECT_FALSE(ed.isVisible()) << "nothing pending: Escape closes";
+}
+
 TEST_F(PlayerWindows, PriorAndNextSaveFirstAndWalkAllPlayersInAliasOrder)
 {
     seed();
