@@ -22,6 +22,8 @@ QString PoolWeekCaption(const DataModule &dm)
 
 QString GameTimeText(const DataModule &dm, const QDateTime &easternTime)
 {
+    if (!easternTime.isValid())
+        return QString(); // a game not yet dated shows no time at all
     const QString zone = dm.tblPool.isOpen() ? dm.tblPool.text(S("TimeZone")) : QString();
     int offset = 0;
     if (zone == QLatin1String("P"))
