@@ -259,6 +259,8 @@ void TfrmMain::runWindow(Command command)
     qint64 weekMark = 0;
     QString rememberedType;
     int rememberedWeek = 0;
+    const int rememberedPool = dm.currentPoolId();
+    const int poolWeek = dm.currentWeek();
     switch (command) {
     case Command::Players:
         weekMark = dm.tblWeeks.bookmark();
@@ -302,8 +304,12 @@ void TfrmMain::runWindow(Command command)
         dm.tblWeeks.findKey({rememberedType, rememberedWeek});
         break;
     case Command::TeamSchedule:
-    case Command::EmailSettings:
     case Command::MaintainTeams:
+        // The team windows browse any league; the pool's league and week come back.
+        dm.restorePosition(rememberedPool, poolWeek);
+        caption = false;
+        break;
+    case Command::EmailSettings:
         caption = false;
         break;
     default:

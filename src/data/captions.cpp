@@ -50,6 +50,10 @@ QString GameTimeText(const DataModule &dm, const QDateTime &easternTime)
 QString GameTeamText(DataModule &dm, QChar side, bool showRecord, bool showSpread)
 {
     const QString teamId = dm.tblSchedule.text(side == QLatin1Char('H') ? S("HomeTeam") : S("AwayTeam"));
+    // A team window may have left the teams limited to another league; the
+    // lookup would then miss and name whatever team the table stood on.
+    if (dm.tblTeams.hasRange() && !dm.tblTeams.isEditing())
+        dm.tblTeams.cancelRange();
     dm.tblTeams.findKey({dm.currentScheduleType(), teamId});
 
     QString record;

@@ -1,8 +1,11 @@
 #include "app/main_form.h"
 #include "app/window_registry.h"
+#include "games/squares_form.h"
+#include "schedule/team_list_form.h"
 #include "support/test_env.h"
 
 #include <QActionGroup>
+#include <QComboBox>
 #include <QApplication>
 #include <QDialog>
 #include <QEnterEvent>
@@ -278,4 +281,41 @@ TEST_F(MainWindowPools, PicksSpreadsScoresAndAboutOpenCentredOnTheMainWindowInsi
             EXPECT_LE(std::abs(seen.center().x() - w.frameGeometry().center().x()), 4) << "centred on the main window";
         }
     }
+}
+
+TEST(MainWindowLeagues, SquaresShowsThePoolsLeagueAfterTheTeamWindowWasUsedOnAnother)
+{
+    TestEnv env;
+    LeagueBuilder &b = env.builder();
+    b.scheduleType(S("NFL"), S("Pro")).scheduleType(S("NCAA"), S("College"));
+    b.week(S("NFL"), 1, S("Week 1")).week(S("NCAA"), 1, S("Bowl A"));
+    b.team(S("NFL"), S("MET"), S("Metro"), S("Hawks")).team(S("NFL"), S("HAR"), S("Harbor"), S("Gulls"));
+    b.team(S("NCAA"), S("ALD"), S("Alder"), S("University"));
+    b.game(S("NFL"), 1, 1, S("HAR"), S("MET"));
+    const int pool = b.pool(S("Friday"), S("NFL"));
+    env.openTables(pool, 1);
+    TfrmMain w(env.ctx);
+    registerCommands(w, env.ctx);
+    w.show();
+
+    env.runner.expect([](QDialog &d) {
+        auto &teams = dynamic_cast<TfrmTeamList &>(d);
+        const int college = teams.cbLeague->findText(S("College"));
+        ASSERT_GE(college, 0);
+        teams.cbLeague->setCurrentIndex(college);
+        teams.cbLeagueChange(college);
+        d.accept();
+    });
+    w.trigger(Command::MaintainTeams);
+    EXPECT_EQ(env.dm.currentWeek(), 1);
+    EXPECT_EQ(env.dm.tblWeeks.text(S("ScheduleType")), S("NFL")) << "the pool's league is current again";
+
+    QString matchUp;
+    env.runner.expect([&](QDialog &d) {
+        matchUp = dynamic_cast<TfrmSportsBox &>(d).cbMatchUp->itemText(0);
+        d.accept();
+    });
+    w.trigger(Command::Squares);
+    EXPECT_EQ(matchUp, S("Harbor Gulls  @ Metro Hawks "));
+    EXPECT_EQ(w.windowTitle(), S("Gridvale - [Friday (NFL), Week 1]"));
 }
