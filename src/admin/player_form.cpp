@@ -34,7 +34,6 @@ static void setHint(QWidget *w, const QString &hint)
     w->setStatusTip(hint);
 }
 
-const QString TfrmPlayers::kPhoneMask = QStringLiteral("(000)999-9999");
 
 TfrmPlayers::TfrmPlayers(AppContext &ctx, QWidget *parent, const QString &helpAddress)
     : QDialog(parent), m_ctx(ctx), m_helpAddress(helpAddress)
@@ -54,9 +53,9 @@ TfrmPlayers::TfrmPlayers(AppContext &ctx, QWidget *parent, const QString &helpAd
     edtAlias = makeEdit("edtAlias", "Alias");
     edtFirstName = makeEdit("edtFirstName", "FirstName");
     edtLastName = makeEdit("edtLastName", "LastName");
-    edtPhone = new DbMaskEdit(players, S("Phone"), kPhoneMask, gbPlayerInfo);
+    edtPhone = new DbPhoneEdit(players, S("Phone"), gbPlayerInfo);
     edtPhone->setObjectName(S("edtPhone"));
-    edtFax = new DbMaskEdit(players, S("Fax"), kPhoneMask, gbPlayerInfo);
+    edtFax = new DbPhoneEdit(players, S("Fax"), gbPlayerInfo);
     edtFax->setObjectName(S("edtFax"));
     edtEmail = makeEdit("edtEmail", "Email");
     edtPassword = makeEdit("edtPassword", "password");
@@ -117,6 +116,7 @@ TfrmPlayers::TfrmPlayers(AppContext &ctx, QWidget *parent, const QString &helpAd
     btnCancel = makeButton("btnCancel", "&Cancel", "Cancel current edits");
     btnHelp = makeButton("btnHelp", "Help", "Help on player maintenance");
     btnHelp->setEnabled(!m_helpAddress.isEmpty());
+    btnClose->setDefault(true); // Enter saves and closes, as Close does
 
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {btnNew, btnPrior, btnNext, btnSave, btnClose, btnCancel})
@@ -186,8 +186,14 @@ bool TfrmPlayers::event(QEvent *event)
 
 void TfrmPlayers::keyPressEvent(QKeyEvent *event)
 {
+    // Escape first drops a pending edit; with nothing pending it closes the
+    // window, as its close box does.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        btnCancelClick();
+        const Cursor &table = m_ctx.dm.tblPlayers;
+        if (table.isOpen() && table.isEditing())
+            btnCancelClick();
+        else
+            reject();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -223,6 +229,16 @@ bool TfrmPlayers::SavePlayer()
         m_ctx.messages.error(this, S("Error: Alias is required!"));
         edtAlias->setFocus();
         return false;
+    }
+    // Half a number is refused rather than kept.
+    for (const auto &[box, name] : {std::pair{edtPhone, S("Phone")}, std::pair{edtFax, S("Fax")}}) {
+        if (!DbPhoneEdit::isWhole(players.text(name))) {
+            m_ctx.messages.error(this, S("Error: %1 must be a 7-digit local number or a 10-digit number with its "
+                                         "area code!")
+                                           .arg(name));
+            box->setFocus();
+            return false;
+        }
     }
     DataModule &dm = m_ctx.dm;
     const Record typed = players.record();

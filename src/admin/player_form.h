@@ -14,7 +14,7 @@ namespace gv {
 struct AppContext;
 class DbCheckBox;
 class DbEdit;
-class DbMaskEdit;
+class DbPhoneEdit;
 
 // frmPlayers: the player editor, on the current row of tblPlayers, with the
 // pools the player belongs to. Pending edits are posted only through the save
@@ -32,8 +32,8 @@ public:
     DbEdit *edtAlias;
     DbEdit *edtFirstName;
     DbEdit *edtLastName;
-    DbMaskEdit *edtPhone;
-    DbMaskEdit *edtFax;
+    DbPhoneEdit *edtPhone;
+    DbPhoneEdit *edtFax;
     DbEdit *edtEmail;
     DbEdit *edtPassword;
     QCheckBox *chkShowPassword;
@@ -48,10 +48,6 @@ public:
     QPushButton *btnClose;
     QPushButton *btnCancel;
     QPushButton *btnHelp;
-
-    // The phone and fax mask: an optional area code in parentheses, three
-    // digits, a hyphen and four digits.
-    static const QString kPhoneMask;
 
     // The save procedure: true when nothing is pending or the row was posted.
     bool SavePlayer();

@@ -77,6 +77,7 @@ TfrmPools::TfrmPools(AppContext &ctx, QWidget *parent)
     setHint(btnCancel, S("Cancel current edits"));
     for (QPushButton *b : {btnClose, btnCancel})
         b->setAutoDefault(false);
+    btnClose->setDefault(true); // Enter posts and closes, as Close does
 
     auto *form = new QFormLayout;
     auto addRow = [&](const QString &caption, QWidget *field) {
@@ -153,8 +154,14 @@ void TfrmPools::showEvent(QShowEvent *event)
 
 void TfrmPools::keyPressEvent(QKeyEvent *event)
 {
+    // Escape first drops a pending edit; with nothing pending it closes the
+    // window, as its close box does.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        btnCancelClick();
+        const Cursor &table = m_ctx.dm.tblPool;
+        if (table.isOpen() && table.isEditing())
+            btnCancelClick();
+        else
+            reject();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -195,19 +195,20 @@ void TfrmMain::buildToolBar()
     ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
     addToolBar(Qt::TopToolBarArea, ToolBar1);
 
+    // Each button's Alt letter is its own: the menu bar takes F, R, E and H.
     makeButton(S("ToolButton1"), S("P&ools"), S("Click to add/edit pool info"), Command::Pools);
-    makeButton(S("ToolButton2"), S("P&layers"), S("Click to add/edit player info"), Command::Players);
-    makeButton(S("ToolButton3"), S("Spr&ead"), S("Click to maintain point spread info"), Command::Spreads);
+    makeButton(S("ToolButton2"), S("Pl&ayers"), S("Click to add/edit player info"), Command::Players);
+    makeButton(S("ToolButton3"), S("Sprea&d"), S("Click to maintain point spread info"), Command::Spreads);
     makeButton(S("ToolButton4"), S("&Picks"), S("Click to add/edit players picks"), Command::Picks);
     makeButton(S("ToolButton5"), S("&Scores"), S("Click to enter/edit final scores"), Command::Scores);
-    QToolButton *reports = makeButton(S("ToolButton7"), S("&Reports"), S("Click to show report options"),
+    QToolButton *reports = makeButton(S("ToolButton7"), S("Repor&ts"), S("Click to show report options"),
                                       Command::Statistics);
     disconnect(reports, &QToolButton::clicked, nullptr, nullptr);
     disconnect(m_actions.value(Command::Statistics), &QAction::enabledChanged, reports, nullptr);
     reports->setEnabled(true);
     reports->setMenu(PopupMenu1);
     reports->setPopupMode(QToolButton::InstantPopup);
-    makeButton(S("ToolButton8"), S("&Help"), S("Application help"), Command::Help);
+    makeButton(S("ToolButton8"), S("He&lp"), S("Application help"), Command::Help);
     m_exitButton = makeButton(S("ToolButton9"), S("     E&xit     "), S("Exit Gridvale"), Command::Exit);
 }
 
@@ -260,6 +261,8 @@ void TfrmMain::runWindow(Command command)
     qint64 weekMark = 0;
     QString rememberedType;
     int rememberedWeek = 0;
+    const int rememberedPool = dm.currentPoolId();
+    const int poolWeek = dm.currentWeek();
     switch (command) {
     case Command::Players:
         weekMark = dm.tblWeeks.bookmark();
@@ -303,8 +306,12 @@ void TfrmMain::runWindow(Command command)
         dm.tblWeeks.findKey({rememberedType, rememberedWeek});
         break;
     case Command::TeamSchedule:
-    case Command::EmailSettings:
     case Command::MaintainTeams:
+        // The team windows browse any league; the pool's league and week come back.
+        dm.restorePosition(rememberedPool, poolWeek);
+        caption = false;
+        break;
+    case Command::EmailSettings:
         caption = false;
         break;
     default:

@@ -14,8 +14,10 @@
 #include "ui/messages.h"
 #include "ui/modal_runner.h"
 
+#include <QBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 
 namespace gv {
 
@@ -131,6 +133,14 @@ void ShowAbout(AppContext &ctx, QWidget *parent)
     // Cut below the picture panel: the status and progress bar stay hidden.
     about.WhatsUp->hide();
     about.ProgressBar1->hide();
+    // The box has no title bar: a button of its own closes it (as a click
+    // anywhere, Enter or Escape do).
+    auto *close = new QPushButton(S("&Close"), &about);
+    close->setObjectName(S("btnClose"));
+    close->setDefault(true);
+    QObject::connect(close, &QPushButton::clicked, &about, &QDialog::accept);
+    if (auto *box = qobject_cast<QBoxLayout *>(about.layout()))
+        box->addWidget(close, 0, Qt::AlignHCenter);
     about.adjustSize();
     ctx.runner.run(about);
 }

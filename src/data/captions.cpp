@@ -22,6 +22,8 @@ QString PoolWeekCaption(const DataModule &dm)
 
 QString GameTimeText(const DataModule &dm, const QDateTime &easternTime)
 {
+    if (!easternTime.isValid())
+        return QString(); // a game not yet dated shows no time at all
     const QString zone = dm.tblPool.isOpen() ? dm.tblPool.text(S("TimeZone")) : QString();
     int offset = 0;
     if (zone == QLatin1String("P"))
@@ -48,6 +50,10 @@ QString GameTimeText(const DataModule &dm, const QDateTime &easternTime)
 QString GameTeamText(DataModule &dm, QChar side, bool showRecord, bool showSpread)
 {
     const QString teamId = dm.tblSchedule.text(side == QLatin1Char('H') ? S("HomeTeam") : S("AwayTeam"));
+    // A team window may have left the teams limited to another league; the
+    // lookup would then miss and name whatever team the table stood on.
+    if (dm.tblTeams.hasRange() && !dm.tblTeams.isEditing())
+        dm.tblTeams.cancelRange();
     dm.tblTeams.findKey({dm.currentScheduleType(), teamId});
 
     QString record;

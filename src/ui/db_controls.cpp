@@ -201,6 +201,48 @@ QString DbMaskEdit::fieldText() const
     return QString();
 }
 
+// ---------------------------------------------------------------- DbPhoneEdit
+
+DbPhoneEdit::DbPhoneEdit(DataSource &source, const QString &field, QWidget *parent)
+    : QLineEdit(parent), m_link(source, field, [this] { setText(m_link.value().toString()); })
+{
+    setMaxLength(20);
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9()\\- .]*")), this));
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &t) { m_link.write(storedText(t)); });
+    connect(this, &QLineEdit::editingFinished, this, [this] { m_link.refresh(); });
+    m_link.refresh();
+}
+
+QString DbPhoneEdit::storedText(const QString &typed, bool *whole)
+{
+    QString digits;
+    for (const QChar c : typed)
+        if (c.isDigit())
+            digits += c;
+    if (whole)
+        *whole = true;
+    switch (digits.size()) {
+    case 0:
+        return QString();
+    case 7:
+        return digits.left(3) + QLatin1Char('-') + digits.mid(3);
+    case 10:
+        return QLatin1Char('(') + digits.left(3) + QLatin1Char(')') + digits.mid(3, 3) + QLatin1Char('-') +
+               digits.mid(6);
+    default:
+        if (whole)
+            *whole = false;
+        return typed.trimmed();
+    }
+}
+
+bool DbPhoneEdit::isWhole(const QString &text)
+{
+    bool whole = false;
+    storedText(text, &whole);
+    return whole;
+}
+
 // ---------------------------------------------------------------- DbCurrencyEdit
 
 DbCurrencyEdit::DbCurrencyEdit(DataSource &source, const QString &field, QWidget *parent)

@@ -121,6 +121,24 @@ private:
     FieldLink m_link;
 };
 
+// A telephone number, typed with or without its punctuation: a seven-digit
+// local number is stored as "987-6543", a ten-digit one with its area code as
+// "(555)987-6543". Any other count of digits is stored as typed, so that the
+// editor can refuse it by name rather than keep half a number. Leaving the box
+// shows the stored text.
+class DbPhoneEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    DbPhoneEdit(DataSource &source, const QString &field, QWidget *parent = nullptr);
+    // The stored form of a typed number; *whole is false for a partial one.
+    static QString storedText(const QString &typed, bool *whole = nullptr);
+    // No number at all, seven digits or ten.
+    static bool isWhole(const QString &text);
+
+private:
+    FieldLink m_link;
+};
+
 // A money amount shown as "$12.50". Typing stores the amount as soon as the
 // text reads as one ("12.5", "$1,200"); an emptied box stores null. Leaving the
 // box shows the stored amount in the money format again.

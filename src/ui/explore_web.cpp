@@ -35,8 +35,13 @@ bool ExploreWeb(QWidget *window, Messages &messages, const QString &address, int
     const int code = proc->exitCode();
     if (!crashed && code == 0)
         return true;
-    const QString text = code == 2 ? QStringLiteral("Error: File not found")
-                                   : QStringLiteral("Error Nbr: %1 in ShellExecute").arg(crashed ? -1 : code);
+    // Any other failure (3: no browser found, 4: it failed, a crash): say so
+    // and give the address, so that it can be opened by hand.
+    const QString text = !crashed && code == 2
+                             ? QStringLiteral("Error: File not found")
+                             : QStringLiteral("No web browser could be started. Open this address in your web "
+                                              "browser:\n%1")
+                                   .arg(address);
     messages.titled(window, BoxKind::Error, title, text);
     return false;
 }

@@ -1,10 +1,18 @@
 #include "ui/modal_runner.h"
 
+#include "ui/window_placement.h"
+
 #include <QDialog>
 
 namespace gv {
 
-int ExecRunner::run(QDialog &dialog)
+int ModalRunner::run(QDialog &dialog)
+{
+    PlaceWindow(dialog);
+    return execute(dialog);
+}
+
+int ExecRunner::execute(QDialog &dialog)
 {
     return dialog.exec();
 }

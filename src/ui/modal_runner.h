@@ -7,16 +7,21 @@ class QDialog;
 namespace gv {
 
 // Opens modal windows. The desktop form calls exec(); the test form hands the
-// shown window to a callback that drives and closes it.
+// shown window to a callback that drives and closes it. Either way run() first
+// places the window (centred on its parent, inside the screen), so every window
+// opened through the runner opens in the same place.
 class ModalRunner {
 public:
     virtual ~ModalRunner() = default;
-    virtual int run(QDialog &dialog) = 0;
+    int run(QDialog &dialog);
+
+protected:
+    virtual int execute(QDialog &dialog) = 0;
 };
 
 class ExecRunner : public ModalRunner {
-public:
-    int run(QDialog &dialog) override;
+protected:
+    int execute(QDialog &dialog) override;
 };
 
 } // namespace gv

@@ -17,49 +17,50 @@ namespace {
 class EntryControls : public AdminTest {
 };
 
-TEST_F(EntryControls, PhoneMaskStoresParenthesesAndHyphenWithTheDigits)
+TEST_F(EntryControls, PhoneBoxStoresAWholeNumberWithItsPunctuationAndAPartialOneAsTyped)
 {
     seed();
     DataModule &dm = env.dm;
     dm.tblPlayers.setFiltered(false);
     ASSERT_TRUE(dm.tblPlayers.findKey({S("Bob")}));
-    DbMaskEdit phone(dm.srcPlayers, S("Phone"), TfrmPlayers::kPhoneMask);
+    DbPhoneEdit phone(dm.srcPlayers, S("Phone"));
     phone.show();
     struct Case {
         const char *typed;
-        int position; // where typing starts
         const char *stored;
+        bool whole;
     } cases[] = {
-        {"5551234567", 0, "(555)123-4567"},
-        {"1234567", 5, "()123-4567"}, // no area code
-        {"", 0, ""},                  // nothing left: no number
-        {"555123", 0, "(555)123-"},   // kept as typed
+        {"9876543", "987-6543", true},          // a local number does not slide into the area code
+        {"5559876543", "(555)987-6543", true},  //
+        {"(555) 987-6543", "(555)987-6543", true},
+        {"555.987.6543", "(555)987-6543", true},
+        {"987-6", "987-6", false},              // partial: kept as typed, refused on save
+        {"55598765", "55598765", false},
+        {"", "", true},                         // no number
+        {"abc", "", true},                      // letters are not taken
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
         phone.selectAll();
         QTest::keyClick(&phone, Qt::Key_Delete);
-        phone.setCursorPosition(c.position);
         QTest::keyClicks(&phone, S(c.typed));
         EXPECT_EQ(dm.tblPlayers.text(S("Phone")), S(c.stored));
+        EXPECT_EQ(DbPhoneEdit::isWhole(dm.tblPlayers.text(S("Phone"))), c.whole);
     }
+    // Leaving the box shows the stored form.
+    phone.selectAll();
+    QTest::keyClicks(&phone, S("555 987 6543"));
+    emit phone.editingFinished();
+    EXPECT_EQ(phone.text(), S("(555)987-6543"));
     dm.tblPlayers.cancel();
 
-    // Stored numbers show in the mask, a seven-digit one in its place.
-    const struct {
-        const char *stored;
-        const char *shown;
-    } shown[] = {
-        {"(555)123-4567", "(555)123-4567"},
-        {"()123-4567", "(   )123-4567"},
-        {"123-4567", "(   )123-4567"},
-        {"", "(   )   -    "},
-    };
-    for (const auto &s : shown) {
-        SCOPED_TRACE(s.stored);
-        dm.db.exec(S("UPDATE Players SET Phone = ? WHERE Alias = 'Bob'"), {S(s.stored)});
+    // Numbers stored earlier, with or without the empty area code, count as whole.
+    for (const char *stored : {"(555)123-4567", "()123-4567", "123-4567", ""}) {
+        SCOPED_TRACE(stored);
+        dm.db.exec(S("UPDATE Players SET Phone = ? WHERE Alias = 'Bob'"), {S(stored)});
         dm.tblPlayers.findKey({S("Bob")});
-        EXPECT_EQ(phone.displayText(), S(s.shown));
+        EXPECT_EQ(phone.text(), S(stored));
+        EXPECT_TRUE(DbPhoneEdit::isWhole(phone.text()));
         EXPECT_EQ(dm.tblPlayers.state(), CursorState::Browse) << "showing a row edits nothing";
     }
 }

@@ -225,6 +225,64 @@ TEST_F(PlayerWindows, SaveRefusesAMissingOrDuplicateAliasAndKeepsTheEdit)
     EXPECT_TRUE(env.messages.allUsed());
 }
 
+TEST_F(PlayerWindows, EnterSavesAndClosesAsCloseDoesAndEscapeWithNothingPendingCloses)
+{
+    seed();
+    {
+        TfrmPlayers ed(env.ctx);
+        ed.show();
+        const int shown = env.dm.tblPlayers.integer(S("Player_ID"));
+        const QString before = ed.edtLastName->text();
+        ed.edtLastName->setFocus();
+        QTest::keyClicks(ed.edtLastName, S("all"));
+        QTest::keyClick(ed.edtLastName, Qt::Key_Return);
+        EXPECT_FALSE(ed.isVisible());
+        EXPECT_EQ(ed.result(), QDialog::Accepted);
+        EXPECT_EQ(count("Players", "Player_ID = ? AND LastName = ?", {shown, before + S("all")}), 1);
+    }
+    TfrmPlayers ed(env.ctx);
+    ed.show();
+    const QString before = ed.edtLastName->text();
+    QTest::keyClicks(ed.edtLastName, S("x"));
+    QTest::keyClick(ed.edtLastName, Qt::Key_Escape);
+    EXPECT_TRUE(ed.isVisible()) << "the first Escape drops the edit";
+    EXPECT_EQ(count("Players", "LastName = ?", {before + S("x")}), 0);
+    QTest::keyClick(ed.edtLastName, Qt::Key_Escape);
+    EXPECT_FALSE(ed.isVisible()) << "nothing pending: Escape closes";
+}
+
+TEST_F(PlayerWindows, APartialPhoneOrFaxNumberIsRefusedWithAMessageAndAWholeOneStored)
+{
+    seed();
+    TfrmPlayers ed(env.ctx);
+    ed.show();
+    const int shown = env.dm.tblPlayers.integer(S("Player_ID"));
+    const QString phone = env.dm.tblPlayers.text(S("Phone"));
+
+    ed.edtPhone->selectAll();
+    QTest::keyClicks(ed.edtPhone, S("987-6"));
+    env.messages.expect(BoxKind::Error,
+                        S("Error: Phone must be a 7-digit local number or a 10-digit number with its area code!"));
+    QTest::mouseClick(ed.btnSave, Qt::LeftButton);
+    EXPECT_EQ(env.dm.tblPlayers.state(), CursorState::Edit) << "the edit stays to be put right";
+    EXPECT_EQ(count("Players", "Player_ID = ? AND Phone IS ?", {shown, phone.isEmpty() ? QVariant() : phone}), 1);
+
+    ed.edtPhone->selectAll();
+    QTest::keyClicks(ed.edtPhone, S("9876543"));
+    ed.edtFax->selectAll();
+    QTest::keyClicks(ed.edtFax, S("555987654"));
+    env.messages.expect(BoxKind::Error,
+                        S("Error: Fax must be a 7-digit local number or a 10-digit number with its area code!"));
+    QTest::mouseClick(ed.btnClose, Qt::LeftButton);
+    EXPECT_TRUE(ed.isVisible());
+
+    QTest::keyClicks(ed.edtFax, S("3"));
+    QTest::mouseClick(ed.btnClose, Qt::LeftButton);
+    EXPECT_FALSE(ed.isVisible());
+    EXPECT_EQ(count("Players", "Player_ID = ? AND Phone = '987-6543' AND Fax = '(555)987-6543'", {shown}), 1);
+    EXPECT_TRUE(env.messages.allUsed());
+}
+
 TEST_F(PlayerWindows, PriorAndNextSaveFirstAndWalkAllPlayersInAliasOrder)
 {
     seed();

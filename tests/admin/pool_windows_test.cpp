@@ -220,6 +220,28 @@ TEST_F(PoolWindows, EditsArePostedByCloseAndDroppedByCancelOrEscape)
               1);
 }
 
+TEST_F(PoolWindows, EnterPostsAndClosesAsCloseDoesAndEscapeWithNothingPendingCloses)
+{
+    seed();
+    {
+        TfrmPools ed(env.ctx);
+        ed.show();
+        const int shown = env.dm.tblPool.integer(S("Pool_ID"));
+        const QString before = ed.edtPoolTitle->text();
+        ed.edtPoolTitle->end(false);
+        QTest::keyClicks(ed.edtPoolTitle, S(" Night"));
+        QTest::keyClick(ed.edtPoolTitle, Qt::Key_Return);
+        EXPECT_FALSE(ed.isVisible());
+        EXPECT_EQ(ed.result(), QDialog::Accepted);
+        EXPECT_EQ(count("Pool", "Pool_ID = ? AND PoolTitle = ?", {shown, before + S(" Night")}), 1);
+    }
+    TfrmPools ed(env.ctx);
+    ed.show();
+    QTest::keyClick(ed.edtPoolTitle, Qt::Key_Escape);
+    EXPECT_FALSE(ed.isVisible()) << "no unsaved edit: Escape closes";
+    EXPECT_EQ(ed.result(), QDialog::Rejected);
+}
+
 TEST_F(PoolWindows, DeleteIsEnabledOnlyWithMoreThanOnePool)
 {
     seed(false);

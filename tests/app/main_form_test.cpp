@@ -1,7 +1,11 @@
 #include "app/main_form.h"
+#include "app/window_registry.h"
+#include "games/squares_form.h"
+#include "schedule/team_list_form.h"
 #include "support/test_env.h"
 
 #include <QActionGroup>
+#include <QComboBox>
 #include <QApplication>
 #include <QDialog>
 #include <QEnterEvent>
@@ -9,6 +13,9 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QSet>
+#include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -100,6 +107,56 @@ TEST(MainWindow, ToolButtonsShowTheirStatusTextWhileTheMouseIsOverThemAndNoToolT
         EXPECT_TRUE(button->toolTip().isEmpty());
     }
     EXPECT_EQ(w.findChild<QToolButton *>(S("ToolButton9"))->text(), S("     E&xit     "));
+}
+
+TEST(MainWindow, EachAltLetterOfTheMenuBarAndTheToolBarBelongsToOneOfThem)
+{
+    TestEnv env;
+    env.openTables();
+    TfrmMain w(env.ctx);
+    QMap<int, QString> owners;
+    auto claim = [&](const QString &text) {
+        const int key = QKeySequence::mnemonic(text)[0].key();
+        ASSERT_NE(key, 0) << text.toStdString() << " has an Alt letter";
+        EXPECT_FALSE(owners.contains(key)) << text.toStdString() << " and " << owners.value(key).toStdString()
+                                           << " claim the same Alt letter";
+        owners.insert(key, text);
+    };
+    for (QAction *a : w.menuBar()->actions())
+        claim(a->text());
+    for (QToolButton *b : w.ToolBar1->findChildren<QToolButton *>())
+        if (b->objectName().startsWith(S("ToolButton")))
+            claim(b->text());
+    EXPECT_EQ(owners.size(), 12);
+}
+
+TEST(MainWindow, AltLettersOfTheToolButtonsOpenTheirWindows)
+{
+    TestEnv env;
+    env.openTables();
+    TfrmMain w(env.ctx);
+    QStringList opened;
+    for (Command c : {Command::Spreads, Command::Players}) {
+        w.registerWindow(c, [&opened, c](AppContext &, QWidget *parent) {
+            opened << QString::number(int(c));
+            return std::make_unique<QDialog>(parent);
+        });
+    }
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    env.runner.expect([](QDialog &d) { d.reject(); });
+    env.runner.expect([](QDialog &d) { d.reject(); });
+    // A mnemonic clicks its button after the short press animation.
+    QTest::keyClick(&w, Qt::Key_D, Qt::AltModifier);
+    for (int i = 0; i < 50 && opened.size() < 1; ++i)
+        QTest::qWait(20);
+    w.activateWindow(); // back from the window just closed
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_A, Qt::AltModifier);
+    for (int i = 0; i < 50 && opened.size() < 2; ++i)
+        QTest::qWait(20);
+    EXPECT_EQ(opened, (QStringList{QString::number(int(Command::Spreads)), QString::number(int(Command::Players))}));
 }
 
 class MainWindowPools : public ::testing::Test {
@@ -200,3 +257,65 @@ TEST_F(MainWindowPools, AfterThePlayerListTheWeekReturnsAndThePlayersAreUnfilter
 }
 
 } // namespace
+
+TEST_F(MainWindowPools, PicksSpreadsScoresAndAboutOpenCentredOnTheMainWindowInsideTheScreen)
+{
+    TfrmMain w(env.ctx);
+    registerCommands(w, env.ctx);
+    w.show();
+    ASSERT_EQ(w.pos(), QPoint(0, 0)) << "the main window sits at the top of the screen";
+    const QRect avail = w.screen()->availableGeometry();
+    for (Command c : {Command::Picks, Command::Spreads, Command::Scores, Command::About}) {
+        SCOPED_TRACE(int(c));
+        QRect seen;
+        env.runner.expect([&](QDialog &d) {
+            seen = d.frameGeometry();
+            d.reject();
+        });
+        w.trigger(c);
+        ASSERT_TRUE(seen.isValid());
+        EXPECT_TRUE(avail.contains(seen)) << seen.x() << "," << seen.y() << " " << seen.width() << "x"
+                                          << seen.height();
+        if (seen.width() <= w.width()) {
+            // Within the few pixels of the border the platform draws around it.
+            EXPECT_LE(std::abs(seen.center().x() - w.frameGeometry().center().x()), 4) << "centred on the main window";
+        }
+    }
+}
+
+TEST(MainWindowLeagues, SquaresShowsThePoolsLeagueAfterTheTeamWindowWasUsedOnAnother)
+{
+    TestEnv env;
+    LeagueBuilder &b = env.builder();
+    b.scheduleType(S("NFL"), S("Pro")).scheduleType(S("NCAA"), S("College"));
+    b.week(S("NFL"), 1, S("Week 1")).week(S("NCAA"), 1, S("Bowl A"));
+    b.team(S("NFL"), S("MET"), S("Metro"), S("Hawks")).team(S("NFL"), S("HAR"), S("Harbor"), S("Gulls"));
+    b.team(S("NCAA"), S("ALD"), S("Alder"), S("University"));
+    b.game(S("NFL"), 1, 1, S("HAR"), S("MET"));
+    const int pool = b.pool(S("Friday"), S("NFL"));
+    env.openTables(pool, 1);
+    TfrmMain w(env.ctx);
+    registerCommands(w, env.ctx);
+    w.show();
+
+    env.runner.expect([](QDialog &d) {
+        auto &teams = dynamic_cast<TfrmTeamList &>(d);
+        const int college = teams.cbLeague->findText(S("College"));
+        ASSERT_GE(college, 0);
+        teams.cbLeague->setCurrentIndex(college);
+        teams.cbLeagueChange(college);
+        d.accept();
+    });
+    w.trigger(Command::MaintainTeams);
+    EXPECT_EQ(env.dm.currentWeek(), 1);
+    EXPECT_EQ(env.dm.tblWeeks.text(S("ScheduleType")), S("NFL")) << "the pool's league is current again";
+
+    QString matchUp;
+    env.runner.expect([&](QDialog &d) {
+        matchUp = dynamic_cast<TfrmSportsBox &>(d).cbMatchUp->itemText(0);
+        d.accept();
+    });
+    w.trigger(Command::Squares);
+    EXPECT_EQ(matchUp, S("Harbor Gulls  @ Metro Hawks "));
+    EXPECT_EQ(w.windowTitle(), S("Gridvale - [Friday (NFL), Week 1]"));
+}

@@ -6,6 +6,7 @@
 #include "support/test_env.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -189,6 +190,23 @@ TEST(About, ShowsTheVersionAndClosesOnAClick)
         EXPECT_FALSE(d.findChild<QWidget *>(S("ProgressBar1"))->isVisible());
         QTest::mouseClick(&d, Qt::LeftButton);
         EXPECT_FALSE(d.isVisible());
+    });
+    ShowAbout(env.ctx, nullptr);
+}
+
+TEST(About, HasACloseButton)
+{
+    TestEnv env;
+    env.openTables();
+    env.runner.expect([](QDialog &d) {
+        auto *close = d.findChild<QPushButton *>(S("btnClose"));
+        ASSERT_NE(close, nullptr);
+        EXPECT_TRUE(close->isVisible());
+        EXPECT_EQ(close->text(), S("&Close"));
+        EXPECT_TRUE(d.rect().contains(close->geometry())) << "inside the box";
+        QTest::mouseClick(close, Qt::LeftButton);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(d.result(), QDialog::Accepted);
     });
     ShowAbout(env.ctx, nullptr);
 }

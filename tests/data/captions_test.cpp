@@ -46,6 +46,7 @@ TEST(GameTimeText, ShowsTheEasternTimeInThePoolsZone)
         {"P", sunday1pm, "Sun, Sep 9 - 10:00 AM "},
         {"P", early, "Sat, Sep 12 - 10:30 PM "}, // before 03:00 Eastern: the previous day
         {"E", midnight, "Sun, Sep 13 - 12:05 AM "},
+        {"E", QDateTime(), ""}, // a game without a date
     };
     TestEnv env;
     env.builder().scheduleType(S("NFL"), S("Pro"));

@@ -2,6 +2,7 @@
 #include "entry_fixture.h"
 #include "support/loopback_service.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -56,6 +57,38 @@ TEST_F(SpreadsTest, RowsShowTheStoredFavouritesAndSpreads)
     EXPECT_TRUE(form.spreadBox(15)->isHidden());
     EXPECT_TRUE(child<QLabel>(&form, S("lblWarning1"))->isHidden());
     EXPECT_EQ(form.CountFavorites(), 2);
+}
+
+TEST_F(SpreadsTest, TabFollowsTheRowsRadiosBeforeTheSpreadBoxAndArrowsPickTheFavourite)
+{
+    open(1);
+    TfrmSpreads form(env.ctx);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    // The declared order, row by row.
+    QStringList chain;
+    QWidget *w = form.findChild<QComboBox *>();
+    while (chain.size() < 7) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            chain << w->objectName();
+        w = w->nextInFocusChain();
+    }
+    EXPECT_EQ(chain.mid(1, 6), (QStringList{S("rbAway1"), S("rbHome1"), S("Edit1"), S("rbAway2"), S("rbHome2"),
+                                            S("Edit2")}));
+
+    // Typed: from the row's chosen favourite Tab reaches its spread, then the next row's favourite.
+    form.homeChoice(1)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form.spreadBox(1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form.awayChoice(2)) << "row 2's chosen favourite";
+
+    // An arrow key moves the choice to the other team.
+    form.homeChoice(1)->setFocus();
+    QTest::keyClick(form.homeChoice(1), Qt::Key_Left);
+    EXPECT_TRUE(form.awayChoice(1)->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), form.awayChoice(1));
 }
 
 TEST_F(SpreadsTest, WarningLinesShowWhenThePoolDoesNotUseSpreads)

@@ -11,7 +11,7 @@ ScriptedRunner::~ScriptedRunner()
         ADD_FAILURE() << m_drivers.size() << " expected window(s) never opened";
 }
 
-int ScriptedRunner::run(QDialog &dialog)
+int ScriptedRunner::execute(QDialog &dialog)
 {
     ++m_opened;
     if (m_drivers.empty()) {

@@ -17,9 +17,11 @@ public:
     ~ScriptedRunner() override;
 
     void expect(Driver driver) { m_drivers.push_back(std::move(driver)); }
-    int run(QDialog &dialog) override;
     int opened() const { return m_opened; }
     bool allUsed() const { return m_drivers.empty(); }
+
+protected:
+    int execute(QDialog &dialog) override;
 
 private:
     std::deque<Driver> m_drivers;

@@ -51,8 +51,9 @@ TEST_F(FakeOpener, FailuresShowTheirText)
     };
     const Case cases[] = {
         {"exit 2", "Error: File not found"},
-        {"exit 4", "Error Nbr: 4 in ShellExecute"},
-        {"exit 1", "Error Nbr: 1 in ShellExecute"},
+        {"exit 3", "No web browser could be started. Open this address in your web browser:\nhttp://localhost/"},
+        {"exit 4", "No web browser could be started. Open this address in your web browser:\nhttp://localhost/"},
+        {"kill -9 $$", "No web browser could be started. Open this address in your web browser:\nhttp://localhost/"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.script);

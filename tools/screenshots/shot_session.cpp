@@ -43,7 +43,7 @@ QString LoggedMessages::folder(QWidget *, const QString &caption, const QString 
     return {};
 }
 
-int ShotRunner::run(QDialog &dialog)
+int ShotRunner::execute(QDialog &dialog)
 {
     if (m_scenes.empty()) {
         ++m_unexpected;

@@ -42,9 +42,11 @@ class ShotRunner : public ModalRunner {
 public:
     using Scene = std::function<void(QDialog &)>;
     void expect(Scene scene) { m_scenes.push_back(std::move(scene)); }
-    int run(QDialog &dialog) override;
     bool allUsed() const { return m_scenes.empty(); }
     int unexpected() const { return m_unexpected; }
+
+protected:
+    int execute(QDialog &dialog) override;
 
 private:
     std::deque<Scene> m_scenes;
