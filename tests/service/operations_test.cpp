@@ -252,6 +252,12 @@ TEST_F(Operations, APasswordChangedOnTheWebSurvivesUntilTheProgramSendsANewOne)
     EXPECT_FALSE(store.pools->playerPasswordMatches(S("pooladmin"), 1, S("zz")));
     send("reset"); // the administrator's new value
     EXPECT_TRUE(store.pools->playerPasswordMatches(S("pooladmin"), 1, S("reset")));
+    send("reset");
+    send("zz"); // an earlier value again is a change, and so is each one after it
+    EXPECT_TRUE(store.pools->playerPasswordMatches(S("pooladmin"), 1, S("zz")));
+    send("reset");
+    EXPECT_TRUE(store.pools->playerPasswordMatches(S("pooladmin"), 1, S("reset")));
+    EXPECT_FALSE(store.pools->playerPasswordMatches(S("pooladmin"), 1, S("zz")));
 }
 
 TEST_F(Operations, AReplacementKeepsWhatIsSentAgainAndSettlesAtTheNextCheck)
