@@ -28,6 +28,10 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/docs/guide/index.html)
           FILES_MATCHING PATTERN "*.html" PATTERN "*.css" PATTERN "*.png" PATTERN "*.svg")
 endif()
 
+# The made-up league the guide's "Starting a season" imports.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/share/samples/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/gridvale/samples
+        FILES_MATCHING PATTERN "*.csv" PATTERN "*.ics")
+
 # The Debian package.
 set(GV_PACKAGE_CONTACT "Gridvale maintainers <maintainers@localhost>" CACHE STRING "Maintainer of the Debian package")
 

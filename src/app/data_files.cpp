@@ -1,5 +1,8 @@
 #include "app/data_files.h"
 
+#include "app/backup_files.h"
+#include "app/backup_list_form.h"
+#include "engine/database_file.h"
 #include "data/data_module.h"
 #include "data/schema.h"
 #include "data/settings_store.h"
@@ -8,10 +11,15 @@
 #include "ui/busy_cursor.h"
 #include "ui/guarded_application.h"
 #include "ui/messages.h"
+#include "ui/modal_runner.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 namespace gv {
 
@@ -86,10 +94,46 @@ static bool runFileWork(AppContext &ctx, QWidget *parent, const std::function<vo
     return true;
 }
 
+// Why nothing can be written in `folder`, or empty when it can.
+static QString notWritable(const QString &folder)
+{
+    if (::access(QFile::encodeName(folder).constData(), W_OK) == 0)
+        return QString();
+    switch (errno) {
+    case EROFS:
+        return S("it is on a read-only disk");
+    case EACCES:
+    case EPERM:
+        return S("you have no permission to write there");
+    default:
+        return QString::fromLocal8Bit(std::strerror(errno));
+    }
+}
+
+static QString shownPath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+static const char *kRestoreAdvice = "Restore it from a backup (File, Restore...).";
+
+// Connects when a failed start left the database closed; a database that still
+// cannot be opened is reported with the advice that helps.
+static void needConnection(DataModule &dm)
+{
+    if (dm.db.isOpen())
+        return;
+    try {
+        dm.connect();
+    } catch (const EngineError &e) {
+        throw UserError(e.message() + S("\n\n") + S(kRestoreAdvice));
+    }
+}
+
 bool BackupData(AppContext &ctx, QWidget *parent)
 {
-    if (!ctx.messages.question(parent, S("Backing up data will overwrite any prior backups. Continue to backup "
-                                         "current data?")))
+    if (!ctx.messages.question(parent, S("Backing up data keeps a prior backup in the chosen folder under a dated "
+                                         "name (gridvale-YYYYMMDD-HHMMSS.db). Continue to backup current data?")))
         return false;
     const QString folder = ctx.messages.folder(parent, S("Select"), pickerStart());
     if (folder.isEmpty())
@@ -98,17 +142,71 @@ bool BackupData(AppContext &ctx, QWidget *parent)
         ctx, parent,
         [&] {
             DataModule &dm = ctx.dm;
-            dm.db.pack();
+            needConnection(dm);
+            if (!dm.db.isReadOnly())
+                dm.db.pack();
             if (sameFolder(folder, dm.dataDir()))
                 return; // each file would be its own copy
             if (!QFileInfo(folder).isDir())
-                throw UserError(S("The folder %1 does not exist.").arg(folder));
-            dm.db.backupTo(QDir(folder).filePath(S(kDatabaseFile)));
+                throw UserError(S("The folder %1 does not exist.").arg(shownPath(folder)));
+            const QString why = notWritable(folder);
+            if (!why.isEmpty())
+                throw UserError(S("Nothing was backed up: the folder %1 cannot be written (%2).")
+                                    .arg(shownPath(folder), why));
+            const QDir dir(folder);
+            const QString partial = dir.filePath(S(kDatabaseFile) + S(".partial"));
+            dm.db.backupTo(partial); // checked before it takes any name a restore would read
+            keepPreviousBackup(folder);
+            if (!QFile::rename(partial, dir.filePath(S(kDatabaseFile)))) {
+                QFile::remove(partial);
+                throw UserError(S("Unable to write %1.").arg(shownPath(dir.filePath(S(kDatabaseFile)))));
+            }
             const QString control = QDir(dm.dataDir()).filePath(S(kControlFile));
             if (QFile::exists(control))
-                copyFileKeepDate(control, QDir(folder).filePath(S(kControlFile)));
+                copyFileKeepDate(control, dir.filePath(S(kControlFile)));
         },
         S("Data backed up successfully!"));
+}
+
+// Copies the chosen backup, by itself, into the data folder and checks the copy
+// as this program would open it (layout upgraded, every table and column there,
+// a clean integrity check). Returns the checked copy; throws with the reason.
+static QString checkedCopy(DataModule &dm, const QString &backup)
+{
+    const QString shown = shownPath(backup);
+    const QString headerProblem = databaseFileProblem(backup, shown);
+    if (!headerProblem.isEmpty())
+        throw UserError(headerProblem + S(" Nothing was restored; restore it from another backup."));
+    const QString why = notWritable(dm.dataDir());
+    if (!why.isEmpty())
+        throw UserError(S("Nothing was restored: the data folder %1 cannot be written (%2).")
+                            .arg(shownPath(dm.dataDir()), why));
+
+    const QString copy = dm.folder().restoringPath();
+    DataFolder::removeDatabaseFiles(copy);
+    if (!QFile::copy(backup, copy)) {
+        DataFolder::removeDatabaseFiles(copy);
+        throw UserError(S("Unable to copy %1 into %2; nothing was restored.").arg(shown, shownPath(dm.dataDir())));
+    }
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    try {
+        Database check;
+        check.setShownPath(shown);
+        check.open(copy, false, poolSchema(), kApplicationId, kSchemaVersion);
+        const QStringList problems = check.integrityCheck();
+        if (!problems.isEmpty())
+            throw UserError(S("The backup %1 is damaged:\n%2\n\nNothing was restored; restore it from another backup.")
+                                .arg(shown, problems.mid(0, 5).join(QLatin1Char('\n'))));
+    } catch (const EngineError &e) {
+        DataFolder::removeDatabaseFiles(copy);
+        throw UserError(e.message() + (e.kind() == ErrorKind::Damaged
+                                           ? S(" Nothing was restored; restore it from another backup.")
+                                           : S(" Nothing was restored.")));
+    } catch (...) {
+        DataFolder::removeDatabaseFiles(copy);
+        throw;
+    }
+    return copy;
 }
 
 void RestoreData(AppContext &ctx, QWidget *parent)
@@ -120,28 +218,44 @@ void RestoreData(AppContext &ctx, QWidget *parent)
         ctx.messages.error(parent, S("Backup does not exist"));
         return;
     }
-    if (!ctx.messages.question(parent, S("Restoring information from a backup will overwrite all current "
-                                         "information. Continue to restore current data?")))
-        return;
-    const QString backup = QDir(folder).filePath(S(kDatabaseFile));
-    if (!QFile::exists(backup)) {
+    const QList<BackupEntry> backups = listBackups(folder);
+    if (backups.isEmpty()) {
         ctx.messages.error(parent, S("File ") + folder + S("/") + S(kDatabaseFile) + S(" does not exist"));
         return;
     }
-    // Checked before anything is replaced: a bad backup leaves the data as it is.
-    const QString problem = Database::verifyFile(backup, kApplicationId, kSchemaVersion);
-    if (!problem.isEmpty()) {
-        ctx.messages.error(parent, problem + S(" Nothing was restored."));
-        return;
+    QString backup;
+    {
+        TfrmBackupList list(folder, backups, parent);
+        if (ctx.runner.run(list) != QDialog::Accepted)
+            return;
+        backup = list.selectedPath();
     }
+    if (backup.isEmpty())
+        return;
+    if (!ctx.messages.destructiveQuestion(parent, S("Restoring information from a backup will overwrite all current "
+                                         "information. Continue to restore current data?")))
+        return;
     runFileWork(
         ctx, parent,
         [&] {
-            if (sameFolder(folder, ctx.dm.dataDir()))
-                return;
-            ctx.dm.db.restoreFrom(backup);
-            // Reconnecting brings an older backup up to this version's layout.
-            ctx.dm.disconnect();
+            DataModule &dm = ctx.dm;
+            if (QFileInfo(backup).canonicalFilePath() == QFileInfo(dm.databasePath()).canonicalFilePath())
+                return; // the data itself
+            const QString copy = checkedCopy(dm, backup);
+            // The copy replaces the file whole: whatever state the old one was
+            // in, and whichever page size either has.
+            dm.closeConnection();
+            if (!dm.folder().isLocked())
+                dm.folder().lock();
+            for (const char *suffix : {"-journal", "-wal", "-shm"})
+                QFile::remove(dm.databasePath() + S(suffix));
+            if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(dm.databasePath()).constData()) !=
+                0) {
+                const QString why = QString::fromLocal8Bit(std::strerror(errno));
+                DataFolder::removeDatabaseFiles(copy);
+                throw UserError(S("Unable to replace %1: %2. Nothing was restored.")
+                                    .arg(shownPath(dm.databasePath()), why));
+            }
         },
         S("Data restored successfully!"));
 }
@@ -154,12 +268,22 @@ void RepairData(AppContext &ctx, QWidget *parent)
     runFileWork(
         ctx, parent,
         [&] {
-            const QStringList problems = ctx.dm.db.integrityCheck();
+            DataModule &dm = ctx.dm;
+            needConnection(dm);
+            if (dm.db.isReadOnly())
+                throw UserError(S("The database %1 is not writable, so it cannot be repaired.")
+                                    .arg(shownPath(dm.databasePath())));
+            QStringList problems;
+            try {
+                problems = dm.db.integrityCheck();
+            } catch (const EngineError &e) {
+                problems << e.message();
+            }
             if (!problems.isEmpty())
-                throw UserError(S("The database is damaged and cannot be repaired here:\n%1\n\nRestore it from "
-                                  "a backup (File, Restore...).")
-                                    .arg(problems.mid(0, 5).join(QLatin1Char('\n'))));
-            ctx.dm.db.pack();
+                throw UserError(S("The database %1 is damaged and cannot be repaired here:\n%2\n\n%3")
+                                    .arg(shownPath(dm.databasePath()), problems.mid(0, 5).join(QLatin1Char('\n')),
+                                         S(kRestoreAdvice)));
+            dm.db.pack();
         },
         S("Data compressed successfully!"));
 }

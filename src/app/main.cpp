@@ -72,10 +72,11 @@ int main(int argc, char **argv)
         sigaction(SIGINT, &sa, nullptr);
     }
 
-    program.start();
-    if (terminating) {
+    const bool running = program.start();
+    if (terminating || !running) {
+        // A refused second program ends here, its main window never shown.
         program.shutdown();
-        return 0;
+        return running ? 0 : 1;
     }
     program.mainWindow()->show();
     const int rc = app.exec();

@@ -134,6 +134,8 @@ void TfrmMain::buildMenus()
     mnuExtras = bar->addMenu(S("&Extras"));
     mnuExtras->addAction(makeAction(Command::MaintainSchedules, S("Maintain &Schedules...")));
     mnuExtras->addAction(makeAction(Command::MaintainTeams, S("Maintain &Teams...")));
+    mnuExtras->addAction(makeAction(Command::ImportSchedule, S("&Import a Schedule...")));
+    mnuExtras->addAction(makeAction(Command::ImportPlayers, S("Import &Players...")));
     mnuExtras->addAction(makeAction(Command::Squares, S("Squares &Game...")));
     mnuExtras->addAction(makeAction(Command::Leagues, S("&Leagues...")));
     mnuExtras->menuAction()->setVisible(false); // shown at the first showing

@@ -23,7 +23,7 @@ enum class Command {
     Pools, Players, Spreads, Picks, Scores, Statistics, PickSheet, Recap, TeamSchedule, TeamStandings,
     Synchronize, UpdateSchedule, EmailSettings, MaintainSchedules, MaintainTeams, Squares, ClearPicks,
     Backup, Restore, Repair, CheckUpdates, About, Help, HomePage, Exit,
-    Leagues, ImportSchedule, SampleSeason
+    Leagues, ImportSchedule, SampleSeason, ImportPlayers
 };
 
 // frmMain: the small tool bar window every other window is opened from.

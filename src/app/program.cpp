@@ -11,6 +11,7 @@
 #include "ui/messages.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QProgressBar>
 
 namespace gv {
@@ -30,7 +31,7 @@ Program::~Program()
     shutdown();
 }
 
-void Program::start()
+bool Program::start()
 {
     // 1. The splash window, the application title, the bar at 0.
     TfrmSplash splash(builtVersion());
@@ -58,14 +59,43 @@ void Program::start()
 
     // 3. The data module; a store error ends its steps and start-up goes on.
     step(QStringLiteral("Loading Database"));
-    try {
-        m_dm->DataModule1Create(m_settings, m_globals, step);
-    } catch (const std::exception &e) {
-        m_messages.error(m_options.showSplash ? &splash : nullptr, errorText(e));
+    QWidget *boxParent = m_options.showSplash ? &splash : nullptr;
+    bool tookOver = false;
+    for (;;) {
+        try {
+            m_dm->DataModule1Create(m_settings, m_globals, step);
+        } catch (const DataLockError &e) {
+            // The data is not ours to use: nothing else is shown, the settings stay as they are.
+            const bool offer = e.canTakeOver() && !tookOver;
+            if (offer && m_messages.question(boxParent, e.message())) {
+                m_dm->folder().takeOver();
+                tookOver = true;
+                continue;
+            }
+            if (!offer)
+                m_messages.error(boxParent, e.message());
+            return false;
+        } catch (const EngineError &e) {
+            QString text = e.message();
+            if (e.kind() == ErrorKind::Damaged)
+                text += QStringLiteral("\n\nRestore it from a backup (File, Restore...).");
+            m_messages.error(boxParent, text);
+        } catch (const std::exception &e) {
+            m_messages.error(boxParent, errorText(e));
+        }
+        break;
+    }
+    if (m_dm->db.isReadOnly()) {
+        m_messages.warning(boxParent, QStringLiteral("Gridvale opened read-only: %1 is not writable. Nothing can be "
+                                                     "changed until the file is made writable and Gridvale is "
+                                                     "started again.")
+                                          .arg(QDir::toNativeSeparators(m_dm->databasePath())));
+        disableWritingCommands(*m_main);
     }
 
     // 4. Done.
     step(QStringLiteral("Done!"));
+    return true;
 }
 
 void Program::shutdown()

@@ -32,8 +32,11 @@ public:
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
 
-    // Start-up: splash, main window, data module, saved pool and week.
-    void start();
+    // Start-up: splash, main window, data module, saved pool and week. False when
+    // the program must end instead of showing its main window: the data is held
+    // by another program (or the user declined to take it over), or its folder
+    // cannot be used at all.
+    bool start();
     // Shutdown: writes the current pool and week and closes the tables. Runs once.
     void shutdown();
 

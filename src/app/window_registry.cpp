@@ -5,6 +5,7 @@
 #include "app/getting_started.h"
 #include "app/shell_commands.h"
 #include "app/main_form.h"
+#include "admin/player_import_form.h"
 #include "admin/player_list_form.h"
 #include "admin/pool_list_form.h"
 #include "entry/pick_sheet_form.h"
@@ -16,6 +17,7 @@
 #include "online/service_access.h"
 #include "online/web_synch_form.h"
 #include "schedule/leagues_form.h"
+#include "schedule/schedule_import_form.h"
 #include "schedule/schedule_maint_form.h"
 #include "schedule/schedule_update.h"
 #include "schedule/team_list_form.h"
@@ -27,6 +29,7 @@
 #include "ui/app_context.h"
 #include "ui/messages.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -57,22 +60,33 @@ static QString helpPage()
     return candidates.isEmpty() ? QString() : QUrl::fromLocalFile(QDir::cleanPath(candidates.first())).toString();
 }
 
-// The one place where "Import a schedule…" (Command::ImportSchedule, the
-// getting-started panel's first button) gets its window. The schedule import
-// window is not part of this program yet, so the command is left unregistered
-// and the button stays disabled; register the window here once it is:
-//     main.registerWindow(Command::ImportSchedule, <factory of the import window>);
-static void registerScheduleImport(TfrmMain &main, AppContext &ctx)
+// "Import a schedule…" (Command::ImportSchedule: the Extras menu and the
+// getting-started panel's first button) and "Import Players...".
+static void registerImports(TfrmMain &main)
 {
-    Q_UNUSED(main);
-    Q_UNUSED(ctx);
+    main.registerWindow(Command::ImportSchedule, [](AppContext &c, QWidget *parent) {
+        return std::make_unique<TfrmScheduleImport>(c, parent);
+    });
+    main.registerWindow(Command::ImportPlayers, [](AppContext &c, QWidget *parent) {
+        return std::make_unique<TfrmPlayerImport>(c, parent);
+    });
 }
 
 void registerCommands(TfrmMain &main, AppContext &ctx)
 {
-    main.registerAction(Command::Backup, [&] { BackupData(ctx, &main); });
-    main.registerAction(Command::Restore, [&] { RestoreData(ctx, &main); });
-    main.registerAction(Command::Repair, [&] { RepairData(ctx, &main); });
+    // The pool current after the file work is the one the caption and pool menu show.
+    main.registerAction(Command::Backup, [&] {
+        BackupData(ctx, &main);
+        main.LoadPoolHeaderMenu();
+    });
+    main.registerAction(Command::Restore, [&] {
+        RestoreData(ctx, &main);
+        main.LoadPoolHeaderMenu();
+    });
+    main.registerAction(Command::Repair, [&] {
+        RepairData(ctx, &main);
+        main.LoadPoolHeaderMenu();
+    });
     main.registerWindow(Command::Squares, [](AppContext &c, QWidget *parent) {
         return std::make_unique<TfrmSportsBox>(c, parent);
     });
@@ -137,13 +151,22 @@ void registerCommands(TfrmMain &main, AppContext &ctx)
             main.close();
         });
     });
-    registerScheduleImport(main, ctx);
+    registerImports(main);
     main.registerWindow(Command::Synchronize, [](AppContext &c, QWidget *parent) {
         return std::make_unique<TfrmWebSynch>(c, parent, poolLoginPage(c));
     });
     main.afterSynchronize = [&ctx] { RecalculateTeamStandings(ctx.dm); };
     main.helpAddress = helpPage();
     main.homeAddress = QStringLiteral(GV_WEB_SITE);
+}
+
+void disableWritingCommands(TfrmMain &main)
+{
+    for (Command c : {Command::Pools, Command::Players, Command::Spreads, Command::Picks, Command::Scores,
+                      Command::Synchronize, Command::UpdateSchedule, Command::MaintainSchedules,
+                      Command::MaintainTeams, Command::ClearPicks, Command::Restore, Command::Repair})
+        if (QAction *a = main.action(c))
+            a->setEnabled(false);
 }
 
 } // namespace gv

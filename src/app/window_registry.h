@@ -9,4 +9,8 @@ struct AppContext;
 // sets the addresses it opens. A command left out stays disabled.
 void registerCommands(TfrmMain &main, AppContext &ctx);
 
+// On a database that cannot be written: disables every command that changes the
+// data (the reports, backup, e-mail settings and help stay).
+void disableWritingCommands(TfrmMain &main);
+
 } // namespace gv

@@ -40,6 +40,7 @@ DataModule::DataModule(const QString &workingDir)
     , srcDivision(&tblDivision, S("srcDivision"))
     , m_workingDir(workingDir)
     , m_dataDir(QDir(workingDir).filePath(S("data")))
+    , m_folder(m_dataDir)
 {
     tblPool.setOrder(S("Pool_ID"));
     tblScheduleType.setIndexName(S("DESCRIPTION_IDX"));
@@ -89,47 +90,37 @@ void DataModule::wirePlayers(Cursor &c)
 
 QString DataModule::databasePath() const
 {
-    return QDir(m_dataDir).filePath(S("gridvale.db"));
+    return m_folder.databasePath();
 }
 
 void DataModule::connect()
 {
     if (db.isOpen())
         return;
-    QDir dir(m_dataDir);
-    bool firstRun = false;
-    if (!dir.exists()) {
-        if (!QDir().mkpath(m_dataDir))
-            throw EngineError(ErrorKind::FileMissing, S("Unable to create the data directory %1.").arg(m_dataDir));
-        QFile::setPermissions(m_dataDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        firstRun = true;
-    }
-    auto lock = std::make_unique<QLockFile>(dir.filePath(S("gridvale.lock")));
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
-        qint64 pid = 0;
-        QString host, app;
-        lock->getLockInfo(&pid, &host, &app);
-        throw EngineError(ErrorKind::TableInUse,
-                          S("The data in %1 is in use by another Gridvale (process %2). Close it first.")
-                              .arg(m_dataDir)
-                              .arg(pid));
-    }
-    if (!firstRun && !QFile::exists(databasePath()))
-        throw EngineError(ErrorKind::FileMissing,
-                          S("The database %1 does not exist.").arg(QDir::toNativeSeparators(databasePath())));
-    db.open(databasePath(), firstRun, poolSchema(), kApplicationId, kSchemaVersion);
-    QFile::setPermissions(databasePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    m_lock = std::move(lock);
+    m_folder.lock();
+    m_folder.prepare([this](const QString &path) {
+        Database fresh;
+        fresh.open(path, true, poolSchema(), kApplicationId, kSchemaVersion);
+        if (m_folder.stepHook)
+            m_folder.stepHook("written");
+    });
+    db.open(databasePath(), false, poolSchema(), kApplicationId, kSchemaVersion);
+    if (!db.isReadOnly())
+        QFile::setPermissions(databasePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-void DataModule::disconnect()
+void DataModule::closeConnection()
 {
     closeTables();
     tblPlayerLookup.close();
     db.close();
-    m_lock.reset();
     m_tablesOpened = false;
+}
+
+void DataModule::disconnect()
+{
+    closeConnection();
+    m_folder.unlock();
 }
 
 void DataModule::openTables(const std::function<void(const QString &)> &step)
@@ -184,7 +175,7 @@ void DataModule::DataModule1Create(SettingsStore &settings, TMyGlobals &globals,
     globals.EmailAddress = settings.text(S("EmailAddress"));
     globals.UseLocalMailClient = settings.boolean(S("UseLocalMailClient"), true);
 
-    restorePosition(settings.number(S("Pool_ID"), 0), settings.number(S("Week"), 0));
+    restorePosition(settings.folderNumber(m_dataDir, S("Pool_ID"), 0), settings.folderNumber(m_dataDir, S("Week"), 0));
 }
 
 void DataModule::restorePosition(int poolId, int week)
@@ -197,8 +188,8 @@ void DataModule::DataModule1Destroy(SettingsStore &settings)
 {
     // Tables that never opened hold no position: keep what the last run saved.
     if (m_tablesOpened) {
-        settings.setText(S("Pool_ID"), QString::number(currentPoolId()));
-        settings.setText(S("Week"), QString::number(currentWeek()));
+        settings.setFolderText(m_dataDir, S("Pool_ID"), QString::number(currentPoolId()));
+        settings.setFolderText(m_dataDir, S("Week"), QString::number(currentWeek()));
     }
     closeTables();
 }
@@ -221,12 +212,13 @@ void DataModule::reopenAfterFileWork(const SettingsStore &settings)
         c->open();
     m_tablesOpened = true;
     tblWeeks.first();
-    restorePosition(settings.number(S("Pool_ID"), 0), settings.number(S("Week"), 0));
+    const int week = settings.folderNumber(m_dataDir, S("Week"), 0);
+    restorePosition(settings.folderNumber(m_dataDir, S("Pool_ID"), 0), week);
     // A saved pool that no longer exists leaves the first one: bring the
     // schedule type and members in step with it all the same.
     srcPool.setEnabled(false);
     srcPool.setEnabled(true);
-    tblWeeks.findKey({currentScheduleType(), settings.number(S("Week"), 0)});
+    tblWeeks.findKey({currentScheduleType(), week});
 }
 
 void DataModule::qAlterTable(const QString &statement)

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "data/data_folder.h"
 #include "data/feedback.h"
 #include "engine/cursor.h"
 #include "engine/data_source.h"
 #include "engine/database.h"
 
-#include <QLockFile>
 #include <functional>
 #include <memory>
 
@@ -61,11 +61,17 @@ public:
     // Shutdown: writes the current pool and week, closes the tables.
     void DataModule1Destroy(SettingsStore &settings);
 
-    // Connects to the data directory: on the first run (no `data` directory yet)
-    // it is created, owner-only, with an empty database. Takes the data lock.
+    // Connects to the data directory: takes its lock (DataLockError when another
+    // program holds it) and, on the first run, builds the empty database. The
+    // lock stays taken when the database then fails to open, so Restore can
+    // still replace it.
     void connect();
     // Closes every cursor and the connection; releases the lock.
     void disconnect();
+    // Closes every cursor and the connection but keeps the lock (work on the file).
+    void closeConnection();
+    // The data folder: its lock and its files.
+    DataFolder &folder() { return m_folder; }
     bool isConnected() const { return db.isOpen(); }
     // True once the tables were all opened (start-up completed its steps).
     bool tablesOpened() const { return m_tablesOpened; }
@@ -111,7 +117,7 @@ private:
 
     QString m_workingDir;
     QString m_dataDir;
-    std::unique_ptr<QLockFile> m_lock;
+    DataFolder m_folder;
     bool m_tablesOpened = false;
     SilentFeedback m_silent;
     Feedback *m_feedback = &m_silent;

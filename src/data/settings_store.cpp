@@ -1,5 +1,6 @@
 #include "data/settings_store.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,6 +55,11 @@ bool SettingsStore::boolean(const QString &name, bool fallback) const
 
 void SettingsStore::write(const QString &name, const QString &value)
 {
+    writeKeys({{key(name), value}});
+}
+
+void SettingsStore::writeKeys(const QList<QPair<QString, QString>> &values)
+{
     const QFileInfo fi(m_path);
     QDir().mkpath(fi.absolutePath());
     if (!fi.exists()) {
@@ -65,10 +71,49 @@ void SettingsStore::write(const QString &name, const QString &value)
     QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     {
         QSettings s(m_path, QSettings::IniFormat);
-        s.setValue(key(name), value);
+        for (const auto &v : values)
+            s.setValue(v.first, v.second);
         s.sync();
     }
     QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+static QString folderKeyPath(const QString &folder)
+{
+    const QFileInfo fi(folder);
+    const QString canonical = fi.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(fi.absoluteFilePath()) : canonical;
+}
+
+QString SettingsStore::folderGroup(const QString &folder)
+{
+    const QByteArray digest =
+        QCryptographicHash::hash(folderKeyPath(folder).toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return QStringLiteral("Folder-") + QString::fromLatin1(digest);
+}
+
+QString SettingsStore::folderText(const QString &folder, const QString &name) const
+{
+    QSettings s(m_path, QSettings::IniFormat);
+    return s.value(folderGroup(folder) + QLatin1Char('/') + name).toString();
+}
+
+int SettingsStore::folderNumber(const QString &folder, const QString &name, int fallback) const
+{
+    const QString inGroup = folderGroup(folder) + QLatin1Char('/') + name;
+    QSettings s(m_path, QSettings::IniFormat);
+    if (!s.contains(inGroup))
+        return number(name, fallback);
+    bool ok = false;
+    const int v = s.value(inGroup).toString().trimmed().toInt(&ok, 10);
+    return ok ? v : fallback;
+}
+
+void SettingsStore::setFolderText(const QString &folder, const QString &name, const QString &value)
+{
+    const QString group = folderGroup(folder);
+    // The folder's path is written beside its values, for whoever reads the file.
+    writeKeys({{group + QStringLiteral("/Path"), folderKeyPath(folder)}, {group + QLatin1Char('/') + name, value}});
 }
 
 void SettingsStore::setText(const QString &name, const QString &value)

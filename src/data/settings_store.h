@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace gv {
@@ -27,8 +29,19 @@ public:
     void setBoolean(const QString &key, bool value);
     void remove(const QString &key);
 
+    // Values that belong to one data folder (the current pool and week) live in
+    // a group of their own keyed by that folder. A folder without its value yet
+    // reads the top-level one, as written before values were kept per folder.
+    int folderNumber(const QString &folder, const QString &key, int fallback) const;
+    // The folder's own value as stored (empty when it has none yet).
+    QString folderText(const QString &folder, const QString &key) const;
+    void setFolderText(const QString &folder, const QString &key, const QString &value);
+    // The group of a folder: "Folder-" and a digest of its absolute path.
+    static QString folderGroup(const QString &folder);
+
 private:
     void write(const QString &key, const QString &value);
+    void writeKeys(const QList<QPair<QString, QString>> &values);
     QString m_path;
 };
 

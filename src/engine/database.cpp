@@ -1,6 +1,7 @@
 #include "engine/database.h"
 
 #include "engine/cursor.h"
+#include "engine/database_file.h"
 #include "engine/errors.h"
 
 #include <QDate>
@@ -143,27 +144,46 @@ static bool fileLooksLikeSqlite(const QString &path)
     return f.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
+bool Database::isWriteProtected(const QString &path)
+{
+    const QFileInfo info(path);
+    const QFileDevice::Permissions writeBits =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return !info.isWritable() || (info.permissions() & writeBits) == 0;
+}
+
 void Database::open(const QString &filePath, bool create, const QList<TableDef> &schema, int applicationId,
                     int schemaVersion, const std::vector<UpgradeStep> &upgrades)
 {
     close();
+    const QString shownPath = m_shownPath.isEmpty() ? filePath : m_shownPath;
     const bool exists = QFile::exists(filePath);
+    const bool hasContent = exists && QFileInfo(filePath).size() > 0;
     if (!exists && !create)
-        throw EngineError(ErrorKind::FileMissing, QStringLiteral("The database %1 does not exist.").arg(filePath));
-    if (exists && QFileInfo(filePath).size() > 0 && !fileLooksLikeSqlite(filePath))
+        throw EngineError(ErrorKind::FileMissing, QStringLiteral("The database %1 does not exist.").arg(shownPath));
+    if (hasContent && !fileLooksLikeSqlite(filePath))
         throw EngineError(ErrorKind::FileMissing,
-                          QStringLiteral("The file %1 is not a Gridvale database or cannot be read.").arg(filePath));
+                          QStringLiteral("The file %1 is not a Gridvale database or cannot be read.").arg(shownPath));
+    if (hasContent) {
+        const QString problem = databaseFileProblem(filePath, shownPath);
+        if (!problem.isEmpty())
+            throw EngineError(ErrorKind::Damaged, problem);
+    }
+    // A write-protected file stays as the user left it: read, never written.
+    const bool readOnly = hasContent && isWriteProtected(filePath);
 
     sqlite3 *db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0)) |
+                      SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(QFile::encodeName(filePath).constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close(db);
-        throw EngineError(ErrorKind::FileMissing, QStringLiteral("Unable to open %1: %2").arg(filePath, msg));
+        throw EngineError(ErrorKind::FileMissing, QStringLiteral("Unable to open %1: %2").arg(shownPath, msg));
     }
     m_db = db;
     m_path = filePath;
+    m_readOnly = readOnly;
     m_schema = schema;
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 2000);
@@ -180,9 +200,9 @@ void Database::open(const QString &filePath, bool create, const QList<TableDef> 
         const qint64 objects = pragmaInt("SELECT count(*) FROM sqlite_master");
 
         if (objects == 0 && foundVersion == 0) {
-            if (!create)
+            if (!create || readOnly)
                 throw EngineError(ErrorKind::FileMissing,
-                                  QStringLiteral("The database %1 holds no tables.").arg(filePath));
+                                  QStringLiteral("The database %1 holds no tables.").arg(shownPath));
             exec(QStringLiteral("PRAGMA journal_mode=WAL"));
             Transaction tx(*this);
             for (const TableDef &def : schema)
@@ -194,14 +214,19 @@ void Database::open(const QString &filePath, bool create, const QList<TableDef> 
         } else {
             if (foundId != applicationId)
                 throw EngineError(ErrorKind::FileMissing,
-                                  QStringLiteral("The file %1 is not a Gridvale database.").arg(filePath));
+                                  QStringLiteral("The file %1 is not a Gridvale database.").arg(shownPath));
             if (foundVersion > schemaVersion)
                 throw EngineError(ErrorKind::FileMissing,
                                   QStringLiteral("The database %1 was written by a newer version of Gridvale "
                                                  "(data version %2; this version reads up to %3).")
-                                      .arg(filePath)
+                                      .arg(shownPath)
                                       .arg(foundVersion)
                                       .arg(schemaVersion));
+            if (readOnly && std::max(foundVersion, 1) < schemaVersion)
+                throw EngineError(ErrorKind::Other,
+                                  QStringLiteral("The database %1 must be brought up to this version of Gridvale, "
+                                                 "but it is not writable.")
+                                      .arg(shownPath));
             for (int v = std::max(foundVersion, 1); v < schemaVersion; ++v) {
                 const size_t step = size_t(v - 1);
                 if (step >= upgrades.size())
@@ -212,8 +237,14 @@ void Database::open(const QString &filePath, bool create, const QList<TableDef> 
                 exec(QStringLiteral("PRAGMA user_version=%1").arg(v + 1));
                 tx.commit();
             }
-            exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            if (!readOnly)
+                exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         }
+        const QStringList missing = missingSchemaParts(m_db, schema);
+        if (!missing.isEmpty())
+            throw EngineError(ErrorKind::Damaged,
+                              QStringLiteral("The database %1 is not a complete Gridvale database; it lacks: %2.")
+                                  .arg(shownPath, missing.join(QStringLiteral(", "))));
         exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
         exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
     } catch (...) {
@@ -252,6 +283,7 @@ void Database::close()
     // Statements still borrowed are finalised when they come back (see releaseStatement).
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+    m_readOnly = false;
     m_txDepth = 0;
 }
 
@@ -372,6 +404,8 @@ void Database::pack()
     for (Cursor *c : m_cursors)
         if (c->isOpen())
             throw EngineError(ErrorKind::TableInUse, QStringLiteral("Close every table before packing."));
+    if (m_readOnly)
+        throw EngineError(ErrorKind::Other, QStringLiteral("The database %1 is not writable.").arg(shown()));
     finalizeAll();
     exec(QStringLiteral("VACUUM"));
     exec(QStringLiteral("REINDEX"));
@@ -407,94 +441,67 @@ static void copyDatabase(sqlite3 *from, sqlite3 *to)
         throw EngineError(ErrorKind::Other, QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
+QHash<QString, qint64> Database::rowCounts()
+{
+    QStringList tables;
+    for (const TableDef &def : std::as_const(m_schema))
+        tables << def.name;
+    return gv::rowCounts(m_db, tables);
+}
+
 void Database::backupTo(const QString &path)
 {
     if (!m_db)
         throw EngineError(ErrorKind::FileMissing, QStringLiteral("The database is not open."));
-    const QString partial = path + QStringLiteral(".partial");
-    QFile::remove(partial);
+    auto failed = [&path](const QString &why) {
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral("-journal"));
+        return EngineError(ErrorKind::Other, QStringLiteral("Unable to write %1: %2").arg(path, why));
+    };
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
     sqlite3 *dest = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(partial).constData(), &dest,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(dest);
-        throw EngineError(ErrorKind::Other,
-                          QStringLiteral("Unable to write %1: %2").arg(path, QString::fromUtf8(sqlite3_errstr(rc))));
+        throw failed(QString::fromUtf8(sqlite3_errstr(rc)));
     }
-    QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     try {
         copyDatabase(m_db, dest);
         // One self-contained file: no journal beside it.
-        sqlite3_exec(dest, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(dest, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            throw EngineError(ErrorKind::Other, QString::fromUtf8(sqlite3_errmsg(dest)));
     } catch (const EngineError &e) {
         sqlite3_close(dest);
-        QFile::remove(partial);
-        throw EngineError(e.kind(), QStringLiteral("Unable to write %1: %2").arg(path, e.message()));
+        throw failed(e.message());
     }
-    sqlite3_close(dest);
-    QFile::remove(path);
-    if (!QFile::rename(partial, path)) {
-        QFile::remove(partial);
-        throw EngineError(ErrorKind::Other, QStringLiteral("Unable to write %1.").arg(path));
-    }
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
+    if (sqlite3_close(dest) != SQLITE_OK)
+        throw failed(QStringLiteral("the file could not be closed"));
 
-void Database::restoreFrom(const QString &path)
-{
-    for (Cursor *c : m_cursors)
-        if (c->isOpen())
-            throw EngineError(ErrorKind::TableInUse, QStringLiteral("Close every table before restoring."));
-    sqlite3 *src = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &src, SQLITE_OPEN_READONLY, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_close(src);
-        throw EngineError(ErrorKind::FileMissing, QStringLiteral("Unable to read %1.").arg(path));
+    // Read back what was written, by itself, before anyone is told it is there.
+    const QHash<QString, qint64> expected = rowCounts();
+    sqlite3 *copy = openFileAlone(path);
+    if (!copy)
+        throw failed(QStringLiteral("the copy cannot be read back"));
+    const QStringList problems = integrityProblems(copy, 5);
+    QStringList tables;
+    for (const TableDef &def : std::as_const(m_schema))
+        tables << def.name;
+    const QHash<QString, qint64> found = gv::rowCounts(copy, tables);
+    sqlite3_close(copy);
+    if (!problems.isEmpty())
+        throw failed(QStringLiteral("the copy is damaged (%1)").arg(problems.join(QStringLiteral("; "))));
+    for (const QString &table : std::as_const(tables)) {
+        const QString key = table.toLower();
+        if (found.value(key) != expected.value(key))
+            throw failed(QStringLiteral("the copy holds %1 rows of %2 instead of %3")
+                             .arg(found.value(key))
+                             .arg(table)
+                             .arg(expected.value(key)));
     }
-    finalizeAll();
-    try {
-        copyDatabase(src, m_db);
-    } catch (...) {
-        sqlite3_close(src);
-        throw;
-    }
-    sqlite3_close(src);
-    for (auto it = m_tables.begin(); it != m_tables.end(); ++it)
-        ++it->stamp;
-}
-
-QString Database::verifyFile(const QString &path, int applicationId, int maxSchemaVersion)
-{
-    if (!QFile::exists(path))
-        return QStringLiteral("The file %1 does not exist.").arg(path);
-    if (!fileLooksLikeSqlite(path))
-        return QStringLiteral("The file %1 is not a Gridvale database.").arg(path);
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return QStringLiteral("The file %1 cannot be read.").arg(path);
-    }
-    auto pragma = [db](const char *sql, QString *text) -> qint64 {
-        sqlite3_stmt *st = nullptr;
-        qint64 v = -1;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
-            v = sqlite3_column_int64(st, 0);
-            if (text)
-                *text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        }
-        sqlite3_finalize(st);
-        return v;
-    };
-    QString problem;
-    QString integrity;
-    if (pragma("PRAGMA application_id", nullptr) != applicationId)
-        problem = QStringLiteral("The file %1 is not a Gridvale database.").arg(path);
-    else if (pragma("PRAGMA user_version", nullptr) > maxSchemaVersion)
-        problem = QStringLiteral("The file %1 was written by a newer version of Gridvale.").arg(path);
-    else if (pragma("PRAGMA integrity_check", &integrity), integrity != QLatin1String("ok"))
-        problem = QStringLiteral("The file %1 is damaged: %2").arg(path, integrity);
-    sqlite3_close(db);
-    return problem;
 }
 
 void Database::registerCursor(Cursor *c)
@@ -522,10 +529,11 @@ void Database::raise(int rc, const QString &context) const
     default:
         switch (rc & 0xff) {
         case SQLITE_CANTOPEN:
-        case SQLITE_NOTADB:
-        case SQLITE_CORRUPT:
             kind = ErrorKind::FileMissing;
             break;
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            throw EngineError(ErrorKind::Damaged, QStringLiteral("The database %1 is damaged (%2).").arg(shown(), msg));
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
             kind = ErrorKind::TableInUse;

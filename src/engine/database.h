@@ -62,13 +62,20 @@ public:
     Database &operator=(const Database &) = delete;
 
     // Opens (or creates) the file. `applicationId` and `schemaVersion` identify a
-    // database of ours; `upgrades[i]` brings version i+1 to i+2.
+    // database of ours; `upgrades[i]` brings version i+1 to i+2. A file without
+    // any write permission is opened read-only and left as it is; a file that
+    // lacks a table or column of `schema` (after the upgrades) is refused.
     void open(const QString &filePath, bool create, const QList<TableDef> &schema, int applicationId,
               int schemaVersion, const std::vector<UpgradeStep> &upgrades = {});
     void close();
     bool isOpen() const { return m_db != nullptr; }
+    bool isReadOnly() const { return m_readOnly; }
     QString filePath() const { return m_path; }
     sqlite3 *handle() const { return m_db; }
+    // The name messages give the file (when it is a working copy of another file).
+    void setShownPath(const QString &path) { m_shownPath = path; }
+    // True when the file at `path` carries no write permission at all, or cannot be written by us.
+    static bool isWriteProtected(const QString &path);
 
     const TableDef &tableDef(const QString &table) const;
     TableState &tableState(const QString &table);
@@ -92,16 +99,14 @@ public:
     // Runs SQLite's integrity check; returns the problems found (empty when sound).
     QStringList integrityCheck();
 
-    // Writes a consistent copy of the whole database to `path` (SQLite's online
-    // backup into a new file beside it, then renamed over `path`), readable by
-    // its owner only. Throws EngineError on failure; `path` is then untouched.
+    // Writes a copy of the whole database into the new file `path` (SQLite's
+    // online backup; no journal left beside it), readable by its owner only, and
+    // checks it before returning: opened by itself, a clean integrity check and
+    // the row count of every table equal to this database's. Throws EngineError
+    // on failure, with `path` removed.
     void backupTo(const QString &path);
-    // Replaces the whole database with the contents of the database at `path`
-    // (online backup). No cursor may be open. Check the file first with verifyFile.
-    void restoreFrom(const QString &path);
-    // Why the file at `path` cannot serve as a database of ours (not readable,
-    // not a database, another program's, a newer layout, damaged); empty when it can.
-    static QString verifyFile(const QString &path, int applicationId, int maxSchemaVersion);
+    // Rows of every table of the schema (lower-case name -> count).
+    QHash<QString, qint64> rowCounts();
 
     void registerCursor(Cursor *c);
     void unregisterCursor(Cursor *c);
@@ -116,7 +121,11 @@ private:
     void finalizeAll();
 
     sqlite3 *m_db = nullptr;
+    QString shown() const { return m_shownPath.isEmpty() ? m_path : m_shownPath; }
+
     QString m_path;
+    QString m_shownPath;
+    bool m_readOnly = false;
     QList<TableDef> m_schema;
     QHash<QString, TableState> m_tables; // lower-case table name
     QHash<QString, std::vector<sqlite3_stmt *>> m_free; // idle cached statements by SQL

@@ -11,6 +11,7 @@ enum class ErrorKind {
     RequiredField,  // a key column was left empty
     FileMissing,    // the database file is missing, unreadable or not ours
     TableInUse,     // the table is open elsewhere (exclusive use refused) or locked
+    Damaged,        // the database file is damaged, incomplete or lacks tables or columns
     Other
 };
 

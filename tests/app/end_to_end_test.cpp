@@ -26,6 +26,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QUrl>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -434,7 +435,8 @@ TEST_F(EndToEnd, AWholeWeekFromAnEmptyFolderThroughTheWindowsAlone)
     // 10. A backup, a mistake, and the restore that undoes it.
     const QString backupFolder = QDir::current().filePath(S("backup"));
     ASSERT_TRUE(QDir().mkpath(backupFolder));
-    messages.expectQuestion(S("Backing up data will overwrite any prior backups. Continue to backup current data?"),
+    messages.expectQuestion(S("Backing up data keeps a prior backup in the chosen folder under a dated name "
+                              "(gridvale-YYYYMMDD-HHMMSS.db). Continue to backup current data?"),
                             true);
     messages.expectPath(backupFolder);
     messages.expect(BoxKind::Information, S("Data backed up successfully!"));
@@ -455,7 +457,12 @@ TEST_F(EndToEnd, AWholeWeekFromAnEmptyFolderThroughTheWindowsAlone)
                               "to restore current data?"),
                             true);
     messages.expect(BoxKind::Information, S("Data restored successfully!"));
-    command(Command::Restore);
+    command(Command::Restore, [](QDialog &list) {
+        auto *backups = child<QTreeWidget>(list, "lvBackups");
+        ASSERT_EQ(backups->topLevelItemCount(), 1);
+        EXPECT_EQ(backups->topLevelItem(0)->text(1), S("Office Pool"));
+        click(list, "btnOK");
+    });
     EXPECT_EQ(rows("Picks", "ScheduleType;Player_ID;Week;Game", {S("Player_ID")}).count(S("1")), 4)
         << "Ann's three picks and her tie-breaker are back";
 

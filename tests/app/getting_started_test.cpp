@@ -39,7 +39,7 @@ TEST(GettingStarted, ShownWithoutALeagueAndGoneOnceOneIsCreated)
     GettingStartedPanel *panel = w.pnlGettingStarted;
     ASSERT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->btnImportSchedule->text(), S("Import a schedule…"));
-    EXPECT_FALSE(panel->btnImportSchedule->isEnabled()) << "no import window in this program yet";
+    EXPECT_TRUE(panel->btnImportSchedule->isEnabled());
     EXPECT_TRUE(panel->btnCreateLeague->isEnabled());
     EXPECT_TRUE(panel->btnOpenSample->isEnabled());
     const int withPanel = w.height();

@@ -41,11 +41,13 @@ TEST(Signals, TerminateEndsTheProgramLikeExitAndSavesPoolAndWeek)
         ::kill(pid_t(proc.processId()), sig);
         ASSERT_TRUE(proc.waitForFinished(20000));
         EXPECT_EQ(proc.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(settings.text(QStringLiteral("Pool_ID")), QStringLiteral("2"));
-        EXPECT_EQ(settings.text(QStringLiteral("Week")), QStringLiteral("4")) << "written again at shutdown";
+        // Written for this data folder; the first run read the values saved before folders had their own.
+        const QString data = QDir::current().filePath(QStringLiteral("data"));
+        EXPECT_EQ(settings.folderText(data, QStringLiteral("Pool_ID")), QStringLiteral("2"));
+        EXPECT_EQ(settings.folderText(data, QStringLiteral("Week")), QStringLiteral("4")) << "written again at shutdown";
         EXPECT_EQ(settings.text(QStringLiteral("HostName")), QStringLiteral("kept"));
-        settings.setText(QStringLiteral("Pool_ID"), QStringLiteral("02"));
-        settings.setText(QStringLiteral("Week"), QStringLiteral("04"));
+        settings.setFolderText(data, QStringLiteral("Pool_ID"), QStringLiteral("02"));
+        settings.setFolderText(data, QStringLiteral("Week"), QStringLiteral("04"));
         EXPECT_FALSE(QFile::exists(QStringLiteral("data/gridvale.lock")));
     }
 }

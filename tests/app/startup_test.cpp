@@ -6,6 +6,7 @@
 #include "support/scripted_runner.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace gv;
@@ -29,6 +30,8 @@ protected:
         o.onStep = [this](int position, const QString &status) { steps << qMakePair(position, status); };
         return o;
     }
+
+    static QString dataDir() { return QDir::current().filePath(S("data")); }
 
     void seed()
     {
@@ -77,8 +80,8 @@ TEST_F(StartupTest, ShutdownSavesPoolAndWeekAndTheNextStartReturnsToThem)
         p.shutdown();
     }
     SettingsStore settings(options().settingsPath);
-    EXPECT_EQ(settings.text(S("Pool_ID")), QString::number(ncaaPool));
-    EXPECT_EQ(settings.text(S("Week")), S("3"));
+    EXPECT_EQ(settings.folderText(dataDir(), S("Pool_ID")), QString::number(ncaaPool));
+    EXPECT_EQ(settings.folderText(dataDir(), S("Week")), S("3"));
 
     Program again(options(), messages, runner, feedback);
     again.start();
@@ -95,13 +98,18 @@ TEST_F(StartupTest, AnEmptyPoolTableSavesZeros)
         EXPECT_TRUE(p.dataModule().tablesOpened());
     }
     SettingsStore settings(options().settingsPath);
-    EXPECT_EQ(settings.text(S("Pool_ID")), S("0"));
-    EXPECT_EQ(settings.text(S("Week")), S("0"));
+    EXPECT_EQ(settings.folderText(dataDir(), S("Pool_ID")), S("0"));
+    EXPECT_EQ(settings.folderText(dataDir(), S("Week")), S("0"));
 }
 
 TEST_F(StartupTest, AStoreErrorIsShownTheRemainingStepsSkippedAndTheSavedPositionKept)
 {
-    QDir().mkpath(S("data")); // a data directory without its database
+    // A data directory without its database but with other files: not a first run.
+    QDir().mkpath(S("data"));
+    QFile other(S("data/Pool.ADT"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("old");
+    other.close();
     SettingsStore settings(options().settingsPath);
     settings.setText(S("Pool_ID"), S("5"));
     settings.setText(S("Week"), S("7"));
@@ -113,11 +121,13 @@ TEST_F(StartupTest, AStoreErrorIsShownTheRemainingStepsSkippedAndTheSavedPositio
         EXPECT_FALSE(p.dataModule().tablesOpened());
     }
     ASSERT_EQ(messages.boxes().size(), 1);
-    EXPECT_TRUE(messages.boxes()[0].text.contains(S("does not exist")));
+    EXPECT_TRUE(messages.boxes()[0].text.contains(S("holds no database (gridvale.db) but other files: Pool.ADT")))
+        << messages.boxes()[0].text.toStdString();
     EXPECT_EQ(steps.size(), 4) << "main form, database, the failed first stage, done";
     EXPECT_EQ(steps.last().second, S("Done!"));
     EXPECT_EQ(settings.text(S("Pool_ID")), S("5")) << "tables that never opened overwrite nothing";
     EXPECT_EQ(settings.text(S("Week")), S("7"));
+    EXPECT_TRUE(settings.folderText(dataDir(), S("Pool_ID")).isEmpty());
 }
 
 TEST(Version, TextsMadeFromTheFourParts)

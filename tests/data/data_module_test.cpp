@@ -221,7 +221,12 @@ TEST(DataDirectory, BadOrForeignDatabasesAreRefusedUntouched)
         ErrorKind kind;
     };
     const QList<Case> cases = {
-        {"missing database", [](const QString &) {}, ErrorKind::FileMissing},
+        {"no database but other files",
+         [](const QString &p) {
+             QFile f(QFileInfo(p).absolutePath() + S("/Pool.ADT"));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         },
+         ErrorKind::FileMissing},
         {"not a database",
          [](const QString &p) {
              QFile f(p);

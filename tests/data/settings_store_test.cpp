@@ -81,4 +81,45 @@ TEST(SettingsStore, StartUpReadsTheMailSettingsWithTheirDefaults)
     EXPECT_FALSE(g.UseLocalMailClient);
 }
 
+// Two working folders share one settings file: each keeps its own pool and
+// week, and a folder seen for the first time starts from the values saved
+// before folders had their own.
+TEST(SettingsStore, PoolAndWeekAreKeptPerDataFolder)
+{
+    SettingsStore s = store();
+    s.setText(S("Pool_ID"), S("3")); // written by an earlier version
+    s.setText(S("Week"), S("5"));
+    const QString a = QDir::current().filePath(S("a/data"));
+    const QString b = QDir::current().filePath(S("b/data"));
+    QDir().mkpath(a);
+    QDir().mkpath(b);
+    EXPECT_EQ(s.folderNumber(a, S("Pool_ID"), 0), 3);
+    EXPECT_EQ(s.folderNumber(a, S("Week"), 0), 5);
+
+    s.setFolderText(a, S("Pool_ID"), S("7"));
+    s.setFolderText(a, S("Week"), S("x"));
+    EXPECT_EQ(s.folderNumber(a, S("Pool_ID"), 0), 7);
+    EXPECT_EQ(s.folderNumber(a, S("Week"), 1), 1) << "a non-numeric value reads as the default";
+    EXPECT_EQ(s.folderNumber(b, S("Pool_ID"), 0), 3) << "another folder is not touched";
+    EXPECT_EQ(s.folderNumber(QDir::current().filePath(S("a/./data/")), S("Pool_ID"), 0), 7) << "the same folder";
+    EXPECT_NE(SettingsStore::folderGroup(a), SettingsStore::folderGroup(b));
+    EXPECT_EQ(s.text(S("Pool_ID")), S("3")) << "the top-level value stays for folders not seen yet";
+}
+
+// The data module starts on its own folder's pool and saves it there.
+TEST(SettingsStore, TheDataModuleSavesPoolAndWeekForItsFolder)
+{
+    SettingsStore s = store();
+    TMyGlobals globals;
+    {
+        DataModule dm(QDir::currentPath());
+        dm.DataModule1Create(s, globals);
+        dm.DataModule1Destroy(s);
+    }
+    const QString data = QDir::current().filePath(S("data"));
+    EXPECT_EQ(s.folderText(data, S("Pool_ID")), S("0"));
+    EXPECT_EQ(s.folderText(data, S("Week")), S("0"));
+    EXPECT_FALSE(s.contains(S("Pool_ID"))) << "nothing written at the top level";
+}
+
 } // namespace

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ui/import_form.h"
+
+class QComboBox;
+
+namespace gv {
+
+// frmPlayerImport: adds players from a CSV file to a pool (the current one
+// unless another is chosen).
+class TfrmPlayerImport : public ImportForm {
+public:
+    explicit TfrmPlayerImport(AppContext &ctx, QWidget *parent = nullptr);
+
+    QComboBox *cbPool;
+
+private:
+    AppContext &m_ctx;
+};
+
+// Opens the players import window modally. Returns true when something was imported.
+bool OpenPlayerImport(AppContext &ctx, QWidget *parent);
+
+} // namespace gv
