@@ -115,7 +115,7 @@ int main(int argc, char **argv)
 
     CountedMessages messages;
     const gv::WebSynchContext ctx{dm, messages, nullptr, [endpoint] { return gv::GetPoolService(endpoint); },
-                                  S("login"), S("1.0.0.1")};
+                                  S("login"), S("1.0.0.1"), {}};
     QElapsedTimer t;
     t.start();
     const bool first = gv::SynchronizePool(ctx);
@@ -131,7 +131,7 @@ int main(int argc, char **argv)
     fresh.openTables();
     fresh.restorePosition(freshPool, 1);
     const gv::WebSynchContext rctx{fresh, messages, nullptr, [endpoint] { return gv::GetPoolService(endpoint); },
-                                   S("login"), S("1.0.0.1")};
+                                   S("login"), S("1.0.0.1"), {}};
     t.restart();
     const bool recovered = !recover || gv::RecoverFromService(rctx);
     const qint64 recoverMs = t.elapsed();

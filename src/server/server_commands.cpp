@@ -2,6 +2,7 @@
 
 #include "service/config.h"
 #include "service/publish/from_database.h"
+#include "service/publish/from_files.h"
 #include "service/store/accounts.h"
 #include "service/store/backup.h"
 #include "service/store/migrations.h"
@@ -11,6 +12,8 @@
 #include "service/web/pool_server.h"
 
 #include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <csignal>
@@ -41,6 +44,9 @@ const char *kUsage =
     "  restore FILE                       replace the database with a checked backup (service stopped)\n"
     "  publish --from-database PATH --league KEY\n"
     "                                     publish a league from a Gridvale data file\n"
+    "  publish schedule|teams|scores|spreads FILE --league KEY\n"
+    "                                     publish a league's schedule (CSV or iCalendar), teams,\n"
+    "                                     scores or spreads (CSV) from a file: all of it or nothing\n"
     "The configuration is FILE, else /etc/gridvale-server.conf when it exists, else the defaults.\n";
 
 void err(const QString &text)
@@ -213,12 +219,59 @@ int admin(const ServiceConfig &config, QStringList args)
     throw UsageError(QStringLiteral("admin has no command %1.").arg(what).toStdString());
 }
 
+int publishFile(const ServiceConfig &config, const QString &what, QStringList args)
+{
+    static const QHash<QString, PublishedFile> kinds{{QStringLiteral("schedule"), PublishedFile::Schedule},
+                                                     {QStringLiteral("teams"), PublishedFile::Teams},
+                                                     {QStringLiteral("scores"), PublishedFile::Scores},
+                                                     {QStringLiteral("spreads"), PublishedFile::Spreads}};
+    const QString league = takeOption(args, QStringLiteral("--league")).trimmed();
+    if (league.isEmpty() || args.size() != 1)
+        throw UsageError(QStringLiteral("publish %1 needs FILE --league KEY.").arg(what).toStdString());
+    const QString path = args.first();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        err(QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
+        return 1;
+    }
+    const QByteArray bytes = file.readAll();
+    ServiceDb db(config);
+    requireCurrentSchema(db);
+    PublishedStore store(db);
+    League l = store.league(league);
+    if (l.description.isEmpty())
+        l.description = league;
+    try {
+        applyPublishedFile(l, kinds.value(what), bytes);
+    } catch (const PublishFileError &e) {
+        err(QStringLiteral("%1: nothing was published; these lines cannot be used:").arg(path));
+        for (const LineError &line : e.errors)
+            std::fprintf(stderr, "Line %d: %s\n", line.line, qPrintable(line.reason));
+        return 1;
+    }
+    store.replaceLeague(l);
+    err(QStringLiteral("published %1 of %2: %3 teams, %4 weeks, %5 games")
+            .arg(what, league)
+            .arg(l.teams.size())
+            .arg(l.weeks.size())
+            .arg(l.games.size()));
+    return 0;
+}
+
 int publish(const ServiceConfig &config, QStringList args)
 {
+    if (!args.isEmpty()
+        && QStringList{QStringLiteral("schedule"), QStringLiteral("teams"), QStringLiteral("scores"),
+                       QStringLiteral("spreads")}
+               .contains(args.first())) {
+        const QString what = args.takeFirst();
+        return publishFile(config, what, args);
+    }
     const QString path = takeOption(args, QStringLiteral("--from-database"));
     const QString league = takeOption(args, QStringLiteral("--league"));
     if (path.isEmpty() || league.isEmpty() || !args.isEmpty())
-        throw UsageError("publish needs --from-database PATH --league KEY (file forms are not available yet).");
+        throw UsageError("publish needs --from-database PATH --league KEY, or schedule|teams|scores|spreads FILE "
+                         "--league KEY.");
     ServiceDb db(config);
     requireCurrentSchema(db);
     const League l = readLeagueFromDatabase(path, league);

@@ -8,6 +8,7 @@
 #include "engine/database.h"
 #include "entry/entry_common.h"
 #include "online/web_synch.h"
+#include "program_context.h"
 #include "sample_season.h"
 #include "schedule/schedule_update.h"
 #include "support/test_env.h"
@@ -59,7 +60,7 @@ protected:
                        {S("pooladmin"), S("secret"), season.poolId});
         env.openTables(season.poolId, 1);
         env.globals.Version = S("1.0.0.1");
-        env.ctx.serviceEndpoint = svc.server.endpoint(S("pooladmin"), S("secret"));
+        env.ctx.serviceEndpoint = svc.server.endpoint();
         const QString file = QDir::current().filePath(S("data/gridvale.db"));
         for (const char *league : {"NFL", "NCAA"}) {
             const ServerProcess::Result r =
@@ -68,12 +69,7 @@ protected:
         }
     }
 
-    WebSynchContext context(TestEnv &e)
-    {
-        const QUrl endpoint = e.ctx.serviceEndpoint;
-        return WebSynchContext{e.dm, e.messages, nullptr, [endpoint] { return GetPoolService(endpoint); }, kLoginPage,
-                               S("1.0.0.1")};
-    }
+    static WebSynchContext context(TestEnv &e) { return programContext(e, kLoginPage, S("1.0.0.1")); }
 
     RunningService svc;
     CaseDirectory m_dir;

@@ -7,6 +7,7 @@
 #include "net/service_error.h"
 #include "net/soap_answer.h"
 #include "net/soap_request.h"
+#include "net/soap_stream.h"
 #include "net/soap_types.h"
 #include "net/xml_document.h"
 
@@ -251,6 +252,12 @@ TEST_F(Operations, APasswordChangedOnTheWebSurvivesUntilTheProgramSendsANewOne)
     EXPECT_FALSE(store.pools->playerPasswordMatches(S("pooladmin"), 1, S("zz")));
     send("reset"); // the administrator's new value
     EXPECT_TRUE(store.pools->playerPasswordMatches(S("pooladmin"), 1, S("reset")));
+    send("reset");
+    send("zz"); // an earlier value again is a change, and so is each one after it
+    EXPECT_TRUE(store.pools->playerPasswordMatches(S("pooladmin"), 1, S("zz")));
+    send("reset");
+    EXPECT_TRUE(store.pools->playerPasswordMatches(S("pooladmin"), 1, S("reset")));
+    EXPECT_FALSE(store.pools->playerPasswordMatches(S("pooladmin"), 1, S("zz")));
 }
 
 TEST_F(Operations, AReplacementKeepsWhatIsSentAgainAndSettlesAtTheNextCheck)
@@ -347,6 +354,47 @@ TEST_F(Operations, RequestsThatAreNoCallOfOursAreClientFaults)
     const QByteArray missing = "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\">"
                                "<soapenv:Body><ns1:GetPlayers xmlns:ns1=\"http://cfcs\"/></soapenv:Body></soapenv:Envelope>";
     EXPECT_EQ(fault(missing), S("GetPlayers needs the parameter PoolAdmin_ID."));
+}
+
+TEST_F(Operations, ParametersSentByReferenceOrTypedAreReadAsTheProgramReadsThem)
+{
+    // The parameters of a call may stand in multiRef elements after the
+    // operation, and carry any xsd type: the service reads them as texts.
+    HttpTransport http;
+    const QList<QByteArray> headers{QByteArrayLiteral("Content-Type: text/xml")};
+    const QByteArray byReference =
+        "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">"
+        "<soapenv:Body><ns1:GetPoolAdmin xmlns:ns1=\"http://cfcs\"><PoolAdmin_ID href=\"#id1\"/>"
+        "<Password xsi:type=\"xsd:string\">secret</Password></ns1:GetPoolAdmin>"
+        "<multiRef id=\"id1\" xsi:type=\"xsd:string\">pooladmin</multiRef></soapenv:Body></soapenv:Envelope>";
+    const HttpResponse r = http.post(svc.server.endpoint(), byReference, headers);
+    ASSERT_EQ(r.status, 200) << r.body.toStdString();
+    SoapStreamReader answer(SoapStreamReader::Expect::QueryBean, S("GetPoolAdmin"));
+    answer.feed(r.body);
+    answer.finish();
+    const QueryBean b = answer.bean();
+    ASSERT_EQ(b.rowCount(), 1);
+    EXPECT_EQ(b.text(0, 0), S("pooladmin"));
+    EXPECT_EQ(b.text(0, 1), S("pat@example.com"));
+
+    // A week sent as xsd:int and one sent as a text read alike; a boolean is its lexical form.
+    const auto scores = [&](const char *week) {
+        const QByteArray body = QByteArray("<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                                           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                                           "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><soapenv:Body>"
+                                           "<ns1:GetScores xmlns:ns1=\"http://cfcs\"><scheduletype>NFL</scheduletype>")
+                                + week + "</ns1:GetScores></soapenv:Body></soapenv:Envelope>";
+        return http.post(svc.server.endpoint(), body, headers);
+    };
+    EXPECT_EQ(scores("<week xsi:type=\"xsd:int\">2</week>").status, 200);
+    EXPECT_EQ(scores("<week>2</week>").status, 200);
+    const HttpResponse typedBool = scores("<week xsi:type=\"xsd:boolean\">true</week>");
+    EXPECT_EQ(typedBool.status, 500);
+    EXPECT_EQ(faultString([&] { throwIfSoapFault(typedBool.body); }), S("GetScores needs a week number."));
+    const HttpResponse badInt = scores("<week xsi:type=\"xsd:int\">two</week>");
+    EXPECT_EQ(badInt.status, 500);
+    EXPECT_TRUE(faultString([&] { throwIfSoapFault(badInt.body); }).startsWith(S("The request cannot be read: ")));
 }
 
 TEST_F(Operations, TheLogHasOneLinePerRequestAndNoSecret)

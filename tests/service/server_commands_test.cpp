@@ -120,6 +120,98 @@ TEST(ServerCommands, PublishCopiesALeagueFromADataFileWholeOrNotAtAll)
     EXPECT_EQ(g->GetTeams(S("NCAA")).rowCount(), 0);
 }
 
+// The operator's files: teams, a schedule (CSV and iCalendar), scores and
+// spreads, each taken whole or, with any line that cannot be used, not at all.
+TEST(ServerCommands, PublishFilesAreTakenWholeOrNotAtAllWithTheirLineNumbers)
+{
+    ServerProcess server(S(GV_SERVER_BINARY));
+    ASSERT_EQ(server.run({S("migrate")}).exitCode, 0);
+    const auto write = [&](const char *name, const QByteArray &text) {
+        const QString path = server.folder() + S("/") + S(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    };
+    const auto publish = [&](const char *what, const QString &path) {
+        return server.run({S("publish"), S(what), path, S("--league"), S("XFL")});
+    };
+    struct Refused {
+        const char *what;
+        QByteArray text;
+        QStringList lines; // every line named, in order
+    };
+    const std::vector<Refused> refused = {
+        {"teams", "TeamID,City,Mascot\nDCD,Washington,Defenders\nTOOLONG,Far,Away\nDCD,Again,Twice\n",
+         {S("Line 3: TeamID \"TOOLONG\" is longer than 4 characters"), S("Line 4: team DCD appears twice")}},
+        {"teams", "TeamID,City\nDCD,Washington\n", {S("Line 1: missing column")}},
+    };
+    for (const Refused &c : refused) {
+        const Result r = publish(c.what, write("refused.csv", c.text));
+        EXPECT_EQ(r.exitCode, 1) << c.text.toStdString();
+        EXPECT_TRUE(r.err.contains(S("nothing was published"))) << r.err.toStdString();
+        qsizetype at = 0;
+        for (const QString &line : c.lines) {
+            at = r.err.indexOf(line, at);
+            EXPECT_GE(at, 0) << line.toStdString() << " in " << r.err.toStdString();
+        }
+    }
+
+    Result r = publish("teams", write("teams.csv", "TeamID,City,Mascot,Conference,Division\n"
+                                                   "DCD,Washington,Defenders,XFL,East\n"
+                                                   "STL,St. Louis,Battlehawks,XFL,West\n"
+                                                   "HOU,Houston,Roughnecks,XFL,West\n"));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(S("published teams of XFL: 3 teams, 0 weeks, 0 games"))) << r.err.toStdString();
+
+    // One unknown team refuses the whole schedule.
+    r = publish("schedule", write("bad.csv", "Week,Game,Date,Time,Away,Home\n"
+                                             "1,1,2027-02-18,7:00 PM,STL,DCD\n"
+                                             "1,2,2027-02-19,3:00 PM,Orlando Guardians,HOU\n"));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(S("Line 3: unknown team \"Orlando Guardians\""))) << r.err.toStdString();
+    r = publish("schedule", write("schedule.csv", "Week,Game,Date,Time,Away,Home,WeekName\n"
+                                                  "1,1,2027-02-18,7:00 PM,St. Louis Battlehawks,DCD,Opening\n"
+                                                  "1,2,2027-02-19,3:00 PM,dcd,HOU,\n"));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    // The season again as iCalendar, with week 2 added: times in UTC become
+    // the Eastern wall clock, the week's name stays.
+    r = publish("schedule", write("season.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
+                                                "BEGIN:VEVENT\r\nUID:g1@test\r\nDTSTART:20270219T000000Z\r\n"
+                                                "SUMMARY:St. Louis Battlehawks at DCD\r\nEND:VEVENT\r\n"
+                                                "BEGIN:VEVENT\r\nUID:g2@test\r\nDTSTART:20270219T200000Z\r\n"
+                                                "SUMMARY:DCD @ HOU\r\nEND:VEVENT\r\n"
+                                                "BEGIN:VEVENT\r\nUID:g3@test\r\nDTSTART:20270226T000000Z\r\n"
+                                                "SUMMARY:HOU at STL\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+    r = publish("scores", write("scores.csv", "Week,Game,AwayScore,HomeScore\n1,1,20,17\n1,9,3,0\n"));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(S("Line 3: week 1 has no game 9"))) << r.err.toStdString();
+    ASSERT_EQ(publish("scores", write("scores.csv", "Week,Away,Home,AwayScore,HomeScore\n1,STL,DCD,20,17\n")).exitCode, 0);
+    r = publish("spreads", write("spreads.csv", "Week,Game,Favorite,Spread\n1,2,STL,3.5\n"));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(S("Line 2: the favourite \"STL\" plays in neither side of the game"))) << r.err.toStdString();
+    ASSERT_EQ(publish("spreads", write("spreads.csv", "Week,Game,Favorite,Spread\n1,2,HOU,3.5\n")).exitCode, 0);
+
+    server.start();
+    auto g = GetPoolService(server.endpoint());
+    EXPECT_EQ(g->GetTeams(S("XFL")).rowCount(), 3);
+    const QueryBean weeks = g->GetWeeks(S("XFL"));
+    ASSERT_EQ(weeks.rowCount(), 2);
+    EXPECT_EQ(weeks.text(0, 2), S("Opening"));
+    const QueryBean games = g->GetSchedule(S("XFL"));
+    QStringList got;
+    for (int row = 0; row < games.rowCount(); ++row)
+        got << QStringList{games.text(row, 1), games.text(row, 2),
+                           games.data.at(row).at(3).toDateTime().toString(S("yyyy-MM-dd HH:mm")), games.text(row, 4),
+                           games.text(row, 5), games.text(row, 7), games.text(row, 6), games.text(row, 8),
+                           games.text(row, 9)}
+                   .join(QLatin1Char('|'));
+    EXPECT_EQ(got, (QStringList{S("1|1|2027-02-18 19:00|STL|DCD|20|17||0"), S("1|2|2027-02-19 15:00|DCD|HOU|0|0|HOU|3.5"),
+                                S("2|1|2027-02-25 19:00|HOU|STL|0|0||0")}));
+}
+
 TEST(ServerCommands, ABackupIsCheckedAndRestoresWhatWasBackedUp)
 {
     RunningService svc;

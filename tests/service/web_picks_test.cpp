@@ -8,6 +8,7 @@
 
 #include "engine/database.h"
 #include "online/web_synch.h"
+#include "program_context.h"
 #include "support/test_env.h"
 
 #include <QMap>
@@ -45,9 +46,8 @@ TEST(WebPicks, NoneIsLostWhicheverCallOfASynchronisationFails)
     env.openTables(pool, 1);
 
     FailingProxy proxy(svc.server.port());
-    const QUrl via = proxy.endpoint(svc.server.endpoint(S("pooladmin"), S("secret")));
-    const WebSynchContext ctx{env.dm, env.messages, nullptr, [via] { return GetPoolService(via); },
-                              S("http://127.0.0.1/fplogin"), S("1.0.0.1")};
+    env.ctx.serviceEndpoint = proxy.endpoint(svc.server.endpoint());
+    const WebSynchContext ctx = programContext(env, S("http://127.0.0.1/fplogin"), S("1.0.0.1"));
     const QString success = S("Players and Player Picks Settings successfully updated");
 
     env.messages.expect(BoxKind::Information, success);

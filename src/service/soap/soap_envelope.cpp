@@ -1,10 +1,11 @@
 #include "service/soap/soap_envelope.h"
 
 #include "net/soap_types.h"
+#include "net/service_error.h"
+#include "net/soap_stream.h"
 #include "net/soap_value.h"
 
 #include <QDateTime>
-#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <functional>
 
@@ -12,55 +13,20 @@ namespace gv::service {
 
 namespace {
 
-constexpr int kMaxDepth = 64;
-
-bool isNil(const QXmlStreamAttributes &a)
+// Parameters are texts to the operations: a boolean or a date-time sent typed
+// is read back in its lexical form; records stay records.
+QVariant parameterValue(const QVariant &v)
 {
-    const QStringView v = a.value(kXsiNs, QStringLiteral("nil"));
-    return v == QLatin1String("true") || v == QLatin1String("1");
-}
-
-// Reads the element the reader stands on (a start element) as a value: text,
-// null, or a record/array.
-QVariant readValue(QXmlStreamReader &r, int depth)
-{
-    if (depth > kMaxDepth)
-        throw SoapRequestError("The request nests its values too deeply.");
-    const bool nil = isNil(r.attributes());
-    QString text;
-    QVariantList children;
-    bool compound = false;
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isCharacters())
-            text += r.text();
-        else if (r.isStartElement()) {
-            compound = true;
-            children << readValue(r, depth + 1);
-        } else if (r.isEndElement())
-            break;
-    }
-    if (r.hasError())
-        throw SoapRequestError(QStringLiteral("The request is not well-formed XML: %1").arg(r.errorString()).toStdString());
-    if (nil)
+    if (v.isNull())
         return {};
-    if (compound)
-        return children;
-    return text;
-}
-
-QueryBean beanFromChildren(const QVariant &v)
-{
-    // A record: columnList (list of text) and data (list of rows).
-    QueryBean b;
-    const QVariantList fields = v.toList();
-    if (fields.size() >= 1)
-        for (const QVariant &c : fields.at(0).toList())
-            b.columnList << c.toString();
-    if (fields.size() >= 2)
-        for (const QVariant &row : fields.at(1).toList())
-            b.data << row.toList();
-    return b;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+    default:
+        return v;
+    }
 }
 
 class AnswerWriter {
@@ -195,44 +161,25 @@ private:
 
 SoapCall readSoapCall(const QByteArray &body)
 {
-    QXmlStreamReader r(body);
-    r.setNamespaceProcessing(true);
-    SoapCall call;
-    int stage = 0; // 0 before Envelope, 1 in Envelope, 2 in Body, 3 done
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.tokenType() == QXmlStreamReader::DTD)
-            throw SoapRequestError("A request with a document type declaration is refused.");
-        if (r.isEntityReference())
-            throw SoapRequestError("A request with entity references is refused.");
-        if (!r.isStartElement())
-            continue;
-        const bool soap = r.namespaceUri() == kSoapEnvelopeNs;
-        if (stage == 0) {
-            if (!soap || r.name() != QLatin1String("Envelope"))
-                throw SoapRequestError("The request is not a SOAP 1.1 envelope.");
-            stage = 1;
-        } else if (stage == 1) {
-            if (soap && r.name() == QLatin1String("Body"))
-                stage = 2;
-            else
-                r.skipCurrentElement(); // a Header: nothing in it is for us
-        } else if (stage == 2) {
-            if (!call.operation.isEmpty())
-                throw SoapRequestError("The request body holds more than one operation.");
-            call.operation = r.name().toString();
-            call.operationNamespace = r.namespaceUri().toString();
-            while (r.readNextStartElement()) {
-                const QString name = r.name().toString();
-                const QVariant v = readValue(r, 1);
-                call.params.insert(name, v.typeId() == QMetaType::QVariantList ? QVariant::fromValue(beanFromChildren(v)) : v);
-            }
-        }
+    // The desktop's own reader: the service reads the dialect exactly as the
+    // program does, and refuses document types and entity references alike.
+    XmlLimits limits;
+    limits.maxBytes = body.size();
+    limits.maxDepth = 64;
+    SoapStreamReader r(SoapStreamReader::Expect::Request, QString(), limits);
+    try {
+        r.feed(body);
+        r.finish();
+    } catch (const ServiceError &e) {
+        if (e.kind() == ServiceError::Kind::Fault)
+            throw SoapRequestError("The request cannot be read: it is a fault, not a call.");
+        throw SoapRequestError(e.message().toStdString());
     }
-    if (r.hasError())
-        throw SoapRequestError(QStringLiteral("The request is not well-formed XML: %1").arg(r.errorString()).toStdString());
-    if (call.operation.isEmpty())
-        throw SoapRequestError("The request names no operation.");
+    SoapCall call;
+    call.operation = r.requestOperation();
+    call.operationNamespace = r.requestNamespace();
+    for (const auto &[name, value] : r.requestParameters())
+        call.params.insert(name, parameterValue(value));
     return call;
 }
 

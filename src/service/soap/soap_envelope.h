@@ -18,7 +18,7 @@ public:
 
 // One SOAP 1.1 RPC call as it arrived: the operation element's local name and
 // namespace, and its parameters by element name. A simple parameter is its
-// text (null with xsi:nil); a compound one (a record) is a QueryBean.
+// text (null with xsi:nil); a record is a QueryBean, an array a list.
 struct SoapCall {
     QString operation;
     QString operationNamespace;
@@ -28,8 +28,9 @@ struct SoapCall {
     QString text(const QString &name) const { return params.value(name).toString(); }
 };
 
-// Reads a request envelope. A document type declaration, a body without one
-// operation element, or XML that is not well formed is a SoapRequestError.
+// Reads a request envelope. A document type declaration, a body without an
+// operation element, or XML that is not well formed is a SoapRequestError
+// ("The request cannot be read: ...").
 SoapCall readSoapCall(const QByteArray &body);
 
 // Answers in SOAP 1.1 RPC/encoded, inline (no multiRef), every value typed.

@@ -28,7 +28,31 @@ QVariant nullable(const QVariant &v)
 PoolStore::PoolStore(ServiceDb &db, PasswordCost cost)
     : m_db(db)
     , m_cost(cost)
+    , m_sentKey(QByteArray::fromHex(randomToken(32).toLatin1()))
 {
+}
+
+bool PoolStore::sameAsLastSent(const QString &adminId, qlonglong playerId, const QString &sent,
+                               const QString &storedHash)
+{
+    if (storedHash.isEmpty())
+        return false;
+    {
+        std::lock_guard lock(m_sentLock);
+        const auto it = m_sent.constFind({adminId, playerId});
+        if (it != m_sent.constEnd() && it->hash == storedHash)
+            return it->digest == keyedDigest(m_sentKey, sent);
+    }
+    if (!verifyPassword(sent, storedHash))
+        return false;
+    rememberSent(adminId, playerId, sent, storedHash);
+    return true;
+}
+
+void PoolStore::rememberSent(const QString &adminId, qlonglong playerId, const QString &sent, const QString &storedHash)
+{
+    std::lock_guard lock(m_sentLock);
+    m_sent.insert({adminId, playerId}, SentPassword{keyedDigest(m_sentKey, sent), storedHash});
 }
 
 void PoolStore::upsertPool(const PoolRecord &p)
@@ -107,7 +131,7 @@ void PoolStore::upsertPlayer(const PlayerRecord &p)
     }
     const QString sent = p.password.trimmed().isEmpty() ? QString() : p.password;
     QString newHash;
-    if (!sent.isEmpty() && !verifyPassword(sent, storedDesktop))
+    if (!sent.isEmpty() && !sameAsLastSent(p.adminId, p.playerId, sent, storedDesktop))
         newHash = hashPassword(sent, m_cost);
 
     m_db.transaction([&] {
@@ -126,6 +150,8 @@ void PoolStore::upsertPlayer(const PlayerRecord &p)
                       {newHash, newHash, p.adminId, p.playerId});
         touch(p.adminId, false);
     });
+    if (!newHash.isEmpty())
+        rememberSent(p.adminId, p.playerId, sent, newHash);
 }
 
 void PoolStore::upsertMembership(const QString &adminId, qlonglong poolId, qlonglong playerId)

@@ -3,9 +3,13 @@
 #include "net/query_bean.h"
 #include "service/store/passwords.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
+#include <mutex>
 
 namespace gv::service {
 
@@ -94,8 +98,25 @@ private:
     void touch(const QString &adminId, bool starting);
     QueryBean pickAnswer(const QString &adminId, bool onlyNew);
 
+    // Whether `sent` is the value the stored desktop hash was made from,
+    // checked with Argon2id only when it is not the value last seen for it.
+    bool sameAsLastSent(const QString &adminId, qlonglong playerId, const QString &sent, const QString &storedHash);
+    void rememberSent(const QString &adminId, qlonglong playerId, const QString &sent, const QString &storedHash);
+
     ServiceDb &m_db;
     PasswordCost m_cost;
+
+    // Each synchronisation sends every player's password again, nearly always
+    // unchanged. A keyed digest of the last value sent (under a key of this
+    // process, in memory only), with the hash it was checked against, answers
+    // "unchanged" without an Argon2id verification per player.
+    struct SentPassword {
+        QByteArray digest;
+        QString hash;
+    };
+    QByteArray m_sentKey;
+    std::mutex m_sentLock;
+    QHash<QPair<QString, qlonglong>, SentPassword> m_sent;
 };
 
 } // namespace gv::service

@@ -52,6 +52,8 @@ public:
 
     // Replaces the whole league of `league.scheduleType` in one transaction.
     void replaceLeague(const League &league);
+    // The league as published; empty lists (and no description) when it is not.
+    League league(const QString &scheduleType);
 
     QueryBean scheduleTypes();
     QueryBean teams(const QString &scheduleType);
