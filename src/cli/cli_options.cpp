@@ -28,7 +28,7 @@ bool positiveNumber(const QString &text, int high, int &out)
 QString cliUsage()
 {
     return S("Usage: gridvale-cli [--folder DIR] COMMAND ...\n"
-             "  import schedule|teams|scores|spreads FILE --league KEY [--description TEXT]\n"
+             "  import schedule|teams|scores|spreads FILE [--league KEY] [--description TEXT]\n"
              "                 [--zone Z] [--week-property NAME] [--create-teams] [--skip-bad]\n"
              "  import players FILE [--pool ID | --new-pool TITLE [--league KEY]] [--skip-bad]\n"
              "  export statistics|overall|recap|standings|picks --pool ID --week N [--player ALIAS]\n"
@@ -137,10 +137,6 @@ std::optional<CliOptions> parseCliOptions(const QStringList &args, QString &erro
         o.file = positional.at(1);
         if (!kImports.contains(o.what)) {
             error = S("import what? schedule, teams, players, scores or spreads");
-            return std::nullopt;
-        }
-        if (o.what != QLatin1String("players") && o.league.isEmpty()) {
-            error = S("import %1 needs --league KEY").arg(o.what);
             return std::nullopt;
         }
         if (o.what == QLatin1String("players") && o.pool > 0 && !o.newPool.isEmpty()) {

@@ -27,6 +27,16 @@ QString S(const char *s)
     return QString::fromLatin1(s);
 }
 
+// The program's messages may run over several lines (the data lock names its
+// holder on lines of its own); a shell reads one line per failure.
+QString oneLine(const QString &message)
+{
+    return message.simplified();
+}
+
+// The key column of a league holds this many characters.
+constexpr int kLeagueKeyLength = 10;
+
 // A failure with its one line for stderr.
 struct CliFailure {
     QString message;
@@ -59,6 +69,33 @@ int createPool(DataModule &dm, const QString &title, const QString &league)
     dm.tblPool.setField(S("TimeZone"), S("E"));
     dm.tblPool.post();
     return dm.currentPoolId();
+}
+
+// The league an import goes to when none is named: the only one there is, or,
+// in a database without leagues, a new one keyed after the file ("valley" for
+// valley_schedule.csv). Several leagues and none named is a usage error.
+QString leagueFor(DataModule &dm, const CliOptions &o)
+{
+    if (!o.league.isEmpty())
+        return o.league;
+    QStringList leagues;
+    dm.tblScheduleType.scan([&](const Record &r, qint64) {
+        leagues << r.text(S("ScheduleType"));
+        return true;
+    });
+    if (leagues.size() == 1)
+        return leagues.first();
+    if (leagues.size() > 1)
+        throw CliFailure{S("the data holds several leagues (%1); give --league KEY").arg(leagues.join(S(", "))),
+                         kCliUsage};
+    QString key;
+    for (const QChar c : QFileInfo(o.file).completeBaseName()) {
+        if (!c.isLetterOrNumber() || c.unicode() > 127)
+            break;
+        key += c.toUpper();
+    }
+    key.truncate(kLeagueKeyLength);
+    return key.isEmpty() ? S("LEAGUE") : key;
 }
 
 int finishImport(ImportPlan &plan, DataModule &dm, const CliOptions &o, QTextStream &out)
@@ -100,7 +137,7 @@ int runImport(AppContext &ctx, const CliOptions &o, QTextStream &out)
         return status;
     }
     SeasonImportOptions options;
-    options.league = o.league;
+    options.league = leagueFor(dm, o);
     options.leagueDescription = o.description;
     const auto zone = zoneFromName(o.zone);
     if (!zone)
@@ -212,11 +249,11 @@ int runCli(const QStringList &args, QTextStream &out, QTextStream &err)
         return status;
     } catch (const CliFailure &f) {
         out.flush();
-        err << "gridvale-cli: " << f.message << '\n';
+        err << "gridvale-cli: " << oneLine(f.message) << '\n';
         return f.status;
     } catch (const std::exception &e) {
         out.flush();
-        err << "gridvale-cli: " << errorText(e) << '\n';
+        err << "gridvale-cli: " << oneLine(errorText(e)) << '\n';
         return kCliFailed;
     }
 }

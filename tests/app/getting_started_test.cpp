@@ -141,7 +141,8 @@ TEST(GettingStarted, TheSampleSeasonIsBuiltInANewFolderAndTheProgramStartsThere)
         QThread::msleep(50);
     ASSERT_NE(::kill(pid_t(pid), 0), 0) << "the program ended";
     const SettingsStore saved(QDir(config).filePath(S("Gridvale/Gridvale.ini")));
-    EXPECT_GT(saved.number(S("Pool_ID"), 0), 0) << "the sample's pool was current";
+    EXPECT_GT(saved.folderNumber(QDir(folder).filePath(S("data")), S("Pool_ID"), 0), 0)
+        << "the sample's pool was current";
     EXPECT_FALSE(QFile::exists(QDir(folder).filePath(S("data/gridvale.lock"))));
 }
 

@@ -72,7 +72,6 @@ TEST(CliOptions, UsageErrorsAreNamed)
 {
     const QList<std::pair<QStringList, QString>> cases{
         {{}, S("no command given")},
-        {{S("import"), S("schedule"), S("x.csv")}, S("import schedule needs --league KEY")},
         {{S("import"), S("games"), S("x.csv")}, S("import what? schedule, teams, players, scores or spreads")},
         {{S("export"), S("recap"), S("--pool"), S("1"), S("--format"), S("txt"), S("-o"), S("x")},
          S("export recap needs --week N")},
@@ -149,6 +148,22 @@ TEST(Cli, ExitStatusesAndOneLineOnFailure)
     EXPECT_EQ(backup.status, 0) << backup.err.toStdString();
     EXPECT_TRUE(QFile::exists(S("saved/gridvale.db")));
     EXPECT_EQ(QFile::permissions(S("saved/gridvale.db")) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+}
+
+TEST(Cli, WithoutALeagueNamedTheOnlyOneIsUsedOrOneNamedAfterTheFile)
+{
+    // A fresh folder: the league is keyed after the file and its teams are made.
+    const CliRun first = cli({S("import"), S("schedule"), sample("valley_schedule.csv"), S("--create-teams")});
+    ASSERT_EQ(first.status, 0) << first.err.toStdString();
+    // The only league takes the next import; what it holds already is unchanged.
+    const CliRun again = cli({S("import"), S("schedule"), sample("valley_schedule.csv")});
+    ASSERT_EQ(again.status, 0) << again.err.toStdString();
+    EXPECT_TRUE(again.out.startsWith(S("0 to add, 0 to change, 35 unchanged, 0 bad lines\n"))) << again.out.toStdString();
+    const CliRun other = cli({S("import"), S("teams"), sample("valley_teams.csv"), S("--league"), S("OTHER")});
+    ASSERT_EQ(other.status, 0) << other.err.toStdString();
+    const CliRun which = cli({S("import"), S("teams"), sample("valley_teams.csv")});
+    EXPECT_EQ(which.status, 2);
+    EXPECT_TRUE(which.err.contains(S("several leagues (OTHER, VALLEY); give --league KEY"))) << which.err.toStdString();
 }
 
 TEST(Cli, AWeekFromTheSampleFilesInAFreshFolder)
