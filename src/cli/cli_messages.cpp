@@ -56,7 +56,7 @@ bool CliMessages::print(QWidget *, QPrinter *, int, int)
     return false;
 }
 
-int CliRunner::run(QDialog &)
+int CliRunner::execute(QDialog &)
 {
     return QDialog::Rejected;
 }

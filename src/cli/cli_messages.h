@@ -39,8 +39,8 @@ private:
 
 // Windows opened from a window run from the command line are refused.
 class CliRunner : public ModalRunner {
-public:
-    int run(QDialog &dialog) override;
+protected:
+    int execute(QDialog &dialog) override;
 };
 
 } // namespace gv
