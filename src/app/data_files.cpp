@@ -3,6 +3,7 @@
 #include "app/backup_files.h"
 #include "app/backup_list_form.h"
 #include "engine/database_file.h"
+#include "data/data_folder.h"
 #include "data/data_module.h"
 #include "data/schema.h"
 #include "data/settings_store.h"
@@ -94,22 +95,6 @@ static bool runFileWork(AppContext &ctx, QWidget *parent, const std::function<vo
     return true;
 }
 
-// Why nothing can be written in `folder`, or empty when it can.
-static QString notWritable(const QString &folder)
-{
-    if (::access(QFile::encodeName(folder).constData(), W_OK) == 0)
-        return QString();
-    switch (errno) {
-    case EROFS:
-        return S("it is on a read-only disk");
-    case EACCES:
-    case EPERM:
-        return S("you have no permission to write there");
-    default:
-        return QString::fromLocal8Bit(std::strerror(errno));
-    }
-}
-
 static QString shownPath(const QString &path)
 {
     return QDir::toNativeSeparators(path);
@@ -149,7 +134,7 @@ bool BackupData(AppContext &ctx, QWidget *parent)
                 return; // each file would be its own copy
             if (!QFileInfo(folder).isDir())
                 throw UserError(S("The folder %1 does not exist.").arg(shownPath(folder)));
-            const QString why = notWritable(folder);
+            const QString why = folderWriteProblem(folder);
             if (!why.isEmpty())
                 throw UserError(S("Nothing was backed up: the folder %1 cannot be written (%2).")
                                     .arg(shownPath(folder), why));
@@ -177,7 +162,7 @@ static QString checkedCopy(DataModule &dm, const QString &backup)
     const QString headerProblem = databaseFileProblem(backup, shown);
     if (!headerProblem.isEmpty())
         throw UserError(headerProblem + S(" Nothing was restored; restore it from another backup."));
-    const QString why = notWritable(dm.dataDir());
+    const QString why = folderWriteProblem(dm.dataDir());
     if (!why.isEmpty())
         throw UserError(S("Nothing was restored: the data folder %1 cannot be written (%2).")
                             .arg(shownPath(dm.dataDir()), why));

@@ -56,21 +56,28 @@ void DataFolder::step(const char *name) const
         stepHook(name);
 }
 
+QString folderWriteProblem(const QString &dir)
+{
+    if (::access(QFile::encodeName(dir).constData(), W_OK) == 0)
+        return QString();
+    switch (errno) {
+    case EROFS:
+        return S("the folder is on a read-only disk");
+    case EACCES:
+    case EPERM:
+        return S("you have no permission to write in the folder");
+    default:
+        return QString::fromLocal8Bit(std::strerror(errno));
+    }
+}
+
 // Why nothing can be written in `dir`, in the words of the failure itself.
 static QString whyNotWritable(const QString &dir)
 {
+    const QString problem = folderWriteProblem(dir);
+    if (!problem.isEmpty())
+        return problem;
     const QByteArray native = QFile::encodeName(dir);
-    if (::access(native.constData(), W_OK) != 0) {
-        switch (errno) {
-        case EROFS:
-            return S("the folder is on a read-only disk");
-        case EACCES:
-        case EPERM:
-            return S("you have no permission to write in the folder");
-        default:
-            return QString::fromLocal8Bit(std::strerror(errno));
-        }
-    }
     struct statvfs fs {};
     if (::statvfs(native.constData(), &fs) == 0 && fs.f_bavail == 0)
         return S("the disk is full");

@@ -23,6 +23,10 @@ private:
     bool m_canTakeOver;
 };
 
+// Why nothing can be written in `dir` (a read-only disk, no permission, or the
+// system's own reason); empty when it can be written.
+QString folderWriteProblem(const QString &dir);
+
 // The `data` folder under the working directory: its lock, which keeps a second
 // program away, and the database file, built on the first start.
 class DataFolder {

@@ -1,3 +1,4 @@
+#include "support/file_bytes.h"
 #include "app/data_files.h"
 #include "data/schema.h"
 #include "sample_season.h"
@@ -12,6 +13,8 @@
 #include <sqlite3.h>
 
 using namespace gv;
+using gv::test::readAll;
+using gv::test::writeAll;
 using gv::test::TestEnv;
 
 namespace {
@@ -48,19 +51,6 @@ void sqliteExec(const QString &file, const char *sql)
     EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
     sqlite3_free(error);
     sqlite3_close(db);
-}
-
-QByteArray readAll(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &file, const QByteArray &content)
-{
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(content);
 }
 
 class DataFilesTest : public ::testing::Test {

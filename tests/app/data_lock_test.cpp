@@ -1,5 +1,6 @@
 // Who may work on a data folder: the lock file, a second program, a
 // write-protected database.
+#include "support/file_bytes.h"
 #include "app/main_form.h"
 #include "app/program.h"
 #include "sample_season.h"
@@ -15,18 +16,13 @@
 #include <gtest/gtest.h>
 
 using namespace gv;
+using gv::test::readAll;
 
 namespace {
 
 QString S(const char *s)
 {
     return QString::fromLatin1(s);
-}
-
-QByteArray readAll(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 class DataLock : public ::testing::Test {

@@ -1,5 +1,6 @@
 // A start that cannot open the data shows why, and Restore and Repair then
 // still work, or say clearly why they cannot.
+#include "support/file_bytes.h"
 #include "app/data_files.h"
 #include "app/main_form.h"
 #include "app/program.h"
@@ -15,25 +16,14 @@
 #include <sqlite3.h>
 
 using namespace gv;
+using gv::test::readAll;
+using gv::test::writeAll;
 
 namespace {
 
 QString S(const char *s)
 {
     return QString::fromLatin1(s);
-}
-
-QByteArray readAll(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &file, const QByteArray &content)
-{
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(content);
 }
 
 void sqliteExec(const QString &file, const char *sql)

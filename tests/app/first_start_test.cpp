@@ -1,6 +1,7 @@
 // The very first start builds the database so that an interruption at any
 // point leaves a folder the next start can use, and no start-up ever removes
 // or overwrites data.
+#include "support/file_bytes.h"
 #include "data/data_module.h"
 #include "data/schema.h"
 #include "engine/errors.h"
@@ -13,25 +14,14 @@
 #include <gtest/gtest.h>
 
 using namespace gv;
+using gv::test::readAll;
+using gv::test::writeAll;
 
 namespace {
 
 QString S(const char *s)
 {
     return QString::fromLatin1(s);
-}
-
-QByteArray readAll(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &file, const QByteArray &content)
-{
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(content);
 }
 
 // Starts on `workDir` as the program does and proves the data usable: every
