@@ -38,6 +38,7 @@ const char *kUsage =
     "  check                              check the configuration and the database\n"
     "  admin add ID [--email ADDRESS]     add a pool administrator (password on stdin)\n"
     "  admin passwd ID                    set an administrator's password (on stdin)\n"
+    "  admin confirm ID                   confirm an administrator's e-mail address\n"
     "  admin list                         list the administrators\n"
     "  admin remove ID                    remove an administrator and all they hold\n"
     "  backup FOLDER                      copy the database into FOLDER, checked\n"
@@ -182,15 +183,16 @@ int check(const ServiceConfig &config)
 int admin(const ServiceConfig &config, QStringList args)
 {
     if (args.isEmpty())
-        throw UsageError("admin needs add, passwd, list or remove.");
+        throw UsageError("admin needs add, passwd, confirm, list or remove.");
     const QString what = args.takeFirst();
     ServiceDb db(config);
     requireCurrentSchema(db);
     AccountStore accounts = accountsOf(db, config);
     if (what == QLatin1String("list")) {
         for (const Account &a : accounts.list())
-            std::printf("%s\t%s\t%s\t%s\n", qPrintable(a.adminId), qPrintable(a.email), qPrintable(a.programVersion),
-                        qPrintable(a.lastContact));
+            std::printf("%s\t%s\t%s\t%s\t%s\n", qPrintable(a.adminId), qPrintable(a.email),
+                        qPrintable(a.programVersion), qPrintable(a.lastContact),
+                        a.confirmed ? "confirmed" : "unconfirmed");
         return 0;
     }
     const QString email = takeOption(args, QStringLiteral("--email"));
@@ -206,6 +208,14 @@ int admin(const ServiceConfig &config, QStringList args)
     if (what == QLatin1String("passwd")) {
         accounts.setPassword(id, readPassword("New password: "));
         err(QStringLiteral("password of %1 set").arg(id));
+        return 0;
+    }
+    if (what == QLatin1String("confirm")) {
+        if (!accounts.confirm(id)) {
+            err(QStringLiteral("there is no pool administrator %1").arg(id));
+            return 1;
+        }
+        err(QStringLiteral("the e-mail address of %1 is confirmed").arg(id));
         return 0;
     }
     if (what == QLatin1String("remove")) {

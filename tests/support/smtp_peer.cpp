@@ -1,8 +1,10 @@
 #include "support/smtp_peer.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QThread>
 
 namespace gv::test {
 
@@ -52,6 +54,17 @@ QList<QJsonObject> SmtpPeer::received() const
         out << QJsonDocument::fromJson(f.readAll()).object();
     }
     return out;
+}
+
+QList<QJsonObject> SmtpPeer::waitForMessages(int count, int timeoutMs) const
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QList<QJsonObject> got = received();
+    while (got.size() < count && !deadline.hasExpired()) {
+        QThread::msleep(50);
+        got = received();
+    }
+    return got;
 }
 
 QByteArray SmtpPeer::attachment(int n) const

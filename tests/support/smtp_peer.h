@@ -23,6 +23,9 @@ public:
     // ([name, value] pairs, unfolded), raw_headers (the header block as sent),
     // subject, from, body, attachments, login.
     QList<QJsonObject> received() const;
+    // received() once it holds at least `count` messages, or as it is when
+    // `timeoutMs` has passed (for mail another process sends).
+    QList<QJsonObject> waitForMessages(int count, int timeoutMs = 20000) const;
     // The decoded attachment of message `n` (1-based).
     QByteArray attachment(int n) const;
 

@@ -24,6 +24,8 @@ struct Fault {
 
 const QString kUnknownAccount = QStringLiteral("Unknown pool administrator or wrong password.");
 const QString kLimited = QStringLiteral("Too many failed log-ins for this pool administrator; try again later.");
+const QString kUnconfirmed = QStringLiteral("This pool administrator account is not confirmed yet: open the link in "
+                                            "the mail the service sent to its e-mail address, then try again.");
 
 // Runs one call: resolves the account, checks the caller and acts.
 class CallRun {
@@ -149,6 +151,8 @@ private:
             return true;
         case LoginResult::Limited:
             throw Fault{true, kLimited};
+        case LoginResult::Unconfirmed:
+            throw Fault{true, kUnconfirmed};
         case LoginResult::Refused:
             break;
         }

@@ -27,7 +27,7 @@ void AccountStore::checkAdminId(const QString &adminId)
             throw std::invalid_argument("A pool administrator id holds no spaces, control characters, \",\", \"|\" or \":\".");
 }
 
-void AccountStore::add(const QString &adminId, const QString &email, const QString &password)
+void AccountStore::add(const QString &adminId, const QString &email, const QString &password, bool confirmed)
 {
     checkAdminId(adminId);
     if (password.isEmpty())
@@ -37,9 +37,17 @@ void AccountStore::add(const QString &adminId, const QString &email, const QStri
         QSqlQuery q = m_db.exec(QStringLiteral("SELECT 1 FROM accounts WHERE admin_id = ?"), {adminId});
         if (q.next())
             throw std::invalid_argument(QStringLiteral("The pool administrator %1 exists already.").arg(adminId).toStdString());
-        m_db.exec(QStringLiteral("INSERT INTO accounts (admin_id, email, password_hash, created_at) VALUES (?, ?, ?, ?)"),
-                  {adminId, email, hash, utcNow()});
+        m_db.exec(QStringLiteral("INSERT INTO accounts (admin_id, email, password_hash, created_at, email_confirmed) "
+                                 "VALUES (?, ?, ?, ?, ?)"),
+                  {adminId, email, hash, utcNow(), confirmed ? 1 : 0});
     });
+}
+
+bool AccountStore::confirm(const QString &adminId)
+{
+    return m_db.exec(QStringLiteral("UPDATE accounts SET email_confirmed = 1 WHERE admin_id = ?"), {adminId})
+               .numRowsAffected()
+        == 1;
 }
 
 void AccountStore::setPassword(const QString &adminId, const QString &password)
@@ -80,30 +88,35 @@ QList<Account> AccountStore::list()
 {
     QList<Account> out;
     QSqlQuery q = m_db.exec(QStringLiteral(
-        "SELECT admin_id, email, program_version, last_contact, created_at FROM accounts ORDER BY admin_id"));
+        "SELECT admin_id, email, program_version, last_contact, created_at, email_confirmed FROM accounts "
+        "ORDER BY admin_id"));
     while (q.next())
         out << Account{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                       q.value(4).toString()};
+                       q.value(4).toString(), q.value(5).toInt() != 0};
     return out;
 }
 
 bool AccountStore::find(const QString &adminId, Account *out)
 {
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT admin_id, email, program_version, last_contact, created_at "
-                                           "FROM accounts WHERE admin_id = ?"),
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT admin_id, email, program_version, last_contact, created_at, "
+                                           "email_confirmed FROM accounts WHERE admin_id = ?"),
                             {adminId});
     if (!q.next())
         return false;
     if (out)
         *out = Account{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                       q.value(4).toString()};
+                       q.value(4).toString(), q.value(5).toInt() != 0};
     return true;
 }
 
-QString AccountStore::storedHash(const QString &adminId)
+QString AccountStore::storedHash(const QString &adminId, bool *confirmed)
 {
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT password_hash FROM accounts WHERE admin_id = ?"), {adminId});
-    return q.next() ? q.value(0).toString() : QString();
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT password_hash, email_confirmed FROM accounts WHERE admin_id = ?"),
+                            {adminId});
+    const bool found = q.next();
+    if (confirmed)
+        *confirmed = found && q.value(1).toInt() != 0;
+    return found ? q.value(0).toString() : QString();
 }
 
 bool AccountStore::limited(const QString &adminId, const QString &address)
@@ -124,7 +137,8 @@ LoginResult AccountStore::check(const QString &adminId, const QString &password,
 {
     if (adminId.isEmpty())
         return LoginResult::Refused;
-    const QString hash = storedHash(adminId);
+    bool confirmed = false;
+    const QString hash = storedHash(adminId, &confirmed);
     const QByteArray digest = keyedDigest(m_cacheKey, password);
     {
         std::lock_guard lock(m_cacheLock);
@@ -144,6 +158,9 @@ LoginResult AccountStore::check(const QString &adminId, const QString &password,
         return LoginResult::Refused;
     }
     m_db.exec(QStringLiteral("DELETE FROM login_failures WHERE admin_id = ? AND address = ?"), {adminId, address});
+    // Only a usable account is remembered, so its confirmation is read again.
+    if (!confirmed)
+        return LoginResult::Unconfirmed;
     if (m_cacheSeconds > 0) {
         std::lock_guard lock(m_cacheLock);
         m_cache.insert(adminId, Cached{digest, hash, QDateTime::currentDateTimeUtc().addSecs(m_cacheSeconds)});

@@ -19,10 +19,13 @@ struct Account {
     QString programVersion;
     QString lastContact; // UTC, ISO form
     QString createdAt;
+    bool confirmed = true; // the e-mail address is confirmed (or the operator made the account)
 };
 
 // The outcome of checking an administrator's credentials.
-enum class LoginResult { Ok, Refused, Limited };
+// Unconfirmed: the password is right but the account's e-mail address is not
+// confirmed yet, so the account cannot be used.
+enum class LoginResult { Ok, Refused, Limited, Unconfirmed };
 
 // Pool administrator accounts: their passwords (Argon2id only), the checks of
 // their credentials with a limit on failed attempts per account and address,
@@ -36,7 +39,10 @@ public:
     // std::invalid_argument with the reason otherwise.
     static void checkAdminId(const QString &adminId);
 
-    void add(const QString &adminId, const QString &email, const QString &password); // refuses an existing id
+    // Refuses an existing id. An unconfirmed account cannot log in until confirm().
+    void add(const QString &adminId, const QString &email, const QString &password, bool confirmed = true);
+    // Marks the account's e-mail address confirmed; false when there is no such account.
+    bool confirm(const QString &adminId);
     void setPassword(const QString &adminId, const QString &password);                // false-free: throws when unknown
     bool remove(const QString &adminId); // the account and everything it holds
     QList<Account> list();
@@ -58,7 +64,8 @@ private:
         QDateTime until;
     };
 
-    QString storedHash(const QString &adminId);
+    // The password hash (empty for no account) and whether the address is confirmed.
+    QString storedHash(const QString &adminId, bool *confirmed = nullptr);
     bool limited(const QString &adminId, const QString &address);
 
     ServiceDb &m_db;

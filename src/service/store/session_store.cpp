@@ -43,4 +43,9 @@ void SessionStore::close(const QString &token)
     m_db.exec(QStringLiteral("DELETE FROM sessions WHERE token_hash = ?"), {digest(token)});
 }
 
+void SessionStore::closeAll(const QString &adminId)
+{
+    m_db.exec(QStringLiteral("DELETE FROM sessions WHERE admin_id = ?"), {adminId});
+}
+
 } // namespace gv::service

@@ -18,6 +18,8 @@ public:
     // The account of a live session, or an empty text.
     QString account(const QString &token);
     void close(const QString &token);
+    // Ends every session of `adminId` (its password was reset).
+    void closeAll(const QString &adminId);
 
 private:
     ServiceDb &m_db;

@@ -1,5 +1,6 @@
 #include "service/web/pool_server.h"
 
+#include "service/mail/mailer.h"
 #include "service/soap/operations.h"
 #include "service/soap/wsdl.h"
 #include "service/store/accounts.h"
@@ -8,6 +9,7 @@
 #include "service/store/published_store.h"
 #include "service/store/service_db.h"
 #include "service/store/session_store.h"
+#include "service/store/token_store.h"
 #include "service/web/login_pages.h"
 
 #include <httplib.h>
@@ -76,6 +78,8 @@ struct PoolServer::Impl {
         , published(db)
         , operations(config, accounts, pools, published)
         , sessions(db)
+        , mailer(c)
+        , tokens(db)
     {
         tls = !c.certificate.isEmpty();
         if (tls)
@@ -85,7 +89,7 @@ struct PoolServer::Impl {
             server = std::make_unique<httplib::Server>();
         if (!server->is_valid())
             throw std::runtime_error("The HTTPS certificate or key cannot be read.");
-        loginPages = std::make_unique<LoginPages>(config, tls, accounts, pools, sessions);
+        loginPages = std::make_unique<LoginPages>(config, tls, accounts, pools, sessions, mailer, tokens);
     }
 
     void routes()
@@ -173,6 +177,8 @@ struct PoolServer::Impl {
     PublishedStore published;
     Operations operations;
     SessionStore sessions;
+    Mailer mailer;
+    TokenStore tokens;
     std::unique_ptr<LoginPages> loginPages;
     std::unique_ptr<httplib::Server> server;
     bool tls = false;

@@ -1,0 +1,62 @@
+#include "web_browser.h"
+
+#include <QEventLoop>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QUrlQuery>
+
+namespace gv::test {
+
+Browser::Page Browser::get(const QString &path)
+{
+    return finish(m_net.get(request(path)));
+}
+
+Browser::Page Browser::post(const QString &path, const QList<std::pair<QString, QString>> &fields, bool withToken)
+{
+    QUrlQuery form;
+    for (const auto &[k, v] : fields)
+        form.addQueryItem(k, QString::fromLatin1(QUrl::toPercentEncoding(v)));
+    if (withToken)
+        form.addQueryItem(QStringLiteral("csrf"), csrf());
+    QNetworkRequest r = request(path);
+    r.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    return finish(m_net.post(r, form.toString(QUrl::FullyEncoded).toLatin1()));
+}
+
+QString Browser::csrf() const
+{
+    static const QRegularExpression token(QStringLiteral(R"re(name="csrf" value="([0-9a-f]{64})")re"));
+    return token.match(m_last.html).captured(1);
+}
+
+QNetworkRequest Browser::request(const QString &path) const
+{
+    const qsizetype q = path.indexOf(QLatin1Char('?'));
+    QUrl url = m_server.url(q < 0 ? path : path.left(q));
+    if (q >= 0)
+        url.setQuery(path.mid(q + 1));
+    QNetworkRequest r(url);
+    r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    return r;
+}
+
+Browser::Page Browser::finish(QNetworkReply *reply)
+{
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    Page p;
+    p.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    p.html = QString::fromUtf8(reply->readAll());
+    p.url = reply->url();
+    for (const auto &[name, value] : reply->rawHeaderPairs())
+        if (name.toLower() == "set-cookie")
+            p.cookies << value;
+    reply->deleteLater();
+    m_last = p;
+    return p;
+}
+
+} // namespace gv::test
