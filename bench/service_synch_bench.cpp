@@ -1,11 +1,12 @@
 // A synchronisation and a recovery of a pool of 1,000 players with a full
 // season of picks (18 weeks of 16 games), end to end against a real
 // gridvale-server on loopback: the program's own steps, binding and HTTP.
-//   bench_service_synch_bench [PLAYERS] [--no-recovery]
+//   bench_service_synch_bench [PLAYERS] [--no-recovery] [--server-log FILE]
 // Prints the time of a first synchronisation (everything new on the service),
 // a second one (everything replaced), and a recovery into an empty folder
 // (left out with --no-recovery: the program's reader of a whole answer holds
-// about a kilobyte per pick).
+// about a kilobyte per pick). --server-log keeps the server's request log (one
+// line per call with its duration) in FILE.
 #include "data/data_module.h"
 #include "data/feedback.h"
 #include "engine/database.h"
@@ -65,6 +66,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     const bool recover = !args.contains(S("--no-recovery"));
+    const qsizetype logAt = args.indexOf(S("--server-log"));
+    const QString serverLog = logAt >= 0 && logAt + 1 < args.size() ? args.at(logAt + 1) : QString();
     const int players = !args.isEmpty() && args.first().toInt() > 0 ? args.first().toInt() : 1000;
     QTemporaryDir dir;
 
@@ -107,8 +110,16 @@ int main(int argc, char **argv)
     }
     if (port == 0)
         return 1;
-    // The log of the run is not part of the measurement.
-    server.setStandardErrorFile(QProcess::nullDevice());
+    // The log is drained as it comes (a full pipe would stall the server),
+    // and kept only when asked for.
+    QFile logFile(serverLog);
+    if (!serverLog.isEmpty() && logFile.open(QIODevice::WriteOnly))
+        logFile.write(log);
+    QObject::connect(&server, &QProcess::readyReadStandardError, [&] {
+        const QByteArray more = server.readAllStandardError();
+        if (logFile.isOpen())
+            logFile.write(more);
+    });
     QUrl endpoint(S("http://127.0.0.1:%1/cfcs/gridvale.cfc").arg(port));
     endpoint.setUserName(S("admin"));
     endpoint.setPassword(S("secret"));

@@ -88,6 +88,16 @@ const std::vector<QStringList> &steps()
             QStringLiteral("CREATE INDEX one_time_tokens_subject_idx ON one_time_tokens (purpose, subject)"),
             // Accounts made before this step, or by the operator, are confirmed.
             QStringLiteral("ALTER TABLE accounts ADD COLUMN email_confirmed INTEGER NOT NULL DEFAULT 1"),
+            // Only the web picks not yet delivered are looked up by this index;
+            // holding just those, it is not rewritten by every desktop pick.
+            QStringLiteral("DROP INDEX picks_new_idx"),
+            QStringLiteral("CREATE INDEX picks_new_idx ON picks (admin_id) WHERE source = 'web' AND delivered = 0"),
+            // A replacement of picks starts a new round of the account instead
+            // of marking every pick; a pick belongs to the round it was last
+            // sent in, and those of earlier rounds are the ones not sent again.
+            QStringLiteral("ALTER TABLE accounts ADD COLUMN picks_round BIGINT NOT NULL DEFAULT 0"),
+            QStringLiteral("ALTER TABLE picks ADD COLUMN sent_round BIGINT NOT NULL DEFAULT 0"),
+            QStringLiteral("UPDATE picks SET sent_round = -1, stale = 0 WHERE stale = 1"),
         },
     };
     return list;

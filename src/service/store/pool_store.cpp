@@ -95,8 +95,15 @@ void PoolStore::touch(const QString &adminId, bool starting)
                                  "ELSE replacing_since END, last_add_at = ? WHERE admin_id = ?"),
                   {now, now, adminId});
     else
-        m_db.exec(QStringLiteral("UPDATE accounts SET last_add_at = ? WHERE admin_id = ? AND replacing_since <> ''"),
-                  {now, adminId});
+        m_db.exec(QStringLiteral("UPDATE accounts SET last_add_at = ? WHERE admin_id = ? AND replacing_since <> '' "
+                                 "AND last_add_at <> ?"),
+                  {now, adminId, now});
+}
+
+qlonglong PoolStore::picksRound(const QString &adminId)
+{
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT picks_round FROM accounts WHERE admin_id = ?"), {adminId});
+    return q.next() ? q.value(0).toLongLong() : 0;
 }
 
 void PoolStore::beginReplacement(const QString &adminId, Part part)
@@ -107,7 +114,8 @@ void PoolStore::beginReplacement(const QString &adminId, Part part)
             m_db.exec(QStringLiteral("UPDATE pool_players SET stale = 1 WHERE admin_id = ?"), {adminId});
             break;
         case Part::Picks:
-            m_db.exec(QStringLiteral("UPDATE picks SET stale = 1 WHERE admin_id = ? AND NOT ") + kUndelivered, {adminId});
+            // Not a write per pick: the picks sent from now on carry the new round.
+            m_db.exec(QStringLiteral("UPDATE accounts SET picks_round = picks_round + 1 WHERE admin_id = ?"), {adminId});
             break;
         case Part::Players:
             m_db.exec(QStringLiteral("UPDATE players SET stale = 1 WHERE admin_id = ? AND removed = 0"), {adminId});
@@ -167,19 +175,39 @@ void PoolStore::upsertMembership(const QString &adminId, qlonglong poolId, qlong
 namespace {
 
 // Picks go in by rows of this many per statement: one statement per pick
-// costs more in binding and stepping than the rows themselves.
-constexpr int kPicksPerStatement = 64;
+// costs more in binding and stepping than the rows themselves, and the SQLite
+// driver looks each parameter up by position in a list, so a statement with
+// hundreds of them spends its time there.
+constexpr int kPicksPerStatement = 8;
+
+// One game of one player.
+struct PickKey {
+    QString scheduleType;
+    qlonglong playerId;
+    int week;
+    int game;
+    bool operator==(const PickKey &o) const
+    {
+        return playerId == o.playerId && week == o.week && game == o.game && scheduleType == o.scheduleType;
+    }
+};
+
+size_t qHash(const PickKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.scheduleType, k.playerId, k.week, k.game);
+}
 
 QString desktopPicksSql(int rows)
 {
     QStringList values;
     for (int i = 0; i < rows; ++i)
-        values << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, 'desktop', ?, 1, 0)");
+        values << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, 'desktop', ?, 1, ?)");
     const QString same = QStringLiteral("picks.pick_team = excluded.pick_team");
     // Every SET expression reads the row as it was before the update.
     return QStringLiteral("INSERT INTO picks (admin_id, schedule_type, player_id, week, game, pick_team, confidence, "
-                          "source, picked_at, delivered, stale) VALUES %3 "
-                          "ON CONFLICT (admin_id, schedule_type, player_id, week, game) DO UPDATE SET stale = 0, "
+                          "source, picked_at, delivered, sent_round) VALUES %3 "
+                          "ON CONFLICT (admin_id, schedule_type, player_id, week, game) DO UPDATE SET "
+                          "sent_round = excluded.sent_round, "
                           "delivered = CASE WHEN %1 AND NOT %2 THEN 0 ELSE 1 END, "
                           "source = CASE WHEN %1 THEN picks.source ELSE 'desktop' END, "
                           "pick_team = CASE WHEN %1 THEN picks.pick_team ELSE excluded.pick_team END, "
@@ -196,9 +224,11 @@ void PoolStore::storeDesktopPicks(const QString &adminId, const QList<PickRecord
     // statement may not change a row twice).
     QList<PickRecord> picks;
     {
-        QHash<QString, qsizetype> at;
+        QHash<PickKey, qsizetype> at;
+        at.reserve(sent.size());
+        picks.reserve(sent.size());
         for (const PickRecord &p : sent) {
-            const QString key = QStringLiteral("%1|%2|%3|%4").arg(p.scheduleType).arg(p.playerId).arg(p.week).arg(p.game);
+            const PickKey key{p.scheduleType, p.playerId, p.week, p.game};
             const auto found = at.constFind(key);
             if (found != at.constEnd()) {
                 picks[*found] = p;
@@ -210,6 +240,7 @@ void PoolStore::storeDesktopPicks(const QString &adminId, const QList<PickRecord
     }
     m_db.transaction([&] {
         const QString now = utcNow();
+        const qlonglong round = picksRound(adminId);
         QSqlQuery full(m_db.connection());
         bool fullPrepared = false;
         for (qsizetype from = 0; from < picks.size(); from += kPicksPerStatement) {
@@ -233,6 +264,7 @@ void PoolStore::storeDesktopPicks(const QString &adminId, const QList<PickRecord
                 q.bindValue(i++, ServiceDb::bindable(p.pickTeam));
                 q.bindValue(i++, p.confidence);
                 q.bindValue(i++, now);
+                q.bindValue(i++, round);
             }
             if (!q.exec())
                 throw StoreError(QStringLiteral("Picks cannot be stored: %1").arg(q.lastError().text()).toStdString());
@@ -248,7 +280,8 @@ void PoolStore::settle(const QString &adminId)
         if (!q.next() || q.value(0).toString().isEmpty())
             return;
         m_db.exec(QStringLiteral("DELETE FROM pool_players WHERE admin_id = ? AND stale = 1"), {adminId});
-        m_db.exec(QStringLiteral("DELETE FROM picks WHERE admin_id = ? AND stale = 1 AND NOT ") + kUndelivered, {adminId});
+        m_db.exec(QStringLiteral("DELETE FROM picks WHERE admin_id = ? AND sent_round < ? AND NOT ") + kUndelivered,
+                  {adminId, picksRound(adminId)});
         // A player's row stays (out of every answer) with what only the
         // service knows of them, should the program send them again.
         m_db.exec(QStringLiteral("UPDATE players SET removed = 1, stale = 0 WHERE admin_id = ? AND stale = 1"), {adminId});

@@ -96,6 +96,8 @@ public:
 
 private:
     void touch(const QString &adminId, bool starting);
+    // The account's current round of picks replacement.
+    qlonglong picksRound(const QString &adminId);
     QueryBean pickAnswer(const QString &adminId, bool onlyNew);
 
     // Whether `sent` is the value the stored desktop hash was made from,
