@@ -13,6 +13,8 @@ namespace gv::service {
 
 namespace {
 
+const char *const kRowsMark = "gridvale-rows";
+
 // Parameters are texts to the operations: a boolean or a date-time sent typed
 // is read back in its lexical form; records stay records.
 QVariant parameterValue(const QVariant &v)
@@ -80,18 +82,8 @@ public:
         type(QStringLiteral("ns1:ArrayOfArrayOf_xsd_anyType"));
         m_w.writeAttribute(kSoapEncodingNs, QStringLiteral("arrayType"),
                            QStringLiteral("xsd:anyType[][%1]").arg(b.data.size()));
-        for (const QVariantList &row : b.data) {
-            m_w.writeStartElement(QStringLiteral("item"));
-            type(QStringLiteral("soapenc:Array"));
-            m_w.writeAttribute(kSoapEncodingNs, QStringLiteral("arrayType"),
-                               QStringLiteral("xsd:anyType[%1]").arg(row.size()));
-            for (const QVariant &v : row) {
-                m_w.writeStartElement(QStringLiteral("item"));
-                value(v);
-                m_w.writeEndElement();
-            }
-            m_w.writeEndElement();
-        }
+        // The rows go in where this mark stands (see writeBeanAnswer).
+        m_w.writeComment(QString::fromLatin1(kRowsMark));
         m_w.writeEndElement();
     }
 
@@ -157,6 +149,111 @@ private:
     QXmlStreamWriter m_w;
 };
 
+// Writes the rows of a bean as the answer writer would, straight to UTF-8:
+// a big answer (a season of picks) has millions of elements, and the general
+// writer's namespace lookups per attribute cost more than the rows themselves.
+// The prefixes are those the envelope declares.
+class RowWriter {
+public:
+    explicit RowWriter(QByteArray *out) : m_out(*out) {}
+
+    void rows(const QList<QVariantList> &data)
+    {
+        for (const QVariantList &row : data) {
+            m_out += "<item xsi:type=\"soapenc:Array\" soapenc:arrayType=\"xsd:anyType[";
+            m_out += QByteArray::number(row.size());
+            m_out += "]\">";
+            for (const QVariant &v : row)
+                value(v);
+            m_out += "</item>";
+        }
+    }
+
+private:
+    void typed(const char *type, const QByteArray &text)
+    {
+        m_out += "<item xsi:type=\"";
+        m_out += type;
+        m_out += "\">";
+        m_out += text;
+        m_out += "</item>";
+    }
+
+    void value(const QVariant &v)
+    {
+        if (v.isNull()) {
+            m_out += "<item xsi:nil=\"true\"/>";
+            return;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            typed("xsd:boolean", v.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false"));
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong: {
+            const qlonglong n = v.toLongLong();
+            typed(n >= INT32_MIN && n <= INT32_MAX ? "xsd:int" : "xsd:long", QByteArray::number(n));
+            break;
+        }
+        case QMetaType::Double:
+        case QMetaType::Float:
+            typed("xsd:double", xsdDoubleText(v.toDouble()).toUtf8());
+            break;
+        case QMetaType::QDateTime:
+            typed("xsd:dateTime", v.toDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toLatin1());
+            break;
+        default:
+            typed("xsd:string", escaped(v.toString()));
+            break;
+        }
+    }
+
+    // Character data: markup characters as references, a carriage return as
+    // a reference (a reader would turn a raw one into a line feed), and the
+    // control characters XML cannot hold at all left out.
+    static QByteArray escaped(const QString &text)
+    {
+        bool plain = true;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u == u'&' || u == u'<' || u == u'>' || u < 0x20 || c.isSurrogate() || u == 0xFFFE || u == 0xFFFF) {
+                plain = false;
+                break;
+            }
+        }
+        if (plain)
+            return text.toUtf8();
+        QString out;
+        out.reserve(text.size() + 16);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            const char16_t u = c.unicode();
+            if (u == u'&')
+                out += QLatin1String("&amp;");
+            else if (u == u'<')
+                out += QLatin1String("&lt;");
+            else if (u == u'>')
+                out += QLatin1String("&gt;");
+            else if (u == u'\r')
+                out += QLatin1String("&#13;");
+            else if (u < 0x20 && u != u'\t' && u != u'\n')
+                continue;
+            else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+                out += c;
+                out += text.at(++i);
+            } else if (c.isSurrogate() || u == 0xFFFE || u == 0xFFFF)
+                continue;
+            else
+                out += c;
+        }
+        return out.toUtf8();
+    }
+
+    QByteArray &m_out;
+};
+
 } // namespace
 
 SoapCall readSoapCall(const QByteArray &body)
@@ -185,9 +282,18 @@ SoapCall readSoapCall(const QByteArray &body)
 
 QByteArray writeBeanAnswer(const QString &operation, const QueryBean &bean)
 {
+    QByteArray frame;
+    {
+        AnswerWriter w(&frame);
+        w.response(operation, [&] { w.bean(bean); });
+    }
+    const QByteArray mark = QByteArrayLiteral("<!--") + kRowsMark + QByteArrayLiteral("-->");
+    const qsizetype at = frame.indexOf(mark);
     QByteArray out;
-    AnswerWriter w(&out);
-    w.response(operation, [&] { w.bean(bean); });
+    out.reserve(frame.size() + bean.data.size() * 320);
+    out.append(frame.constData(), at);
+    RowWriter(&out).rows(bean.data);
+    out.append(frame.constData() + at + mark.size(), frame.size() - at - mark.size());
     return out;
 }
 
