@@ -1,12 +1,14 @@
 // A synchronisation and a recovery of a pool of 1,000 players with a full
 // season of picks (18 weeks of 16 games), end to end against a real
 // gridvale-server on loopback: the program's own steps, binding and HTTP.
-//   bench_service_synch_bench [PLAYERS] [--no-recovery] [--server-log FILE]
+//   bench_service_synch_bench [PLAYERS] [--no-recovery] [--server-log FILE] [--server BINARY]
 // Prints the time of a first synchronisation (everything new on the service),
-// a second one (everything replaced), and a recovery into an empty folder
+// a second one (everything replaced), a recovery into an empty folder
 // (left out with --no-recovery: the program's reader of a whole answer holds
-// about a kilobyte per pick). --server-log keeps the server's request log (one
-// line per call with its duration) in FILE.
+// about a kilobyte per pick), and the recovery's answer alone (every pick
+// read by the binding and dropped). --server-log keeps the server's request log (one
+// line per call with its duration) in FILE; --server runs another build of
+// gridvale-server (to compare two versions under the same load).
 #include "data/data_module.h"
 #include "data/feedback.h"
 #include "engine/database.h"
@@ -24,6 +26,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
+#include <unistd.h>
 
 namespace {
 
@@ -46,10 +50,12 @@ public:
     bool print(QWidget *, QPrinter *, int, int) override { return false; }
 };
 
+QString g_serverBinary = QStringLiteral(GV_SERVER_BINARY);
+
 int run(const QString &config, const QStringList &args, const QByteArray &input = {})
 {
     QProcess p;
-    p.start(S(GV_SERVER_BINARY), QStringList{S("--config"), config} + args);
+    p.start(g_serverBinary, QStringList{S("--config"), config} + args);
     p.waitForStarted();
     p.write(input);
     p.closeWriteChannel();
@@ -57,6 +63,58 @@ int run(const QString &config, const QStringList &args, const QByteArray &input 
     if (p.exitCode() != 0)
         std::fprintf(stderr, "%s", p.readAllStandardError().constData());
     return p.exitCode();
+}
+
+// CPU time (user and system) used so far by this process and by the server,
+// in milliseconds: on a machine shared with other work the wall clock says
+// more about the others than about the synchronisation.
+struct CpuTimes {
+    qint64 own = 0;
+    qint64 server = 0;
+};
+
+CpuTimes cpuNow(qint64 serverPid)
+{
+    CpuTimes c;
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    c.own = qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(serverPid));
+    if (stat.open(QIODevice::ReadOnly)) {
+        // Fields 14 and 15 (utime, stime) in clock ticks, after the command in parentheses.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (f.size() > 13)
+            c.server = (f.at(11).toLongLong() + f.at(12).toLongLong()) * 1000 / sysconf(_SC_CLK_TCK);
+    }
+    return c;
+}
+
+// One measured step: its wall time and the CPU time of each side.
+struct Step {
+    qint64 wallMs = 0;
+    CpuTimes cpu;
+};
+
+template <class F>
+Step measure(qint64 serverPid, F &&work)
+{
+    QElapsedTimer t;
+    const CpuTimes before = cpuNow(serverPid);
+    t.start();
+    work();
+    Step s;
+    s.wallMs = t.elapsed();
+    const CpuTimes after = cpuNow(serverPid);
+    s.cpu.own = after.own - before.own;
+    s.cpu.server = after.server - before.server;
+    return s;
+}
+
+void report(const char *name, const Step &s, const QString &how)
+{
+    std::printf("%-24s %6lld ms  (cpu: program %lld ms, server %lld ms) %s\n", name, static_cast<long long>(s.wallMs),
+                static_cast<long long>(s.cpu.own), static_cast<long long>(s.cpu.server), qPrintable(how));
 }
 
 } // namespace
@@ -68,6 +126,9 @@ int main(int argc, char **argv)
     const bool recover = !args.contains(S("--no-recovery"));
     const qsizetype logAt = args.indexOf(S("--server-log"));
     const QString serverLog = logAt >= 0 && logAt + 1 < args.size() ? args.at(logAt + 1) : QString();
+    const qsizetype serverAt = args.indexOf(S("--server"));
+    if (serverAt >= 0 && serverAt + 1 < args.size())
+        g_serverBinary = args.at(serverAt + 1);
     const int players = !args.isEmpty() && args.first().toInt() > 0 ? args.first().toInt() : 1000;
     QTemporaryDir dir;
 
@@ -98,7 +159,7 @@ int main(int argc, char **argv)
         return 1;
     QProcess server;
     server.setReadChannel(QProcess::StandardError);
-    server.start(S(GV_SERVER_BINARY), {S("--config"), config, S("serve")});
+    server.start(g_serverBinary, {S("--config"), config, S("serve")});
     QByteArray log;
     quint16 port = 0;
     static const QRegularExpression listening(S(R"(listening on http://[^:]+:(\d+)/)"));
@@ -127,12 +188,11 @@ int main(int argc, char **argv)
     CountedMessages messages;
     const gv::WebSynchContext ctx{dm, messages, nullptr, [endpoint] { return gv::GetPoolService(endpoint); },
                                   S("login"), S("1.0.0.1"), {}};
-    QElapsedTimer t;
-    t.start();
-    const bool first = gv::SynchronizePool(ctx);
-    const qint64 firstMs = t.restart();
-    const bool second = gv::SynchronizePool(ctx);
-    const qint64 secondMs = t.elapsed();
+    const qint64 pid = server.processId();
+    bool first = false;
+    bool second = false;
+    const Step firstStep = measure(pid, [&] { first = gv::SynchronizePool(ctx); });
+    const Step secondStep = measure(pid, [&] { second = gv::SynchronizePool(ctx); });
 
     gv::DataModule fresh(QDir(dir.path()).filePath(S("recovered")));
     fresh.connect();
@@ -143,20 +203,31 @@ int main(int argc, char **argv)
     fresh.restorePosition(freshPool, 1);
     const gv::WebSynchContext rctx{fresh, messages, nullptr, [endpoint] { return gv::GetPoolService(endpoint); },
                                    S("login"), S("1.0.0.1"), {}};
-    t.restart();
-    const bool recovered = !recover || gv::RecoverFromService(rctx);
-    const qint64 recoverMs = t.elapsed();
+    bool recovered = !recover;
+    const Step recoverStep = measure(pid, [&] { recovered = recovered || gv::RecoverFromService(rctx); });
     gv::Statement back = fresh.db.prepare(S("SELECT COUNT(*) FROM \"Picks\""));
     back.step();
+
+    // The recovery's answer alone: every pick read by the binding as it
+    // arrives, and dropped.
+    qsizetype streamed = -1;
+    const Step readStep = measure(pid, [&] {
+        try {
+            streamed = gv::GetPoolService(endpoint)->GetPicks(S("admin"), [](QVariantList &&) {});
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "GetPicks: %s\n", e.what());
+        }
+    });
 
     server.terminate();
     server.waitForFinished();
     std::printf("players %d, picks %lld\n", players, static_cast<long long>(picks));
-    std::printf("first synchronisation  %6lld ms %s\n", static_cast<long long>(firstMs), first ? "ok" : "FAILED");
-    std::printf("second synchronisation %6lld ms %s\n", static_cast<long long>(secondMs), second ? "ok" : "FAILED");
+    report("first synchronisation", firstStep, first ? S("ok") : S("FAILED"));
+    report("second synchronisation", secondStep, second ? S("ok") : S("FAILED"));
     if (recover)
-        std::printf("recovery               %6lld ms %s (%lld picks back)\n", static_cast<long long>(recoverMs),
-                    recovered ? "ok" : "FAILED", static_cast<long long>(back.columnInt64(0)));
+        report("recovery", recoverStep,
+               (recovered ? S("ok") : S("FAILED")) + S(" (%1 picks back)").arg(back.columnInt64(0)));
+    report("every pick read", readStep, S("(%1 rows)").arg(streamed));
     for (const QString &m : messages.texts)
         std::printf("  box: %s\n", qPrintable(m));
     return first && second && recovered ? 0 : 1;
