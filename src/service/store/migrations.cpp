@@ -79,6 +79,14 @@ const std::vector<QStringList> &steps()
                            "created_at TEXT NOT NULL, expires_at TEXT NOT NULL)"),
             QStringLiteral("CREATE INDEX sessions_admin_idx ON sessions (admin_id)"),
         },
+        // 3: players' web sessions beside the administrators' (a session is
+        // one or the other, never both), and the pick history read by account.
+        {
+            QStringLiteral("ALTER TABLE sessions ADD COLUMN kind TEXT NOT NULL DEFAULT 'admin'"),
+            QStringLiteral("ALTER TABLE sessions ADD COLUMN player_id BIGINT NOT NULL DEFAULT 0"),
+            QStringLiteral("CREATE INDEX pick_history_admin_idx ON pick_history (admin_id, at)"),
+            QStringLiteral("CREATE INDEX login_failures_at_idx ON login_failures (address, at)"),
+        },
     };
     return list;
 }

@@ -1,0 +1,58 @@
+#include "web_client.h"
+
+#include <QEventLoop>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QUrlQuery>
+
+namespace gv::test {
+
+WebClient::Page WebClient::get(const QString &path)
+{
+    return finish(m_net.get(request(path)));
+}
+
+WebClient::Page WebClient::post(const QString &path, const Fields &fields, bool withToken)
+{
+    QUrlQuery form;
+    for (const auto &[k, v] : fields)
+        form.addQueryItem(k, QString::fromLatin1(QUrl::toPercentEncoding(v)));
+    if (withToken)
+        form.addQueryItem(QStringLiteral("csrf"), csrf());
+    QNetworkRequest r = request(path);
+    r.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    return finish(m_net.post(r, form.toString(QUrl::FullyEncoded).toLatin1()));
+}
+
+QString WebClient::csrf() const
+{
+    static const QRegularExpression token(QStringLiteral(R"re(name="csrf" value="([0-9a-f]{64})")re"));
+    return token.match(m_last.html).captured(1);
+}
+
+QNetworkRequest WebClient::request(const QString &path) const
+{
+    QNetworkRequest r(m_server.url(path));
+    r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    return r;
+}
+
+WebClient::Page WebClient::finish(QNetworkReply *reply)
+{
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    Page p;
+    p.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    p.html = QString::fromUtf8(reply->readAll());
+    p.url = reply->url();
+    p.retryAfter = reply->rawHeader("Retry-After");
+    for (const auto &[name, value] : reply->rawHeaderPairs())
+        if (name.toLower() == "set-cookie")
+            p.cookies << value;
+    reply->deleteLater();
+    m_last = p;
+    return p;
+}
+
+} // namespace gv::test
