@@ -40,6 +40,15 @@ struct ServiceConfig {
     // [web]
     bool registrationOpen = true; // false: only `admin add` creates accounts
     int sessionHours = 12;
+    QString publicUrl; // the base of links in mails; empty: http://address:port
+
+    // [smtp] no host: the service sends no mail
+    QString smtpHost;
+    int smtpPort = 587;
+    QString smtpUser;
+    QString smtpPassword;
+    QString mailFromAddress;
+    QString mailFromName = QStringLiteral("Gridvale pool service");
 
     // [passwords] Argon2id cost
     unsigned long long argon2Ops = 2;
@@ -47,6 +56,8 @@ struct ServiceConfig {
 
     // The SQLite file, or the PostgreSQL database name.
     QString databasePath() const;
+    // publicUrl without a trailing "/", or this server's own address.
+    QString linkBase() const;
 };
 
 // Reads `file`; a missing file is an error, unknown keys are ignored. Relative
