@@ -45,6 +45,7 @@ struct HistoryRecord {
 class PoolReader {
 public:
     explicit PoolReader(ServiceDb &db) : m_db(db) {}
+    ServiceDb &db() { return m_db; }
 
     std::optional<PoolRecord> pool(const QString &adminId, qlonglong poolId);
     // The pools the player is a member of, by Pool_ID.

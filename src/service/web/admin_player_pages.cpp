@@ -28,42 +28,32 @@ QString requireAdmin(PlayerWeb &web, const httplib::Request &req, httplib::Respo
 void poolPlayersPage(PlayerWeb &web, const httplib::Request &req, httplib::Response &res, const QString &adminId,
                      const PoolRecord &pool, const std::string &message, const std::string &notice)
 {
-    const League league = web.published.league(pool.scheduleType);
-    const QDateTime now = web.clock.now();
-    const int week = currentWeek(league, now);
-    const WeekView view = weekOf(league, week);
+    const NotPicked notPicked = notPickedOf(web, pool);
     PageData d;
     d.set("csrf", web.adminCookies.csrfToken(req, res, kAdminCsrfCookie));
     d.set("id", adminId.toStdString());
     d.set("poolId", std::to_string(pool.poolId));
     d.set("poolTitle", pool.title.toStdString());
-    d.set("link", poolBase(adminId, pool.poolId) + "/");
-    d.set("weekName", view.week ? (view.week->name.trimmed().isEmpty() ? QStringLiteral("Week %1").arg(week)
-                                                                        : view.week->name)
-                                      .toStdString()
-                                : std::string("(no week published)"));
+    d.set("link", web.mailer.link(QString::fromStdString(poolBase(adminId, pool.poolId) + "/")).toStdString());
+    d.set("weekName", notPicked.weekName.isEmpty() ? std::string("(no week published)") : notPicked.weekName.toStdString());
     PageList missing, players;
     for (const MemberRecord &m : web.reader.members(adminId, pool.poolId)) {
         PageData p;
         p.set("playerId", std::to_string(m.playerId));
         p.set("alias", m.alias.toStdString());
-        p.set("email", m.email.toStdString());
         players.push_back(p);
-        if (m.inactive || !view.week)
-            continue;
-        const QHash<int, QString> picks = web.reader.weekPicks(adminId, pool.scheduleType, m.playerId, week);
-        int count = 0;
-        for (const League::Game *g : view.games)
-            count += picks.value(g->game).isEmpty() ? 1 : 0;
-        if (count > 0) {
-            PageData row = p;
-            row.set("missing", std::to_string(count));
-            row.set("of", std::to_string(view.games.size()));
-            missing.push_back(row);
-        }
+    }
+    for (const MissingPicks &m : notPicked.players) {
+        PageData row;
+        row.set("alias", m.member.alias.toStdString());
+        row.set("email", m.member.email.toStdString());
+        row.set("missing", std::to_string(m.missing));
+        row.set("of", std::to_string(m.games));
+        missing.push_back(row);
     }
     d.set("hasMissing", pageFlag(!missing.empty()));
     d.set("missing", missing);
+    d.set("canRemind", pageFlag(web.mailer.configured()));
     d.set("players", players);
     if (!message.empty())
         d.set("message", message);
@@ -82,6 +72,28 @@ std::optional<PoolRecord> adminPool(PlayerWeb &web, httplib::Response &res, cons
 }
 
 } // namespace
+
+NotPicked notPickedOf(PlayerWeb &web, const PoolRecord &pool)
+{
+    NotPicked out;
+    const League league = web.published.league(pool.scheduleType);
+    out.week = currentWeek(league, web.clock.now());
+    const WeekView view = weekOf(league, out.week);
+    if (!view.week)
+        return out;
+    out.weekName = weekTitle(*view.week);
+    for (const MemberRecord &m : web.reader.members(pool.adminId, pool.poolId)) {
+        if (m.inactive)
+            continue;
+        const QHash<int, QString> picks = web.reader.weekPicks(pool.adminId, pool.scheduleType, m.playerId, out.week);
+        int count = 0;
+        for (const League::Game *g : view.games)
+            count += picks.value(g->game).isEmpty() ? 1 : 0;
+        if (count > 0)
+            out.players << MissingPicks{m, count, int(view.games.size())};
+    }
+    return out;
+}
 
 void addAdminPlayerRoutes(httplib::Server &s, PlayerWeb &web)
 {
@@ -116,6 +128,47 @@ void addAdminPlayerRoutes(httplib::Server &s, PlayerWeb &web)
         web.sessions.closePlayer(adminId, playerId);
         poolPlayersPage(web, req, res, adminId, *pool, {},
                         "The web password of " + player->alias.toStdString() + " is set.");
+    });
+    s.Post(R"(/fplogin/pools/(\d+)/remind)", [&web](const httplib::Request &req, httplib::Response &res) {
+        if (!CookieScope::csrfMatches(req, kAdminCsrfCookie))
+            return sendExpiredForm(res);
+        const QString adminId = requireAdmin(web, req, res);
+        if (adminId.isEmpty())
+            return;
+        const std::optional<PoolRecord> pool = adminPool(web, res, adminId, req.matches[1]);
+        if (!pool)
+            return;
+        if (!web.mailer.configured()) {
+            res.status = 409;
+            return poolPlayersPage(web, req, res, adminId, *pool, "This service sends no mail (no SMTP server is set).",
+                                   {});
+        }
+        const NotPicked notPicked = notPickedOf(web, *pool);
+        const QString link = web.mailer.link(QString::fromStdString(poolBase(adminId, pool->poolId) + "/week/")
+                                             + QString::number(notPicked.week));
+        QStringList sent, notSent;
+        for (const MissingPicks &m : notPicked.players) {
+            const QString body =
+                QStringLiteral("Hello %1,\n\nYou have not picked %2 of the %3 games of %4 in the pool %5 yet.\n"
+                               "Make your picks before each game kicks off at:\n%6\n\nLog in with the pool %7, your "
+                               "alias and your web password.\n")
+                    .arg(m.member.alias)
+                    .arg(m.missing)
+                    .arg(m.games)
+                    .arg(notPicked.weekName, pool->title, link, adminId);
+            QString why;
+            if (m.member.email.isEmpty())
+                notSent << m.member.alias + QStringLiteral(" (no e-mail address)");
+            else if (web.mailer.send(m.member.email, QStringLiteral("%1: your picks for %2").arg(pool->title, notPicked.weekName),
+                                     body, &why))
+                sent << m.member.alias;
+            else
+                notSent << QStringLiteral("%1 (%2)").arg(m.member.alias, why);
+        }
+        std::string notice = "Reminders sent: " + QString::number(sent.size()).toStdString() + ".";
+        if (!notSent.isEmpty())
+            notice += " Not sent: " + notSent.join(QStringLiteral("; ")).toStdString() + ".";
+        poolPlayersPage(web, req, res, adminId, *pool, {}, notice);
     });
     s.Get("/fplogin/history", [&web](const httplib::Request &req, httplib::Response &res) {
         const QString adminId = requireAdmin(web, req, res);

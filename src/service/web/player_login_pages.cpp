@@ -28,6 +28,9 @@ void loginPage(PlayerWeb &web, const httplib::Request &req, httplib::Response &r
     d.set("alias", alias.toStdString());
     if (!message.empty())
         d.set("message", message);
+    d.set("canReset", pageFlag(web.mailer.configured()));
+    if (req.has_param("reset"))
+        d.set("notice", "Your new password is set; log in with it.");
     sendPage(res, renderPage("player_login.mustache", d, "Log in to your pool"));
 }
 
@@ -43,6 +46,7 @@ QString poolNumber(const QString &text)
 
 void addPlayerLoginRoutes(httplib::Server &s, PlayerWeb &web)
 {
+    addPasswordResetRoutes(s, web);
     s.Get("/login", [&web](const httplib::Request &req, httplib::Response &res) {
         loginPage(web, req, res, {}, formField(req, "admin").trimmed(), poolNumber(formField(req, "pool")), {});
     });

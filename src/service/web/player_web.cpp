@@ -15,8 +15,16 @@ namespace gv::service {
 PlayerWeb::PlayerWeb(const ServiceConfig &c, bool tls, SessionStore &s, AccountStore &a, PoolStore &p, PoolReader &r,
                      PublishedStore &pub, PlayerLogins &l)
     : config(c), cookies("/", tls), adminCookies("/fplogin", tls), clock(c.clockFile), sessions(s), accounts(a),
-      pools(p), reader(r), published(pub), logins(l)
+      pools(p), reader(r), published(pub), logins(l), mailer(c), tokens(r.db())
 {
+    onPicksSaved = [this](const PoolAccess &access, const QString &week, const QStringList &changes) {
+        mailReceipt(*this, access, week, changes);
+    };
+}
+
+QString weekTitle(const League::Week &week)
+{
+    return week.name.trimmed().isEmpty() ? QStringLiteral("Week %1").arg(week.week) : week.name;
 }
 
 std::string poolBase(const QString &adminId, qlonglong poolId)

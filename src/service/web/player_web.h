@@ -1,6 +1,8 @@
 #pragma once
 
 #include "service/clock.h"
+#include "service/mail/mailer.h"
+#include "service/store/token_store.h"
 #include "service/store/pool_reader.h"
 #include "service/store/published_store.h"
 #include "service/web/web_page.h"
@@ -47,6 +49,8 @@ struct PlayerWeb {
     PoolReader &reader;
     PublishedStore &published;
     PlayerLogins &logins;
+    Mailer mailer;
+    TokenStore tokens;
     // After a save that changed picks: the pool page, the week's name and
     // what changed (the e-mail receipt hooks in here).
     std::function<void(const struct PoolAccess &, const QString &, const QStringList &)> onPicksSaved;
@@ -92,10 +96,31 @@ bool gameLocked(const League::Week &week, const League::Game &game, const QDateT
 // Whether the game has kicked off (a game without a kick-off time has not).
 bool kickedOff(const League::Game &game, const QDateTime &now);
 
+// Who of a pool's active players has not picked every game of the current week.
+struct MissingPicks {
+    MemberRecord member;
+    int missing = 0;
+    int games = 0;
+};
+struct NotPicked {
+    int week = 0;
+    QString weekName; // empty when the league has no week
+    QList<MissingPicks> players;
+};
+NotPicked notPickedOf(PlayerWeb &web, const PoolRecord &pool);
+
+// "Week 3", or the week's own name.
+QString weekTitle(const League::Week &week);
+
+// Mails the player what a save changed, when the player has an address and
+// the service sends mail; a failure is logged, the save stands.
+void mailReceipt(PlayerWeb &web, const PoolAccess &access, const QString &weekName, const QStringList &changes);
+
 void addPlayerLoginRoutes(httplib::Server &server, PlayerWeb &web);
 void addPickRoutes(httplib::Server &server, PlayerWeb &web);
 void addStandingsRoutes(httplib::Server &server, PlayerWeb &web);
 void addMyPicksRoutes(httplib::Server &server, PlayerWeb &web);
 void addAdminPlayerRoutes(httplib::Server &server, PlayerWeb &web);
+void addPasswordResetRoutes(httplib::Server &server, PlayerWeb &web);
 
 } // namespace gv::service
