@@ -18,6 +18,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -196,6 +198,37 @@ TEST_F(WebScores, AWeekPickedOnTheWebComesIntoTheDesktopsRecap)
     // And the web shows the same sheet once the games are under way.
     setClock("2099-01-01T00:00:00Z");
     EXPECT_EQ(tableOf(web.get(poolPath(S("recap/5"))).html, S("recap")), recap);
+}
+
+TEST_F(WebScores, AWeekPickedInTheBrowserComesIntoTheDesktopsRecap)
+{
+    for (const char *needed : {"/usr/bin/chromium", "/usr/bin/chromedriver", "/usr/bin/python3"})
+        if (!QFileInfo::exists(S(needed)))
+            GTEST_SKIP() << needed << " is missing (scripts/setup installs it)";
+    setClock("2026-09-01T00:00:00Z");
+    QProcess browser;
+    browser.setProcessChannelMode(QProcess::MergedChannels);
+    browser.start(S("/usr/bin/python3"), {S(GV_PLAYER_BROWSER_SCRIPT), S("--home-picks"),
+                                          svc.server.url(QString()).toString(), poolPath(QString()), alias,
+                                          S("web-pass-1"), S("6")});
+    ASSERT_TRUE(browser.waitForFinished(120000));
+    const QString out = QString::fromUtf8(browser.readAll());
+    ASSERT_EQ(browser.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(S("filled: Not saved yet"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(S("saved games: 15\n"))) << "14 games and the tie-breaker: " << out.toStdString();
+
+    synchronise();
+    Statement st = env.dm.db.prepare(S("SELECT \"HomeTeam\" FROM \"Schedule\" WHERE \"ScheduleType\" = 'NFL' AND "
+                                       "\"Week\" = 6 ORDER BY \"Game\""));
+    QStringList homes;
+    while (st.step())
+        homes << st.column(0).toString();
+    ASSERT_EQ(homes.size(), 14);
+    QStringList row;
+    for (const QStringList &r : desktopRecap(6))
+        if (r.value(0) == alias)
+            row = r;
+    EXPECT_EQ(row.mid(7, 15), homes + QStringList{S("44")});
 }
 
 } // namespace
