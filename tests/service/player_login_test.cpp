@@ -4,6 +4,10 @@
 #include "player_site.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
@@ -193,6 +197,48 @@ TEST(PlayerPages, NamesAreEscapedEverywhere)
     const WebClient::Page week = bo.get(S("/p/pooladmin/3/week/1"));
     EXPECT_TRUE(week.html.contains(S("Las &lt;Vegas&gt; &quot;Raiders&quot; &amp; Co \xF0\x9F\x8F\x88")));
     EXPECT_FALSE(week.html.contains(S("<Vegas>")));
+}
+
+} // namespace
+} // namespace gv::test
+
+namespace gv::test {
+namespace {
+
+TEST(PlayerLogin, UnderTlsTheCookiesAreSecure)
+{
+    if (!QFileInfo::exists(S("/usr/bin/openssl")))
+        GTEST_SKIP() << "/usr/bin/openssl is missing (scripts/setup installs it)";
+    ServerProcess server(S(GV_SERVER_BINARY));
+    QProcess openssl;
+    openssl.setWorkingDirectory(server.folder());
+    openssl.start(S("/usr/bin/openssl"), {S("req"), S("-x509"), S("-newkey"), S("rsa:2048"), S("-nodes"), S("-keyout"),
+                                          S("key.pem"), S("-out"), S("cert.pem"), S("-days"), S("1"), S("-subj"),
+                                          S("/CN=127.0.0.1")});
+    ASSERT_TRUE(openssl.waitForFinished(60000));
+    ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+    server.configure({{S("server/certificate"), S("cert.pem")}, {S("server/private_key"), S("key.pem")}});
+    server.addAdmin(S("pooladmin"), S("secret"));
+    server.start();
+
+    QNetworkAccessManager net;
+    QNetworkRequest r(QUrl(S("https://127.0.0.1:%1/login").arg(server.port())));
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setPeerVerifyMode(QSslSocket::VerifyNone); // the test's own certificate
+    r.setSslConfiguration(ssl);
+    QNetworkReply *reply = net.get(r);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200)
+        << reply->errorString().toStdString();
+    QByteArray csrf;
+    for (const auto &[name, value] : reply->rawHeaderPairs())
+        if (name.toLower() == "set-cookie" && value.startsWith("gv_pcsrf="))
+            csrf = value;
+    reply->deleteLater();
+    EXPECT_TRUE(csrf.contains("; Secure")) << csrf.toStdString();
+    EXPECT_TRUE(csrf.contains("HttpOnly"));
 }
 
 } // namespace

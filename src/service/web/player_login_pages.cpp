@@ -24,6 +24,7 @@ void loginPage(PlayerWeb &web, const httplib::Request &req, httplib::Response &r
     PageData d;
     d.set("csrf", web.cookies.csrfToken(req, res, kPlayerCsrfCookie));
     d.set("admin", adminId.toStdString());
+    d.set("adminQuery", QUrl::toPercentEncoding(adminId).toStdString());
     d.set("pool", poolId.toStdString());
     d.set("alias", alias.toStdString());
     if (!message.empty())

@@ -25,6 +25,7 @@ void forgotPage(PlayerWeb &web, const httplib::Request &req, httplib::Response &
     PageData d;
     d.set("csrf", web.cookies.csrfToken(req, res, kPlayerCsrfCookie));
     d.set("admin", adminId.toStdString());
+    d.set("adminQuery", QUrl::toPercentEncoding(adminId).toStdString());
     if (!notice.empty())
         d.set("notice", notice);
     sendPage(res, renderPage("player_forgot.mustache", d, "Forgot password"));
