@@ -126,6 +126,16 @@ QList<StoredPick> PoolReader::picks(const QString &adminId, const QString &sched
     return out;
 }
 
+void PoolReader::visitPicks(const QString &adminId, const QString &scheduleType,
+                            const std::function<void(qlonglong, int, int, const QString &)> &visit)
+{
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT player_id, week, game, pick_team FROM picks WHERE admin_id = ? "
+                                           "AND schedule_type = ?"),
+                            {adminId, scheduleType});
+    while (q.next())
+        visit(q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toString());
+}
+
 QList<HistoryRecord> PoolReader::history(const QString &adminId, int limit)
 {
     QList<HistoryRecord> out;

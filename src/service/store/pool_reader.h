@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace gv::service {
@@ -60,6 +61,11 @@ public:
     // Every pick of the schedule type in the account, by player, week, game;
     // `week` not negative: of that week only.
     QList<StoredPick> picks(const QString &adminId, const QString &scheduleType, int week = -1);
+
+    // Visits every pick of the schedule type in the account, in no order
+    // (for calculations over many players, without a list of them).
+    void visitPicks(const QString &adminId, const QString &scheduleType,
+                    const std::function<void(qlonglong player, int week, int game, const QString &team)> &visit);
 
     // The newest web changes first, at most `limit`.
     QList<HistoryRecord> history(const QString &adminId, int limit);

@@ -4,8 +4,8 @@
 
 namespace gv::service {
 
-ScoringData poolScoringData(const PoolRecord &pool, const League &league, const QList<StoredPick> &picks,
-                            const QList<MemberRecord> &members)
+ScoringData poolScoringData(const PoolRecord &pool, const League &league, PoolReader &reader,
+                            const QList<MemberRecord> &members, WeekPickCounts *counts, int week)
 {
     ScoringData data;
     data.rules.scheduleType = pool.scheduleType;
@@ -30,9 +30,13 @@ ScoringData poolScoringData(const PoolRecord &pool, const League &league, const 
     QSet<qlonglong> inPool;
     for (const MemberRecord &m : members)
         inPool.insert(m.playerId);
-    for (const StoredPick &p : picks)
-        if (inPool.contains(p.playerId) && p.week >= 0 && p.week <= 99)
-            data.addPick(int(p.playerId), p.week, p.game, p.team);
+    reader.visitPicks(pool.adminId, pool.scheduleType,
+                      [&](qlonglong player, int pickWeek, int game, const QString &team) {
+                          if (counts && pickWeek == week)
+                              counts->add(game, team);
+                          if (pickWeek >= 0 && pickWeek <= 99 && inPool.contains(player))
+                              data.addPick(int(player), pickWeek, game, team);
+                      });
     return data;
 }
 
@@ -51,14 +55,6 @@ QList<PoolMember> scoringMembers(const QList<MemberRecord> &members)
     for (const MemberRecord &m : members)
         out << PoolMember{int(m.playerId), m.alias, m.inactive};
     return out;
-}
-
-WeekPickCounts weekPickCounts(const QList<StoredPick> &weekPicks)
-{
-    WeekPickCounts counts;
-    for (const StoredPick &p : weekPicks)
-        counts.add(p.game, p.team);
-    return counts;
 }
 
 } // namespace gv::service

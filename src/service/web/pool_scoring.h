@@ -14,12 +14,12 @@ namespace gv::service {
 // The service's filler of the desktop's scoring data: the pool's rules as the
 // program sent them, the published weeks and games, and the picks of the
 // pool's members, so the pages compute with the desktop's own code.
-ScoringData poolScoringData(const PoolRecord &pool, const League &league, const QList<StoredPick> &picks,
-                            const QList<MemberRecord> &members);
+// The pool's scoring data; with `counts`, also how many of the account's
+// players picked each side of each game of `week`, read in the same pass.
+ScoringData poolScoringData(const PoolRecord &pool, const League &league, PoolReader &reader,
+                            const QList<MemberRecord> &members, WeekPickCounts *counts = nullptr, int week = 0);
 RankingRules poolRankingRules(const PoolRecord &pool);
 // The members as the rankings visit them, in the order given.
 QList<PoolMember> scoringMembers(const QList<MemberRecord> &members);
-// How many of the account's players picked each side of each game of a week.
-WeekPickCounts weekPickCounts(const QList<StoredPick> &weekPicks);
 
 } // namespace gv::service

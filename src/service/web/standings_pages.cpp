@@ -43,8 +43,7 @@ void standingsPage(PlayerWeb &web, const httplib::Request &req, httplib::Respons
     const QList<MemberRecord> members = web.reader.members(pool.adminId, pool.poolId);
     PageData d = poolPageData(*access);
     try {
-        const ScoringSnapshot snapshot(
-            poolScoringData(pool, league, web.reader.picks(pool.adminId, pool.scheduleType), members));
+        const ScoringSnapshot snapshot(poolScoringData(pool, league, web.reader, members));
         TMyGlobals globals;
         StatisticsRequest request;
         request.view = StatisticsView::Overall;
@@ -94,14 +93,13 @@ void recapPage(PlayerWeb &web, const httplib::Request &req, httplib::Response &r
     d.set("weekName",
           (view.week->name.trimmed().isEmpty() ? QStringLiteral("Week %1").arg(week) : view.week->name).toStdString());
     try {
-        const ScoringSnapshot snapshot(
-            poolScoringData(pool, league, web.reader.picks(pool.adminId, pool.scheduleType), members));
+        WeekPickCounts counts;
+        const ScoringSnapshot snapshot(poolScoringData(pool, league, web.reader, members, &counts, week));
         TMyGlobals globals;
         RecapOptions options;
         options.week = week;
-        RecapSheet sheet = RecapFromSnapshot(snapshot, scoringMembers(members),
-                                             weekPickCounts(web.reader.picks(pool.adminId, pool.scheduleType, week)),
-                                             poolRankingRules(pool), globals, options);
+        RecapSheet sheet =
+            RecapFromSnapshot(snapshot, scoringMembers(members), counts, poolRankingRules(pool), globals, options);
         // Columns whose picks are not everyone's yet.
         QSet<int> hidden;
         bool allRevealed = true;
