@@ -84,6 +84,7 @@ ServiceConfig loadServiceConfig(const QString &file)
     number("service/login_attempts", c.loginAttempts, 1, 100000);
     number("service/login_window_seconds", c.loginWindowSeconds, 1, 86400);
     number("service/credential_cache_seconds", c.credentialCacheSeconds, 0, 86400);
+    text("service/clock_file", c.clockFile);
 
     QString registration;
     text("web/registration", registration);
@@ -137,6 +138,7 @@ ServiceConfig loadServiceConfig(const QString &file)
     absolute(c.dataFolder);
     absolute(c.certificate);
     absolute(c.privateKey);
+    absolute(c.clockFile);
     return c;
 }
 

@@ -32,6 +32,10 @@ struct ServiceConfig {
     int loginAttempts = 10;       // failures allowed per account and address ...
     int loginWindowSeconds = 900; // ... within this many seconds
     int credentialCacheSeconds = 600;
+    // A file holding the moment ("2026-09-13T17:00:00Z") the service takes
+    // for "now" when it decides which games have kicked off; read at each
+    // request. For rehearsals and tests only: empty, the system clock.
+    QString clockFile;
 
     // [web]
     bool registrationOpen = true; // false: only `admin add` creates accounts

@@ -4,7 +4,7 @@
 
 #include "service_fixture.h"
 #include "support/smtp_peer.h"
-#include "web_browser.h"
+#include "web_client.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -12,6 +12,8 @@
 
 namespace gv::test {
 namespace {
+
+using Browser = WebClient;
 
 const QString kPublicUrl = S("https://pools.example.org");
 

@@ -2,7 +2,7 @@
 // HTTP like a browser: forms with their CSRF token, cookies and redirects.
 
 #include "service_fixture.h"
-#include "web_browser.h"
+#include "web_client.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -10,6 +10,8 @@
 
 namespace gv::test {
 namespace {
+
+using Browser = WebClient;
 
 TEST(LoginPage, AnAdministratorLogsInSeesTheirPoolsEscapedAndLogsOut)
 {

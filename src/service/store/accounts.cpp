@@ -9,9 +9,8 @@ namespace gv::service {
 
 AccountStore::AccountStore(ServiceDb &db, PasswordCost cost, int attempts, int windowSeconds, int cacheSeconds)
     : m_db(db)
+    , m_limiter(db, attempts, windowSeconds)
     , m_cost(cost)
-    , m_attempts(attempts)
-    , m_windowSeconds(windowSeconds)
     , m_cacheSeconds(cacheSeconds)
     , m_cacheKey(QByteArray::fromHex(randomToken(32).toLatin1()))
 {
@@ -119,20 +118,6 @@ QString AccountStore::storedHash(const QString &adminId, bool *confirmed)
     return found ? q.value(0).toString() : QString();
 }
 
-bool AccountStore::limited(const QString &adminId, const QString &address)
-{
-    const QString since = QDateTime::currentDateTimeUtc().addSecs(-m_windowSeconds).toString(Qt::ISODate);
-    QSqlQuery pair = m_db.exec(
-        QStringLiteral("SELECT COUNT(*) FROM login_failures WHERE address = ? AND admin_id = ? AND at > ?"),
-        {address, adminId, since});
-    if (pair.next() && pair.value(0).toInt() >= m_attempts)
-        return true;
-    // One address trying many accounts.
-    QSqlQuery any = m_db.exec(QStringLiteral("SELECT COUNT(*) FROM login_failures WHERE address = ? AND at > ?"),
-                              {address, since});
-    return any.next() && any.value(0).toInt() >= m_attempts * 5;
-}
-
 LoginResult AccountStore::check(const QString &adminId, const QString &password, const QString &address)
 {
     if (adminId.isEmpty())
@@ -147,17 +132,16 @@ LoginResult AccountStore::check(const QString &adminId, const QString &password,
             && it->until > QDateTime::currentDateTimeUtc())
             return LoginResult::Ok;
     }
-    if (limited(adminId, address))
+    if (m_limiter.waitSeconds(adminId, address) > 0)
         return LoginResult::Limited;
     // An unknown account costs the same as a known one.
     static const QString dummy = hashPassword(QStringLiteral("no account"), m_cost);
     const bool ok = verifyPassword(password, hash.isEmpty() ? dummy : hash) && !hash.isEmpty();
     if (!ok) {
-        m_db.exec(QStringLiteral("INSERT INTO login_failures (admin_id, address, at) VALUES (?, ?, ?)"),
-                  {adminId, address, utcNow()});
+        m_limiter.failed(adminId, address);
         return LoginResult::Refused;
     }
-    m_db.exec(QStringLiteral("DELETE FROM login_failures WHERE admin_id = ? AND address = ?"), {adminId, address});
+    m_limiter.succeeded(adminId, address);
     // Only a usable account is remembered, so its confirmation is read again.
     if (!confirmed)
         return LoginResult::Unconfirmed;

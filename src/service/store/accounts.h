@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/store/login_limiter.h"
 #include "service/store/passwords.h"
 
 #include <QByteArray>
@@ -54,6 +55,8 @@ public:
     // (keyed digest only) so a synchronisation of many calls does not pay
     // the hash each time.
     LoginResult check(const QString &adminId, const QString &password, const QString &address);
+    // After Limited: the seconds until the next attempt is allowed.
+    int waitSeconds(const QString &adminId, const QString &address) { return m_limiter.waitSeconds(adminId, address); }
 
     void recordContact(const QString &adminId, const QString &programVersion);
 
@@ -66,12 +69,9 @@ private:
 
     // The password hash (empty for no account) and whether the address is confirmed.
     QString storedHash(const QString &adminId, bool *confirmed = nullptr);
-    bool limited(const QString &adminId, const QString &address);
-
     ServiceDb &m_db;
+    LoginLimiter m_limiter;
     PasswordCost m_cost;
-    int m_attempts;
-    int m_windowSeconds;
     int m_cacheSeconds;
     QByteArray m_cacheKey;
     std::mutex m_cacheLock;

@@ -99,6 +99,14 @@ const std::vector<QStringList> &steps()
             QStringLiteral("ALTER TABLE picks ADD COLUMN sent_round BIGINT NOT NULL DEFAULT 0"),
             QStringLiteral("UPDATE picks SET sent_round = -1, stale = 0 WHERE stale = 1"),
         },
+        // 4: players' web sessions beside the administrators' (a session is
+        // one or the other, never both), and the pick history read by account.
+        {
+            QStringLiteral("ALTER TABLE sessions ADD COLUMN kind TEXT NOT NULL DEFAULT 'admin'"),
+            QStringLiteral("ALTER TABLE sessions ADD COLUMN player_id BIGINT NOT NULL DEFAULT 0"),
+            QStringLiteral("CREATE INDEX pick_history_admin_idx ON pick_history (admin_id, at)"),
+            QStringLiteral("CREATE INDEX login_failures_at_idx ON login_failures (address, at)"),
+        },
     };
     return list;
 }

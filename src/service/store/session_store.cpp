@@ -17,25 +17,59 @@ QString digest(const QString &token)
 
 } // namespace
 
-QString SessionStore::open(const QString &adminId, int hours)
+QString SessionStore::openSession(const QString &kind, const QString &adminId, qlonglong playerId, int hours)
 {
     const QString token = randomToken(32);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     m_db.transaction([&] {
         m_db.exec(QStringLiteral("DELETE FROM sessions WHERE expires_at < ?"), {now.toString(Qt::ISODate)});
-        m_db.exec(QStringLiteral("INSERT INTO sessions (token_hash, admin_id, created_at, expires_at) VALUES (?, ?, ?, ?)"),
-                  {digest(token), adminId, now.toString(Qt::ISODate), now.addSecs(3600LL * hours).toString(Qt::ISODate)});
+        m_db.exec(QStringLiteral("INSERT INTO sessions (token_hash, admin_id, created_at, expires_at, kind, player_id) "
+                                 "VALUES (?, ?, ?, ?, ?, ?)"),
+                  {digest(token), adminId, now.toString(Qt::ISODate), now.addSecs(3600LL * hours).toString(Qt::ISODate),
+                   kind, playerId});
     });
     return token;
+}
+
+QString SessionStore::open(const QString &adminId, int hours)
+{
+    return openSession(QStringLiteral("admin"), adminId, 0, hours);
 }
 
 QString SessionStore::account(const QString &token)
 {
     if (token.size() != 64)
         return {};
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT admin_id FROM sessions WHERE token_hash = ? AND expires_at > ?"),
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT admin_id FROM sessions WHERE token_hash = ? AND expires_at > ? "
+                                           "AND kind = 'admin'"),
                             {digest(token), utcNow()});
     return q.next() ? q.value(0).toString() : QString();
+}
+
+QString SessionStore::openPlayer(const QString &adminId, qlonglong playerId, int hours)
+{
+    return openSession(QStringLiteral("player"), adminId, playerId, hours);
+}
+
+PlayerSession SessionStore::player(const QString &token)
+{
+    if (token.size() != 64)
+        return {};
+    // A player the program no longer sends has no session either.
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT s.admin_id, s.player_id FROM sessions s JOIN players p ON "
+                                           "p.admin_id = s.admin_id AND p.player_id = s.player_id AND p.removed = 0 "
+                                           "WHERE s.token_hash = ? AND s.expires_at > ? AND s.kind = 'player'"),
+                            {digest(token), utcNow()});
+    if (!q.next())
+        return {};
+    return PlayerSession{q.value(0).toString(), q.value(1).toLongLong()};
+}
+
+void SessionStore::closePlayer(const QString &adminId, qlonglong playerId, const QString &keepToken)
+{
+    m_db.exec(QStringLiteral("DELETE FROM sessions WHERE kind = 'player' AND admin_id = ? AND player_id = ? "
+                             "AND token_hash <> ?"),
+              {adminId, playerId, keepToken.isEmpty() ? QString() : digest(keepToken)});
 }
 
 void SessionStore::close(const QString &token)

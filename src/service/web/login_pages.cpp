@@ -8,21 +8,13 @@
 #include "service/store/pool_store.h"
 #include "service/store/session_store.h"
 #include "service/store/token_store.h"
+#include "service/web/web_page.h"
 
 #include <httplib.h>
-#include <kainjow/mustache.hpp>
-
-#include <QFile>
 #include <QString>
 #include <cstdio>
 #include <stdexcept>
 #include <thread>
-
-// The templates are compiled into this library as Qt resources.
-static void initTemplates()
-{
-    Q_INIT_RESOURCE(templates);
-}
 
 namespace gv::service {
 
@@ -30,8 +22,6 @@ namespace {
 
 using kainjow::mustache::data;
 using kainjow::mustache::list;
-using kainjow::mustache::mustache;
-using kainjow::mustache::partial;
 
 const char *kSessionCookie = "gv_session";
 const char *kCsrfCookie = "gv_csrf";
@@ -46,69 +36,34 @@ const char *kResetLinkDead = "This link has expired or was used already; ask for
 const char *kUnconfirmed = "This account's e-mail address is not confirmed yet. A new confirmation link has been sent "
                            "to it: open it, then log in.";
 
-std::string resourceText(const char *name)
-{
-    QFile f(QStringLiteral(":/gridvale-service/") + QLatin1String(name));
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("a page template is missing");
-    return f.readAll().toStdString();
-}
-
-std::string render(const char *name, data values, const std::string &title)
-{
-    static const std::string head = resourceText("page_head.mustache");
-    mustache page(resourceText(name));
-    if (!page.is_valid())
-        throw std::runtime_error(page.error_message());
-    values.set("title", title);
-    values.set("head", partial([] { return head; }));
-    return page.render(values);
-}
-
-std::string cookie(const httplib::Request &req, const char *name)
-{
-    const std::string all = req.get_header_value("Cookie");
-    const std::string key = std::string(name) + "=";
-    size_t at = 0;
-    while (at < all.size()) {
-        size_t end = all.find(';', at);
-        if (end == std::string::npos)
-            end = all.size();
-        size_t start = at;
-        while (start < end && all[start] == ' ')
-            ++start;
-        if (all.compare(start, key.size(), key) == 0)
-            return all.substr(start + key.size(), end - start - key.size());
-        at = end + 1;
-    }
-    return {};
-}
-
 bool csrfMatches(const httplib::Request &req)
 {
-    const std::string expected = cookie(req, kCsrfCookie);
-    return expected.size() == 64 && req.get_param_value("csrf") == expected;
+    return CookieScope::csrfMatches(req, kCsrfCookie);
 }
 
 void forbidden(httplib::Response &res)
 {
-    res.status = 403;
-    res.set_content("The form has expired; reload the page and try again.\n", "text/plain; charset=utf-8");
+    sendExpiredForm(res);
 }
 
 void page(httplib::Response &res, const std::string &html)
 {
-    res.set_header("Cache-Control", "no-store");
-    res.set_header("X-Frame-Options", "DENY");
-    // Links with a one-time token must not travel on to other sites.
-    res.set_header("Referrer-Policy", "no-referrer");
-    res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'");
-    res.set_content(html, "text/html; charset=utf-8");
+    sendPage(res, html);
+}
+
+std::string render(const char *name, data values, const std::string &title)
+{
+    return renderPage(name, std::move(values), title);
+}
+
+std::string cookie(const httplib::Request &req, const char *name)
+{
+    return requestCookie(req, name);
 }
 
 QString field(const httplib::Request &req, const char *name)
 {
-    return QString::fromStdString(req.get_param_value(name));
+    return formField(req, name);
 }
 
 } // namespace
@@ -117,13 +72,13 @@ LoginPages::LoginPages(const ServiceConfig &config, bool tls, AccountStore &acco
                        SessionStore &sessions, const Mailer &mailer, TokenStore &tokens)
     : m_config(config)
     , m_tls(tls)
+    , m_cookies("/fplogin", tls)
     , m_accounts(accounts)
     , m_pools(pools)
     , m_sessions(sessions)
     , m_mailer(mailer)
     , m_tokens(tokens)
 {
-    initTemplates();
 }
 
 void LoginPages::addRoutes(httplib::Server &s)
@@ -140,10 +95,15 @@ void LoginPages::addRoutes(httplib::Server &s)
         switch (m_accounts.check(id, field(req, "password"), QString::fromStdString(req.remote_addr))) {
         case LoginResult::Ok:
             return startSession(res, id.toStdString());
-        case LoginResult::Limited:
+        case LoginResult::Limited: {
+            const int wait = m_accounts.waitSeconds(id, QString::fromStdString(req.remote_addr));
             res.status = 429;
-            return loginPage(req, res, "Too many failed log-ins for this pool administrator; try again later.",
+            res.set_header("Retry-After", std::to_string(wait));
+            return loginPage(req, res,
+                             "Too many failed log-ins for this pool administrator; try again in "
+                                 + waitText(wait) + ".",
                              id.toStdString());
+        }
         case LoginResult::Unconfirmed: {
             Account a;
             const bool sent = m_accounts.find(id, &a) && sendConfirmation(id, a.email);
@@ -202,19 +162,12 @@ void LoginPages::addRoutes(httplib::Server &s)
 
 std::string LoginPages::cookieText(const char *name, const std::string &value, int maxAge) const
 {
-    return std::string(name) + "=" + value + "; Path=/fplogin; HttpOnly; SameSite=Lax; Max-Age=" + std::to_string(maxAge)
-           + (m_tls ? "; Secure" : "");
+    return m_cookies.cookieText(name, value, maxAge);
 }
 
-// The form token: the browser's cookie when it has one, else a new one.
 std::string LoginPages::csrfToken(const httplib::Request &req, httplib::Response &res) const
 {
-    std::string token = cookie(req, kCsrfCookie);
-    if (token.size() != 64) {
-        token = randomToken(32).toStdString();
-        res.set_header("Set-Cookie", cookieText(kCsrfCookie, token, 86400));
-    }
-    return token;
+    return m_cookies.csrfToken(req, res, kCsrfCookie);
 }
 
 std::string LoginPages::currentAccount(const httplib::Request &req) const
@@ -257,6 +210,7 @@ void LoginPages::poolsPage(const httplib::Request &req, httplib::Response &res, 
             players += members.integer(m, 1) == pools.integer(r, 1) ? 1 : 0;
         data row;
         row.set("title", pools.text(r, 3).toStdString());
+        row.set("poolId", std::to_string(pools.integer(r, 1)));
         row.set("scheduleType", pools.text(r, 2).toStdString());
         row.set("players", std::to_string(players));
         row.set("sentAt", pools.text(r, 5).toStdString());

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QString>
+#include "service/web/web_page.h"
+
 #include <string>
 
 namespace httplib {
@@ -53,6 +54,7 @@ private:
 
     const ServiceConfig &m_config;
     bool m_tls;
+    CookieScope m_cookies;
     AccountStore &m_accounts;
     PoolStore &m_pools;
     SessionStore &m_sessions;

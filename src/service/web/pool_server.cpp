@@ -8,8 +8,11 @@
 #include "service/store/pool_store.h"
 #include "service/store/published_store.h"
 #include "service/store/service_db.h"
+#include "service/store/player_logins.h"
+#include "service/store/pool_reader.h"
 #include "service/store/session_store.h"
 #include "service/store/token_store.h"
+#include "service/web/player_web.h"
 #include "service/web/login_pages.h"
 
 #include <httplib.h>
@@ -80,6 +83,8 @@ struct PoolServer::Impl {
         , sessions(db)
         , mailer(c)
         , tokens(db)
+        , reader(db)
+        , playerLogins(db, PasswordCost{c.argon2Ops, c.argon2MemoryKib}, c.loginAttempts, c.loginWindowSeconds)
     {
         tls = !c.certificate.isEmpty();
         if (tls)
@@ -90,6 +95,8 @@ struct PoolServer::Impl {
         if (!server->is_valid())
             throw std::runtime_error("The HTTPS certificate or key cannot be read.");
         loginPages = std::make_unique<LoginPages>(config, tls, accounts, pools, sessions, mailer, tokens);
+        loginPages = std::make_unique<LoginPages>(config, tls, accounts, pools, sessions);
+        playerWeb = std::make_unique<PlayerWeb>(config, tls, sessions, accounts, pools, reader, published, playerLogins);
     }
 
     void routes()
@@ -136,6 +143,23 @@ struct PoolServer::Impl {
                             "text/xml; charset=utf-8");
         });
         loginPages->addRoutes(*server);
+        addAdminPlayerRoutes(*server, *playerWeb);
+        addPlayerLoginRoutes(*server, *playerWeb);
+        addPickRoutes(*server, *playerWeb);
+        addStandingsRoutes(*server, *playerWeb);
+        addMyPicksRoutes(*server, *playerWeb);
+        server->set_exception_handler([](const httplib::Request &, httplib::Response &res, std::exception_ptr ep) {
+            std::string what = "unknown error";
+            try {
+                std::rethrow_exception(ep);
+            } catch (const std::exception &e) {
+                what = e.what();
+            } catch (...) {
+            }
+            std::fprintf(stderr, "gridvale-server: a request failed: %s\n", what.c_str());
+            res.status = 500;
+            res.set_content("The service could not answer this request.\n", "text/plain; charset=utf-8");
+        });
         server->Get("/healthz", [this](const httplib::Request &, httplib::Response &res) {
             try {
                 const int version = schemaVersion(db);
@@ -177,9 +201,10 @@ struct PoolServer::Impl {
     PublishedStore published;
     Operations operations;
     SessionStore sessions;
-    Mailer mailer;
-    TokenStore tokens;
+        loginPages = std::make_unique<LoginPages>(config, tls, accounts, pools, sessions, mailer, tokens);
+        playerWeb = std::make_unique<PlayerWeb>(config, tls, sessions, accounts, pools, reader, published, playerLogins);
     std::unique_ptr<LoginPages> loginPages;
+    std::unique_ptr<PlayerWeb> playerWeb;
     std::unique_ptr<httplib::Server> server;
     bool tls = false;
     int port = 0;

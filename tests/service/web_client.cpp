@@ -1,19 +1,18 @@
-#include "web_browser.h"
+#include "web_client.h"
 
 #include <QEventLoop>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QUrlQuery>
 
 namespace gv::test {
 
-Browser::Page Browser::get(const QString &path)
+WebClient::Page WebClient::get(const QString &path)
 {
     return finish(m_net.get(request(path)));
 }
 
-Browser::Page Browser::post(const QString &path, const QList<std::pair<QString, QString>> &fields, bool withToken)
+WebClient::Page WebClient::post(const QString &path, const Fields &fields, bool withToken)
 {
     QUrlQuery form;
     for (const auto &[k, v] : fields)
@@ -25,14 +24,15 @@ Browser::Page Browser::post(const QString &path, const QList<std::pair<QString, 
     return finish(m_net.post(r, form.toString(QUrl::FullyEncoded).toLatin1()));
 }
 
-QString Browser::csrf() const
+QString WebClient::csrf() const
 {
     static const QRegularExpression token(QStringLiteral(R"re(name="csrf" value="([0-9a-f]{64})")re"));
     return token.match(m_last.html).captured(1);
 }
 
-QNetworkRequest Browser::request(const QString &path) const
+QNetworkRequest WebClient::request(const QString &path) const
 {
+    // `path` may carry a query ("/fplogin/reset?token=...").
     const qsizetype q = path.indexOf(QLatin1Char('?'));
     QUrl url = m_server.url(q < 0 ? path : path.left(q));
     if (q >= 0)
@@ -42,7 +42,7 @@ QNetworkRequest Browser::request(const QString &path) const
     return r;
 }
 
-Browser::Page Browser::finish(QNetworkReply *reply)
+WebClient::Page WebClient::finish(QNetworkReply *reply)
 {
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -51,6 +51,7 @@ Browser::Page Browser::finish(QNetworkReply *reply)
     p.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     p.html = QString::fromUtf8(reply->readAll());
     p.url = reply->url();
+    p.retryAfter = reply->rawHeader("Retry-After");
     for (const auto &[name, value] : reply->rawHeaderPairs())
         if (name.toLower() == "set-cookie")
             p.cookies << value;

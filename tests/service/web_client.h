@@ -2,38 +2,40 @@
 
 #include "support/server_process.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QNetworkAccessManager>
+#include <QNetworkRequest>
 #include <QString>
 #include <QUrl>
 #include <utility>
 
 class QNetworkReply;
-class QNetworkRequest;
 
 namespace gv::test {
 
-// A browser without a screen for the service's pages: cookies kept, redirects
-// followed, forms posted with the CSRF token of the last page.
-class Browser {
+// A browser without a screen for the service's pages: cookies kept,
+// redirects followed, forms posted with the CSRF token of the last page.
+class WebClient {
 public:
     struct Page {
         int status = 0;
         QString html;
         QUrl url;
         QList<QByteArray> cookies; // Set-Cookie lines of the last answer
+        QByteArray retryAfter;
     };
+    using Fields = QList<std::pair<QString, QString>>;
 
-    explicit Browser(const ServerProcess &server) : m_server(server) {}
+    explicit WebClient(const ServerProcess &server) : m_server(server) {}
 
-    // `path` may carry a query ("/fplogin/reset?token=...").
     Page get(const QString &path);
-
     // Posts a form; the CSRF token of the last page goes with it unless
     // `withToken` is false.
-    Page post(const QString &path, const QList<std::pair<QString, QString>> &fields, bool withToken = true);
-
+    Page post(const QString &path, const Fields &fields, bool withToken = true);
+    // The CSRF token of the last page.
     QString csrf() const;
+    const Page &last() const { return m_last; }
 
 private:
     QNetworkRequest request(const QString &path) const;

@@ -1,0 +1,155 @@
+#include "service/store/pool_reader.h"
+
+#include "service/store/service_db.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace gv::service {
+
+namespace {
+
+const QString kPoolColumns = QStringLiteral(
+    "pools.admin_id, pools.pool_id, pools.schedule_type, pools.title, pools.fee, pools.time_zone, pools.use_spreads, "
+    "pools.use_tie_breaker, pools.closest_without_going_over, pools.combined_score_margin, "
+    "pools.spread_ties_go_to_correct_pick, pools.sent_at");
+
+PoolRecord poolOf(const QSqlQuery &q)
+{
+    PoolRecord p;
+    p.adminId = q.value(0).toString();
+    p.poolId = q.value(1).toLongLong();
+    p.scheduleType = q.value(2).toString();
+    p.title = q.value(3).toString();
+    p.fee = q.value(4).toDouble();
+    p.timeZone = q.value(5).toString();
+    p.useSpreads = q.value(6).toInt() != 0;
+    p.useTieBreaker = q.value(7).toInt() != 0;
+    p.closestWithoutGoingOver = q.value(8).toInt() != 0;
+    p.combinedScoreMargin = q.value(9).toString();
+    p.spreadTiesGoToCorrectPick = q.value(10).toInt() != 0;
+    p.sentAt = q.value(11).toString();
+    return p;
+}
+
+MemberRecord memberOf(const QSqlQuery &q)
+{
+    return MemberRecord{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toInt() != 0,
+                        q.isNull(3) ? QString() : q.value(3).toString().trimmed()};
+}
+
+} // namespace
+
+std::optional<PoolRecord> PoolReader::pool(const QString &adminId, qlonglong poolId)
+{
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT %1 FROM pools WHERE admin_id = ? AND pool_id = ?").arg(kPoolColumns),
+                            {adminId, poolId});
+    if (!q.next())
+        return std::nullopt;
+    return poolOf(q);
+}
+
+QList<PoolRecord> PoolReader::poolsOf(const QString &adminId, qlonglong playerId)
+{
+    QList<PoolRecord> out;
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT %1 FROM pools JOIN pool_players pp ON pp.admin_id = pools.admin_id "
+                                           "AND pp.pool_id = pools.pool_id WHERE pools.admin_id = ? AND pp.player_id = ? "
+                                           "ORDER BY pools.pool_id")
+                                .arg(kPoolColumns),
+                            {adminId, playerId});
+    while (q.next())
+        out << poolOf(q);
+    return out;
+}
+
+QList<MemberRecord> PoolReader::members(const QString &adminId, qlonglong poolId)
+{
+    QList<MemberRecord> out;
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT p.player_id, p.alias, p.inactive, p.email FROM players p JOIN "
+                                           "pool_players pp ON pp.admin_id = p.admin_id AND pp.player_id = p.player_id "
+                                           "WHERE p.admin_id = ? AND pp.pool_id = ? AND p.removed = 0"),
+                            {adminId, poolId});
+    while (q.next())
+        out << memberOf(q);
+    // Code point order, whatever the database's collation.
+    std::stable_sort(out.begin(), out.end(), [](const MemberRecord &a, const MemberRecord &b) {
+        return a.alias < b.alias || (a.alias == b.alias && a.playerId < b.playerId);
+    });
+    return out;
+}
+
+bool PoolReader::isMember(const QString &adminId, qlonglong poolId, qlonglong playerId)
+{
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT 1 FROM pool_players pp JOIN players p ON p.admin_id = pp.admin_id "
+                                           "AND p.player_id = pp.player_id AND p.removed = 0 WHERE pp.admin_id = ? "
+                                           "AND pp.pool_id = ? AND pp.player_id = ?"),
+                            {adminId, poolId, playerId});
+    return q.next();
+}
+
+std::optional<MemberRecord> PoolReader::player(const QString &adminId, qlonglong playerId)
+{
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT player_id, alias, inactive, email FROM players WHERE admin_id = ? "
+                                           "AND player_id = ? AND removed = 0"),
+                            {adminId, playerId});
+    if (!q.next())
+        return std::nullopt;
+    return memberOf(q);
+}
+
+QHash<int, QString> PoolReader::weekPicks(const QString &adminId, const QString &scheduleType, qlonglong playerId,
+                                          int week)
+{
+    QHash<int, QString> out;
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT game, pick_team FROM picks WHERE admin_id = ? AND schedule_type = ? "
+                                           "AND player_id = ? AND week = ?"),
+                            {adminId, scheduleType, playerId, week});
+    while (q.next())
+        out.insert(q.value(0).toInt(), q.value(1).toString());
+    return out;
+}
+
+QList<StoredPick> PoolReader::picks(const QString &adminId, const QString &scheduleType, int week)
+{
+    QList<StoredPick> out;
+    QString sql = QStringLiteral("SELECT player_id, week, game, pick_team FROM picks WHERE admin_id = ? "
+                                 "AND schedule_type = ?");
+    QVariantList values{adminId, scheduleType};
+    if (week >= 0) {
+        sql += QStringLiteral(" AND week = ?");
+        values << week;
+    }
+    sql += QStringLiteral(" ORDER BY player_id, week, game");
+    QSqlQuery q = m_db.exec(sql, values);
+    while (q.next())
+        out << StoredPick{q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toString()};
+    return out;
+}
+
+void PoolReader::visitPicks(const QString &adminId, const QString &scheduleType,
+                            const std::function<void(qlonglong, int, int, const QString &)> &visit)
+{
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT player_id, week, game, pick_team FROM picks WHERE admin_id = ? "
+                                           "AND schedule_type = ?"),
+                            {adminId, scheduleType});
+    while (q.next())
+        visit(q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toString());
+}
+
+QList<HistoryRecord> PoolReader::history(const QString &adminId, int limit)
+{
+    QList<HistoryRecord> out;
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT h.at, h.address, h.schedule_type, h.player_id, p.alias, h.week, "
+                                           "h.game, h.old_team, h.new_team FROM pick_history h LEFT JOIN players p "
+                                           "ON p.admin_id = h.admin_id AND p.player_id = h.player_id "
+                                           "WHERE h.admin_id = ? AND h.source = 'web' ORDER BY h.at DESC, h.id DESC "
+                                           "LIMIT ?"),
+                            {adminId, limit});
+    while (q.next())
+        out << HistoryRecord{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                             q.value(3).toLongLong(), q.isNull(4) ? QString() : q.value(4).toString(), q.value(5).toInt(),
+                             q.value(6).toInt(), q.value(7).toString(), q.value(8).toString()};
+    return out;
+}
+
+} // namespace gv::service

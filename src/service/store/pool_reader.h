@@ -1,0 +1,77 @@
+#pragma once
+
+#include "service/store/pool_store.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace gv::service {
+
+class ServiceDb;
+
+// A player of an account as the web pages show them.
+struct MemberRecord {
+    qlonglong playerId = 0;
+    QString alias;
+    bool inactive = false;
+    QString email;
+};
+
+// One stored pick as the pages read it.
+struct StoredPick {
+    qlonglong playerId = 0;
+    int week = 0;
+    int game = 0;
+    QString team;
+};
+
+// One web change of a pick.
+struct HistoryRecord {
+    QString at;
+    QString address;
+    QString scheduleType;
+    qlonglong playerId = 0;
+    QString alias; // empty when the player is gone
+    int week = 0;
+    int game = 0;
+    QString oldTeam;
+    QString newTeam;
+};
+
+// What the web pages read of an account: its pools, their members, the
+// picks and the history of web changes. Reads only.
+class PoolReader {
+public:
+    explicit PoolReader(ServiceDb &db) : m_db(db) {}
+    ServiceDb &db() { return m_db; }
+
+    std::optional<PoolRecord> pool(const QString &adminId, qlonglong poolId);
+    // The pools the player is a member of, by Pool_ID.
+    QList<PoolRecord> poolsOf(const QString &adminId, qlonglong playerId);
+    // The pool's members, in alias order (by code point, as the program orders them).
+    QList<MemberRecord> members(const QString &adminId, qlonglong poolId);
+    bool isMember(const QString &adminId, qlonglong poolId, qlonglong playerId);
+    std::optional<MemberRecord> player(const QString &adminId, qlonglong playerId);
+
+    // One player's picks of a week: game -> team (game 99: the tie-breaker points).
+    QHash<int, QString> weekPicks(const QString &adminId, const QString &scheduleType, qlonglong playerId, int week);
+    // Every pick of the schedule type in the account, by player, week, game;
+    // `week` not negative: of that week only.
+    QList<StoredPick> picks(const QString &adminId, const QString &scheduleType, int week = -1);
+
+    // Visits every pick of the schedule type in the account, in no order
+    // (for calculations over many players, without a list of them).
+    void visitPicks(const QString &adminId, const QString &scheduleType,
+                    const std::function<void(qlonglong player, int week, int game, const QString &team)> &visit);
+
+    // The newest web changes first, at most `limit`.
+    QList<HistoryRecord> history(const QString &adminId, int limit);
+
+private:
+    ServiceDb &m_db;
+};
+
+} // namespace gv::service

@@ -1,0 +1,138 @@
+#include "service/web/player_web.h"
+
+#include "service/config.h"
+#include "service/store/session_store.h"
+
+#include <httplib.h>
+
+#include <QLocale>
+#include <QTimeZone>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace gv::service {
+
+PlayerWeb::PlayerWeb(const ServiceConfig &c, bool tls, SessionStore &s, AccountStore &a, PoolStore &p, PoolReader &r,
+                     PublishedStore &pub, PlayerLogins &l)
+    : config(c), cookies("/", tls), adminCookies("/fplogin", tls), clock(c.clockFile), sessions(s), accounts(a),
+      pools(p), reader(r), published(pub), logins(l), mailer(c), tokens(r.db())
+{
+    onPicksSaved = [this](const PoolAccess &access, const QString &week, const QStringList &changes) {
+        mailReceipt(*this, access, week, changes);
+    };
+}
+
+QString weekTitle(const League::Week &week)
+{
+    return week.name.trimmed().isEmpty() ? QStringLiteral("Week %1").arg(week.week) : week.name;
+}
+
+std::string poolBase(const QString &adminId, qlonglong poolId)
+{
+    return "/p/" + QUrl::toPercentEncoding(adminId).toStdString() + "/" + std::to_string(poolId);
+}
+
+std::optional<PoolAccess> requirePool(PlayerWeb &web, const httplib::Request &req, httplib::Response &res,
+                                      const QString &adminId, const QString &poolId)
+{
+    const std::string token = requestCookie(req, kPlayerSessionCookie);
+    const PlayerSession session = web.sessions.player(QString::fromStdString(token));
+    if (!session.valid()) {
+        QUrlQuery q;
+        q.addQueryItem(QStringLiteral("admin"), QString::fromLatin1(QUrl::toPercentEncoding(adminId)));
+        q.addQueryItem(QStringLiteral("pool"), QString::fromLatin1(QUrl::toPercentEncoding(poolId)));
+        res.set_redirect("/login?" + q.toString(QUrl::FullyEncoded).toStdString(), 303);
+        return std::nullopt;
+    }
+    bool numeric = false;
+    const qlonglong id = poolId.toLongLong(&numeric);
+    if (session.adminId != adminId || !numeric || !web.reader.isMember(adminId, id, session.playerId)) {
+        sendNotFound(res);
+        return std::nullopt;
+    }
+    const std::optional<PoolRecord> pool = web.reader.pool(adminId, id);
+    const std::optional<MemberRecord> me = web.reader.player(adminId, session.playerId);
+    if (!pool || !me) {
+        sendNotFound(res);
+        return std::nullopt;
+    }
+    PoolAccess a{*pool, *me, poolBase(adminId, id), web.cookies.csrfToken(req, res, kPlayerCsrfCookie), token};
+    return a;
+}
+
+PageData poolPageData(const PoolAccess &a)
+{
+    PageData d;
+    d.set("base", a.base);
+    d.set("csrf", a.csrf);
+    d.set("poolTitle", a.pool.title.toStdString());
+    d.set("alias", a.me.alias.toStdString());
+    d.set("scheduleType", a.pool.scheduleType.toStdString());
+    return d;
+}
+
+WeekView weekOf(const League &league, int week)
+{
+    WeekView v;
+    for (const League::Week &w : league.weeks)
+        if (w.week == week && !v.week)
+            v.week = &w;
+    for (const League::Game &g : league.games)
+        if (g.week == week)
+            v.games << &g;
+    return v;
+}
+
+int currentWeek(const League &league, const QDateTime &now)
+{
+    if (league.weeks.isEmpty())
+        return 0;
+    for (const League::Week &w : league.weeks)
+        for (const League::Game &g : league.games)
+            if (g.week == w.week && !kickedOff(g, now) && g.kickoff.isValid())
+                return w.week;
+    return league.weeks.last().week;
+}
+
+QString teamName(const League &league, const QString &teamId)
+{
+    for (const League::Team &t : league.teams)
+        if (t.id == teamId) {
+            const QString name = (t.city.trimmed() + QLatin1Char(' ') + t.mascott.trimmed()).trimmed();
+            return name.isEmpty() ? teamId : name;
+        }
+    return teamId;
+}
+
+QString kickoffText(const QDateTime &utc, const QString &timeZone)
+{
+    if (!utc.isValid())
+        return {};
+    const char *zone = "America/New_York";
+    const char *abbreviation = "ET";
+    if (timeZone == QLatin1String("C")) {
+        zone = "America/Chicago";
+        abbreviation = "CT";
+    } else if (timeZone == QLatin1String("M")) {
+        zone = "America/Denver";
+        abbreviation = "MT";
+    } else if (timeZone == QLatin1String("P")) {
+        zone = "America/Los_Angeles";
+        abbreviation = "PT";
+    }
+    const QDateTime local = utc.toTimeZone(QTimeZone(zone));
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(local, QStringLiteral("ddd MMM d, h:mm AP"))
+           + QLatin1Char(' ') + QLatin1String(abbreviation);
+}
+
+bool kickedOff(const League::Game &game, const QDateTime &now)
+{
+    return game.kickoff.isValid() && now >= game.kickoff;
+}
+
+bool gameLocked(const League::Week &week, const League::Game &game, const QDateTime &now)
+{
+    return week.locked || kickedOff(game, now);
+}
+
+} // namespace gv::service

@@ -1,0 +1,163 @@
+// The season ranking (/p/<admin>/<pool>/standings) and the weekly recap
+// (/p/<admin>/<pool>/recap/<n>), computed by the desktop's scoring code from
+// the published games and the pool's rules. Another player's pick, and how
+// many picked each side, stay hidden until the game kicks off.
+
+#include "data/globals.h"
+#include "scoring/player_statistics.h"
+#include "scoring/statistics_sheet.h"
+#include "service/web/player_web.h"
+#include "service/web/pool_scoring.h"
+
+#include <httplib.h>
+
+#include <QSet>
+
+namespace gv::service {
+
+namespace {
+
+PageList cellsOf(const QStringList &cells, int count, const QSet<int> &hidden = {})
+{
+    PageList out;
+    for (int c = 0; c < count; ++c) {
+        PageData cell;
+        if (hidden.contains(c)) {
+            cell.set("hidden", pageFlag(true));
+        } else {
+            cell.set("text", cells.value(c).trimmed().toStdString());
+        }
+        out.push_back(cell);
+    }
+    return out;
+}
+
+void standingsPage(PlayerWeb &web, const httplib::Request &req, httplib::Response &res)
+{
+    const std::optional<PoolAccess> access = requirePool(web, req, res, QString::fromStdString(req.matches[1]),
+                                                         QString::fromStdString(req.matches[2]));
+    if (!access)
+        return;
+    const PoolRecord &pool = access->pool;
+    const League league = web.published.league(pool.scheduleType);
+    const QList<MemberRecord> members = web.reader.members(pool.adminId, pool.poolId);
+    PageData d = poolPageData(*access);
+    try {
+        const ScoringSnapshot snapshot(poolScoringData(pool, league, web.reader, members));
+        TMyGlobals globals;
+        StatisticsRequest request;
+        request.view = StatisticsView::Overall;
+        const RankingRules rules = poolRankingRules(pool);
+        PlayerRanking ranking = StatisticsFromSnapshot(snapshot, scoringMembers(members), globals, request);
+        if (!ranking.entries.empty())
+            RankPlayers(ranking.entries, rules);
+        const StatisticsGrid grid = BuildStatisticsGrid(ranking, rules);
+        d.set("headings", cellsOf(grid.rows.value(0), grid.columnCount()));
+        PageList rows;
+        for (qsizetype r = 1; r < grid.rows.size(); ++r) {
+            PageData row;
+            row.set("cells", cellsOf(grid.rows[r], grid.columnCount()));
+            row.set("me", pageFlag(grid.rows[r].value(0) == access->me.alias));
+            rows.push_back(row);
+        }
+        d.set("rows", rows);
+    } catch (const std::exception &e) {
+        res.status = 500;
+        d.set("error", std::string("The standings cannot be worked out: ") + e.what());
+    }
+    sendPage(res, renderPage("standings.mustache", d, ("Standings - " + pool.title).toStdString()));
+}
+
+// Whether the picks of a game may be shown to everyone.
+bool revealed(const League::Game &g, const QDateTime &now)
+{
+    return kickedOff(g, now) || g.scoreHome != 0 || g.scoreAway != 0;
+}
+
+void recapPage(PlayerWeb &web, const httplib::Request &req, httplib::Response &res)
+{
+    const std::optional<PoolAccess> access = requirePool(web, req, res, QString::fromStdString(req.matches[1]),
+                                                         QString::fromStdString(req.matches[2]));
+    if (!access)
+        return;
+    const PoolRecord &pool = access->pool;
+    const League league = web.published.league(pool.scheduleType);
+    const int week = QString::fromStdString(req.matches[3]).toInt();
+    const WeekView view = weekOf(league, week);
+    if (!view.week)
+        return sendNotFound(res);
+    const QDateTime now = web.clock.now();
+    const QList<MemberRecord> members = web.reader.members(pool.adminId, pool.poolId);
+    PageData d = poolPageData(*access);
+    d.set("week", std::to_string(week));
+    d.set("weekName",
+          (view.week->name.trimmed().isEmpty() ? QStringLiteral("Week %1").arg(week) : view.week->name).toStdString());
+    try {
+        WeekPickCounts counts;
+        const ScoringSnapshot snapshot(poolScoringData(pool, league, web.reader, members, &counts, week));
+        TMyGlobals globals;
+        RecapOptions options;
+        options.week = week;
+        RecapSheet sheet =
+            RecapFromSnapshot(snapshot, scoringMembers(members), counts, poolRankingRules(pool), globals, options);
+        // Columns whose picks are not everyone's yet.
+        QSet<int> hidden;
+        bool allRevealed = true;
+        for (int k = 0; k < int(sheet.columns.size()); ++k) {
+            const int number = sheet.columns[size_t(k)].game;
+            for (const League::Game *g : view.games)
+                if (g->game == number && !revealed(*g, now)) {
+                    hidden.insert(7 + k);
+                    allRevealed = false;
+                }
+        }
+        bool tbRevealed = allRevealed;
+        for (const League::Game *g : view.games)
+            if (view.week->tieBreaker > 0 && g->game == view.week->tieBreaker)
+                tbRevealed = revealed(*g, now);
+        if (!tbRevealed)
+            hidden.insert(sheet.pointsColumn());
+        // The shares of a hidden game: its team and marks only.
+        for (int column : hidden)
+            for (int r = 0; r < 2 && column < sheet.pointsColumn(); ++r) {
+                QString &cell = sheet.rows[size_t(r)][column];
+                const qsizetype blank = cell.trimmed().lastIndexOf(QLatin1Char(' '));
+                if (cell.trimmed().endsWith(QLatin1Char('%')) && blank > 0)
+                    cell = cell.trimmed().left(blank);
+            }
+        const int columns = sheet.shownColumnCount();
+        PageList head;
+        for (int r = 0; r < RecapSheet::kFirstPlayerRow; ++r) {
+            PageData row;
+            row.set("cells", cellsOf(sheet.rows[size_t(r)], columns));
+            head.push_back(row);
+        }
+        PageList rows;
+        for (size_t r = RecapSheet::kFirstPlayerRow; r < sheet.rows.size(); ++r) {
+            const bool mine = sheet.rows[r].value(0) == access->me.alias;
+            PageData row;
+            row.set("cells", cellsOf(sheet.rows[r], columns, mine ? QSet<int>() : hidden));
+            row.set("me", pageFlag(mine));
+            rows.push_back(row);
+        }
+        d.set("headRows", head);
+        d.set("rows", rows);
+        d.set("someHidden", pageFlag(!hidden.isEmpty()));
+    } catch (const std::exception &e) {
+        res.status = 500;
+        d.set("error", std::string("The recap cannot be worked out: ") + e.what());
+    }
+    sendPage(res, renderPage("recap.mustache", d, ("Recap - " + pool.title).toStdString()));
+}
+
+} // namespace
+
+void addStandingsRoutes(httplib::Server &s, PlayerWeb &web)
+{
+    s.Get(R"(/p/([^/]+)/(\d+)/standings)",
+          [&web](const httplib::Request &req, httplib::Response &res) { standingsPage(web, req, res); });
+    s.Get(R"(/p/([^/]+)/(\d+)/recap/(\d+))",
+          [&web](const httplib::Request &req, httplib::Response &res) { recapPage(web, req, res); });
+}
+
+} // namespace gv::service

@@ -1,0 +1,135 @@
+#include "service/web/web_page.h"
+
+#include "service/store/passwords.h"
+
+#include <httplib.h>
+
+#include <QFile>
+#include <stdexcept>
+
+// The templates are compiled into this library as Qt resources.
+static void initTemplates()
+{
+    Q_INIT_RESOURCE(templates);
+}
+
+namespace gv::service {
+
+namespace {
+
+std::string resourceText(const char *name)
+{
+    static const bool ready = (initTemplates(), true);
+    (void)ready;
+    QFile f(QStringLiteral(":/gridvale-service/") + QLatin1String(name));
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("a page template is missing");
+    return f.readAll().toStdString();
+}
+
+} // namespace
+
+std::string renderPage(const char *name, PageData values, const std::string &title)
+{
+    static const std::string head = resourceText("page_head.mustache");
+    static const std::string nav = resourceText("player_nav.mustache");
+    kainjow::mustache::mustache page(resourceText(name));
+    if (!page.is_valid())
+        throw std::runtime_error(page.error_message());
+    values.set("title", title);
+    values.set("head", kainjow::mustache::partial([] { return head; }));
+    values.set("nav", kainjow::mustache::partial([] { return nav; }));
+    const std::string html = page.render(values);
+    if (!page.is_valid())
+        throw std::runtime_error(page.error_message());
+    return html;
+}
+
+void sendPage(httplib::Response &res, const std::string &html)
+{
+    res.set_header("Cache-Control", "no-store");
+    res.set_header("X-Frame-Options", "DENY");
+    // Links with a one-time token must not travel on to other sites.
+    res.set_header("Referrer-Policy", "no-referrer");
+    res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; img-src 'self'; "
+                                              "form-action 'self'");
+    res.set_content(html, "text/html; charset=utf-8");
+}
+
+void sendExpiredForm(httplib::Response &res)
+{
+    res.status = 403;
+    res.set_content("The form has expired; reload the page and try again.\n", "text/plain; charset=utf-8");
+}
+
+void sendNotFound(httplib::Response &res)
+{
+    res.status = 404;
+    res.set_header("Cache-Control", "no-store");
+    res.set_content("Not found.\n", "text/plain; charset=utf-8");
+}
+
+std::string requestCookie(const httplib::Request &req, const char *name)
+{
+    const std::string key = std::string(name) + "=";
+    // Every Cookie header counts; the first cookie of the name wins.
+    const size_t headers = req.get_header_value_count("Cookie");
+    for (size_t h = 0; h < headers; ++h) {
+        const std::string all = req.get_header_value("Cookie", h);
+        size_t at = 0;
+        while (at < all.size()) {
+            size_t end = all.find(';', at);
+            if (end == std::string::npos)
+                end = all.size();
+            size_t start = at;
+            while (start < end && all[start] == ' ')
+                ++start;
+            if (all.compare(start, key.size(), key) == 0)
+                return all.substr(start + key.size(), end - start - key.size());
+            at = end + 1;
+        }
+    }
+    return {};
+}
+
+QString formField(const httplib::Request &req, const char *name)
+{
+    return QString::fromStdString(req.get_param_value(name));
+}
+
+PageData pageFlag(bool on)
+{
+    return on ? PageData::type::bool_true : PageData::type::bool_false;
+}
+
+std::string waitText(int seconds)
+{
+    if (seconds < 60)
+        return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+    const int minutes = (seconds + 59) / 60;
+    return std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes");
+}
+
+std::string CookieScope::cookieText(const char *name, const std::string &value, int maxAge) const
+{
+    return std::string(name) + "=" + value + "; Path=" + m_path + "; HttpOnly; SameSite=Lax; Max-Age="
+           + std::to_string(maxAge) + (m_tls ? "; Secure" : "");
+}
+
+std::string CookieScope::csrfToken(const httplib::Request &req, httplib::Response &res, const char *name) const
+{
+    std::string token = requestCookie(req, name);
+    if (token.size() != 64) {
+        token = randomToken(32).toStdString();
+        res.set_header("Set-Cookie", cookieText(name, token, 86400));
+    }
+    return token;
+}
+
+bool CookieScope::csrfMatches(const httplib::Request &req, const char *name)
+{
+    const std::string expected = requestCookie(req, name);
+    return expected.size() == 64 && req.get_param_value("csrf") == expected;
+}
+
+} // namespace gv::service
