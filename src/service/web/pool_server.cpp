@@ -95,7 +95,6 @@ struct PoolServer::Impl {
         if (!server->is_valid())
             throw std::runtime_error("The HTTPS certificate or key cannot be read.");
         loginPages = std::make_unique<LoginPages>(config, tls, accounts, pools, sessions, mailer, tokens);
-        loginPages = std::make_unique<LoginPages>(config, tls, accounts, pools, sessions);
         playerWeb = std::make_unique<PlayerWeb>(config, tls, sessions, accounts, pools, reader, published, playerLogins);
     }
 
@@ -201,8 +200,10 @@ struct PoolServer::Impl {
     PublishedStore published;
     Operations operations;
     SessionStore sessions;
-        loginPages = std::make_unique<LoginPages>(config, tls, accounts, pools, sessions, mailer, tokens);
-        playerWeb = std::make_unique<PlayerWeb>(config, tls, sessions, accounts, pools, reader, published, playerLogins);
+    Mailer mailer;
+    TokenStore tokens;
+    PoolReader reader;
+    PlayerLogins playerLogins;
     std::unique_ptr<LoginPages> loginPages;
     std::unique_ptr<PlayerWeb> playerWeb;
     std::unique_ptr<httplib::Server> server;
