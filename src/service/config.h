@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace gv::service {
 
@@ -21,16 +22,20 @@ struct ServiceConfig {
     QString driver = QStringLiteral("QSQLITE");
     QString dataFolder = QStringLiteral("gridvale-server-data");
     QString databaseName; // QPSQL: the database; QSQLITE: a file name (default gridvale-server.db)
-    QString host;
+    QString host;         // QPSQL: a host name or address, or a folder holding the server's socket
     int databasePort = 0;
     QString user;
     QString password;
+    // QPSQL: further connection keywords (sslmode, connect_timeout, ...), as
+    // "key=value" texts.
+    QStringList connectOptions;
 
     // [service]
     QString programVersion = QStringLiteral("1.0.0.1");
     int replacementSettleMinutes = 15;
-    int loginAttempts = 10;       // failures allowed per account and address ...
-    int loginWindowSeconds = 900; // ... within this many seconds
+    int loginAttempts = 10;           // failures allowed per account and address ...
+    int loginAttemptsPerAddress = 50; // ... and per address, whatever the account ...
+    int loginWindowSeconds = 900;     // ... within this many seconds
     int credentialCacheSeconds = 600;
 
     // [web]
@@ -40,10 +45,21 @@ struct ServiceConfig {
     // [passwords] Argon2id cost
     unsigned long long argon2Ops = 2;
     unsigned long long argon2MemoryKib = 19 * 1024;
+    int argon2Concurrency = 0; // hashes running at once; 0: one per processor core
 
+    bool isSqlite() const { return driver == QLatin1String("QSQLITE"); }
     // The SQLite file, or the PostgreSQL database name.
     QString databasePath() const;
+    // The store as it is named in messages: the SQLite file, or a
+    // postgresql:// address without its password.
+    QString storeName() const;
 };
+
+// Reads a PostgreSQL connection, given as a postgresql:// (or postgres://)
+// address or as libpq's "keyword=value" list, into `config`'s store fields.
+// Returns false when `text` is neither (a plain database or file name);
+// throws std::runtime_error with the reason when it is one but malformed.
+bool readPostgresConnection(const QString &text, ServiceConfig &config);
 
 // Reads `file`; a missing file is an error, unknown keys are ignored. Relative
 // paths in the file are taken from the file's folder.

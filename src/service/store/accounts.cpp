@@ -7,10 +7,12 @@
 
 namespace gv::service {
 
-AccountStore::AccountStore(ServiceDb &db, PasswordCost cost, int attempts, int windowSeconds, int cacheSeconds)
+AccountStore::AccountStore(ServiceDb &db, PasswordCost cost, int attempts, int attemptsPerAddress, int windowSeconds,
+                           int cacheSeconds)
     : m_db(db)
     , m_cost(cost)
     , m_attempts(attempts)
+    , m_attemptsPerAddress(attemptsPerAddress)
     , m_windowSeconds(windowSeconds)
     , m_cacheSeconds(cacheSeconds)
     , m_cacheKey(QByteArray::fromHex(randomToken(32).toLatin1()))
@@ -115,7 +117,7 @@ bool AccountStore::limited(const QString &adminId, const QString &address)
     // One address trying many accounts.
     QSqlQuery any = m_db.exec(QStringLiteral("SELECT COUNT(*) FROM login_failures WHERE address = ? AND at > ?"),
                               {address, since});
-    return any.next() && any.value(0).toInt() >= m_attempts * 5;
+    return any.next() && any.value(0).toInt() >= m_attemptsPerAddress;
 }
 
 LoginResult AccountStore::check(const QString &adminId, const QString &password, const QString &address)

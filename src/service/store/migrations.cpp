@@ -103,7 +103,9 @@ int schemaVersion(ServiceDb &db)
     return q.next() ? q.value(0).toInt() : 0;
 }
 
-int migrate(ServiceDb &db)
+namespace {
+
+int migrateHeld(ServiceDb &db)
 {
     if (!hasVersionTable(db))
         db.exec(QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL, applied_at TEXT NOT NULL)"));
@@ -123,6 +125,27 @@ int migrate(ServiceDb &db)
         });
     }
     return latestSchemaVersion() - from;
+}
+
+// The key of the lock that lets one process at a time migrate a PostgreSQL
+// database (several servers may start on a new one together).
+constexpr qint64 kMigrationLock = 0x67726964;
+
+} // namespace
+
+int migrate(ServiceDb &db)
+{
+    if (db.isSqlite())
+        return migrateHeld(db);
+    db.exec(QStringLiteral("SELECT pg_advisory_lock(?)"), {kMigrationLock});
+    try {
+        const int steps = migrateHeld(db);
+        db.exec(QStringLiteral("SELECT pg_advisory_unlock(?)"), {kMigrationLock});
+        return steps;
+    } catch (...) {
+        db.exec(QStringLiteral("SELECT pg_advisory_unlock(?)"), {kMigrationLock});
+        throw;
+    }
 }
 
 } // namespace gv::service

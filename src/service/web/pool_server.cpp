@@ -4,6 +4,7 @@
 #include "service/soap/wsdl.h"
 #include "service/store/accounts.h"
 #include "service/store/migrations.h"
+#include "service/store/passwords.h"
 #include "service/store/pool_store.h"
 #include "service/store/published_store.h"
 #include "service/store/service_db.h"
@@ -70,7 +71,7 @@ struct PoolServer::Impl {
     explicit Impl(const ServiceConfig &c)
         : config(c)
         , db(c)
-        , accounts(db, PasswordCost{c.argon2Ops, c.argon2MemoryKib}, c.loginAttempts, c.loginWindowSeconds,
+        , accounts(db, PasswordCost{c.argon2Ops, c.argon2MemoryKib}, c.loginAttempts, c.loginAttemptsPerAddress, c.loginWindowSeconds,
                    c.credentialCacheSeconds)
         , pools(db, PasswordCost{c.argon2Ops, c.argon2MemoryKib})
         , published(db)
@@ -185,6 +186,7 @@ struct PoolServer::Impl {
 PoolServer::PoolServer(const ServiceConfig &config)
     : d(std::make_unique<Impl>(config))
 {
+    setPasswordHashConcurrency(config.argon2Concurrency);
     if (schemaVersion(d->db) != latestSchemaVersion())
         throw StoreError("The service's database is not at the current schema version; run gridvale-server migrate.");
     d->routes();

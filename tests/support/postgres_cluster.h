@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace gv::test {
+
+// A private PostgreSQL 15 cluster for the whole test program: made with
+// initdb in a temporary folder at the first call of shared(), listening on a
+// free loopback port with its socket in that folder, stopped and removed when
+// the program's tests end (or, should the program die, by a watcher that
+// outlives it). Run as the `postgres` user when the tests run as root, since
+// PostgreSQL refuses to run as root.
+class PostgresCluster {
+public:
+    // The program's cluster, started now if it is not yet; null when it
+    // cannot run, with the reason in `why`.
+    static PostgresCluster *shared(QString *why);
+
+    ~PostgresCluster();
+    PostgresCluster(const PostgresCluster &) = delete;
+    PostgresCluster &operator=(const PostgresCluster &) = delete;
+
+    quint16 port() const { return m_port; }
+    QString user() const { return m_user; }
+    QString socketFolder() const;
+
+    // A new empty database with a name of its own; dropDatabase() removes it
+    // with whatever is still connected to it.
+    QString createDatabase();
+    void dropDatabase(const QString &name);
+
+    // postgresql://<user>@127.0.0.1:<port>/<database>
+    QString address(const QString &database) const;
+
+    // Stops the cluster and removes its folder.
+    void stop();
+
+private:
+    PostgresCluster() = default;
+    QString start();
+    QString runTool(const QString &tool, const QStringList &args, int timeoutMs) const;
+    void adminStatement(const QString &sql);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_bin;
+    QString m_user;
+    bool m_asPostgres = false;
+    quint16 m_port = 0;
+    bool m_running = false;
+    int m_serial = 0;
+};
+
+// A database of the shared cluster for one test, dropped at its end.
+class PostgresDatabase {
+public:
+    explicit PostgresDatabase(PostgresCluster &cluster);
+    ~PostgresDatabase();
+    PostgresDatabase(const PostgresDatabase &) = delete;
+    PostgresDatabase &operator=(const PostgresDatabase &) = delete;
+
+    QString name() const { return m_name; }
+    QString address() const { return m_cluster.address(m_name); }
+
+private:
+    PostgresCluster &m_cluster;
+    QString m_name;
+};
+
+} // namespace gv::test
