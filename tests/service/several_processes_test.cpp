@@ -6,13 +6,16 @@
 #include "web_browser.h"
 
 #include "engine/database.h"
+#include "net/service_error.h"
 #include "online/web_synch.h"
 #include "program_context.h"
 #include "support/test_env.h"
 
+#include <QDeadlineTimer>
 #include <QMap>
 #include <QSqlQuery>
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
@@ -44,9 +47,15 @@ protected:
     std::unique_ptr<ServerProcess> second;
 };
 
+// The fault string the service answered a call with.
 QString faultOfCall(const std::function<void()> &call)
 {
-    return faultOf(call);
+    try {
+        call();
+    } catch (const ServiceError &e) {
+        return e.kind() == ServiceError::Kind::Fault ? e.faultString() : S("(not a fault) ") + e.message();
+    }
+    return S("(no fault)");
 }
 
 TEST_F(SeveralProcesses, ASessionMadeOnOneProcessIsUsedAndEndedOnTheOther)
@@ -146,10 +155,10 @@ TEST_F(SeveralProcesses, SynchronisationsRacingWebPicksAndAnotherAccountEndWithE
     std::atomic<bool> done{false};
     std::mutex webLock;
     QMap<Key, QString> web;
-    int webPicks = 0;
+    std::atomic<int> webPicks{0};
     std::thread webPlayers([&] {
         StoreBeside store(first->server);
-        for (int serial = 0; !done && serial < 2000; ++serial) {
+        for (int serial = 0; !done && serial < 5000; ++serial) {
             const int k = serial % 36;
             const Key key{players[k % 3], k / 12 + 1, (k / 3) % 4 + 1};
             std::lock_guard lock(webLock);
@@ -162,7 +171,8 @@ TEST_F(SeveralProcesses, SynchronisationsRacingWebPicksAndAnotherAccountEndWithE
         }
     });
     std::atomic<int> otherRounds{0};
-    std::string otherFailure;
+    std::string otherFailure; // read once the thread has ended
+    std::atomic<bool> otherFailed{false};
     std::thread otherAdmin([&] {
         try {
             auto g = on(*second, S("other"), S("other-pw"));
@@ -178,18 +188,25 @@ TEST_F(SeveralProcesses, SynchronisationsRacingWebPicksAndAnotherAccountEndWithE
             }
         } catch (const std::exception &e) {
             otherFailure = e.what();
+            otherFailed = true;
         }
     });
+    // The synchronisations start once both others are under way.
+    QDeadlineTimer underWay(60000);
+    while ((webPicks == 0 || otherRounds == 0) && !otherFailed && !underWay.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const int webBefore = webPicks;
     for (int round = 0; round < 3; ++round) {
         env.messages.expect(BoxKind::Information, success);
         EXPECT_TRUE(SynchronizePool(ctx)) << "round " << round;
     }
+    const int webDuring = webPicks - webBefore;
     done = true;
     webPlayers.join();
     otherAdmin.join();
     EXPECT_EQ(otherFailure, std::string());
-    EXPECT_GT(otherRounds.load(), 0);
-    ASSERT_GT(webPicks, 0);
+    ASSERT_GT(otherRounds.load(), 0);
+    ASSERT_GT(webDuring, 0) << "web picks were made while the program synchronised";
 
     // One synchronisation more, with nobody else writing, brings every web
     // pick into the program; the service holds each pick once.
@@ -223,7 +240,7 @@ TEST_F(SeveralProcesses, SynchronisationsRacingWebPicksAndAnotherAccountEndWithE
     EXPECT_EQ(store.pools->newPicks(S("pooladmin")).rowCount(), 0);
     QSqlQuery history = store.db->exec(S("SELECT COUNT(*) FROM pick_history WHERE admin_id = 'pooladmin'"));
     ASSERT_TRUE(history.next());
-    EXPECT_EQ(history.value(0).toInt(), webPicks) << "every change on the web is in the history";
+    EXPECT_EQ(history.value(0).toInt(), webPicks.load()) << "every change on the web is in the history";
     EXPECT_EQ(store.pools->players(S("pooladmin")).rowCount(), 3);
     EXPECT_EQ(store.pools->memberships(S("pooladmin")).rowCount(), 3);
 
