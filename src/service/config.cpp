@@ -1,5 +1,7 @@
 #include "service/config.h"
 
+#include "service/web/client_address.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -192,6 +194,19 @@ ServiceConfig loadServiceConfig(const QString &file)
     number("server/threads", c.threads, 1, 256);
     text("server/certificate", c.certificate);
     text("server/private_key", c.privateKey);
+    if (ini.contains(QStringLiteral("server/trusted_proxies"))) {
+        // "a, b" reads as a list, "a b" as one text: both are taken.
+        const QVariant v = ini.value(QStringLiteral("server/trusted_proxies"));
+        const QString all = v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(' ')) : v.toString();
+        static const QRegularExpression apart(QStringLiteral("[\\s,]+"));
+        c.trustedProxies = all.split(apart, Qt::SkipEmptyParts);
+        try {
+            TrustedProxies check(c.trustedProxies);
+        } catch (const std::invalid_argument &e) {
+            throw std::runtime_error(
+                QStringLiteral("server/trusted_proxies in %1: %2").arg(file, QString::fromUtf8(e.what())).toStdString());
+        }
+    }
     number("server/max_request_bytes", c.maxRequestBytes, 1024, 1LL << 31);
     number("server/read_timeout_seconds", c.readTimeoutSeconds, 1, 3600);
 

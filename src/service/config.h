@@ -16,6 +16,9 @@ struct ServiceConfig {
     QString certificate; // both set: HTTPS
     QString privateKey;
     qint64 maxRequestBytes = 16 * 1024 * 1024;
+    // Reverse proxies whose X-Forwarded-For names the caller (addresses or
+    // subnets); empty: the peer is the caller.
+    QStringList trustedProxies;
     int readTimeoutSeconds = 30;
 
     // [store]

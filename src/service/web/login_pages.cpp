@@ -5,6 +5,7 @@
 #include "service/store/passwords.h"
 #include "service/store/pool_store.h"
 #include "service/store/session_store.h"
+#include "service/web/pool_server.h"
 
 #include <httplib.h>
 #include <kainjow/mustache.hpp>
@@ -97,8 +98,8 @@ QString field(const httplib::Request &req, const char *name)
 } // namespace
 
 LoginPages::LoginPages(const ServiceConfig &config, bool tls, AccountStore &accounts, PoolStore &pools,
-                       SessionStore &sessions)
-    : m_config(config), m_tls(tls), m_accounts(accounts), m_pools(pools), m_sessions(sessions)
+                       SessionStore &sessions, const TrustedProxies &proxies)
+    : m_config(config), m_tls(tls), m_accounts(accounts), m_pools(pools), m_sessions(sessions), m_proxies(proxies)
 {
     initTemplates();
 }
@@ -114,7 +115,7 @@ void LoginPages::addRoutes(httplib::Server &s)
         if (!csrfMatches(req))
             return forbidden(res);
         const QString id = field(req, "id").trimmed();
-        switch (m_accounts.check(id, field(req, "password"), QString::fromStdString(req.remote_addr))) {
+        switch (m_accounts.check(id, field(req, "password"), requestAddress(req, m_proxies))) {
         case LoginResult::Ok:
             return startSession(res, id.toStdString());
         case LoginResult::Limited:

@@ -13,6 +13,7 @@ namespace gv::service {
 class AccountStore;
 class PoolStore;
 class SessionStore;
+class TrustedProxies;
 struct ServiceConfig;
 
 // The log-in page the program names (/fplogin): an administrator logs in and
@@ -22,7 +23,8 @@ struct ServiceConfig;
 // escapes what it shows.
 class LoginPages {
 public:
-    LoginPages(const ServiceConfig &config, bool tls, AccountStore &accounts, PoolStore &pools, SessionStore &sessions);
+    LoginPages(const ServiceConfig &config, bool tls, AccountStore &accounts, PoolStore &pools, SessionStore &sessions,
+               const TrustedProxies &proxies);
 
     // Adds the routes; this object must live as long as the server.
     void addRoutes(httplib::Server &server);
@@ -41,6 +43,7 @@ private:
     AccountStore &m_accounts;
     PoolStore &m_pools;
     SessionStore &m_sessions;
+    const TrustedProxies &m_proxies;
 };
 
 } // namespace gv::service

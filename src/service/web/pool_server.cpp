@@ -9,6 +9,7 @@
 #include "service/store/published_store.h"
 #include "service/store/service_db.h"
 #include "service/store/session_store.h"
+#include "service/web/client_address.h"
 #include "service/web/login_pages.h"
 
 #include <httplib.h>
@@ -28,6 +29,16 @@ namespace {
 
 const char *kEndpointPath = "/cfcs/gridvale.cfc";
 
+} // namespace
+
+QString requestAddress(const httplib::Request &req, const TrustedProxies &proxies)
+{
+    return clientAddress(QString::fromStdString(req.remote_addr),
+                         QString::fromStdString(req.get_header_value("X-Forwarded-For")), proxies);
+}
+
+namespace {
+
 // What the handler knew of a request, for its log line.
 struct RequestNote {
     std::chrono::steady_clock::time_point start;
@@ -36,10 +47,10 @@ struct RequestNote {
 };
 thread_local RequestNote t_note;
 
-Caller callerOf(const httplib::Request &req)
+Caller callerOf(const httplib::Request &req, const TrustedProxies &proxies)
 {
     Caller c;
-    c.address = QString::fromStdString(req.remote_addr);
+    c.address = requestAddress(req, proxies);
     const std::string auth = req.get_header_value("Authorization");
     if (auth.size() > 6 && QByteArray::fromStdString(auth.substr(0, 6)).toLower() == "basic ") {
         const QByteArray decoded = QByteArray::fromBase64(QByteArray::fromStdString(auth.substr(6)).trimmed());
@@ -77,6 +88,7 @@ struct PoolServer::Impl {
         , published(db)
         , operations(config, accounts, pools, published)
         , sessions(db)
+        , proxies(c.trustedProxies)
     {
         tls = !c.certificate.isEmpty();
         if (tls)
@@ -86,7 +98,7 @@ struct PoolServer::Impl {
             server = std::make_unique<httplib::Server>();
         if (!server->is_valid())
             throw std::runtime_error("The HTTPS certificate or key cannot be read.");
-        loginPages = std::make_unique<LoginPages>(config, tls, accounts, pools, sessions);
+        loginPages = std::make_unique<LoginPages>(config, tls, accounts, pools, sessions, proxies);
     }
 
     void routes()
@@ -102,14 +114,15 @@ struct PoolServer::Impl {
             t_note = RequestNote{std::chrono::steady_clock::now(), {}, {}};
             return httplib::Server::HandlerResponse::Unhandled;
         });
-        server->set_logger([](const httplib::Request &req, const httplib::Response &res) {
+        server->set_logger([this](const httplib::Request &req, const httplib::Response &res) {
             const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()
                                                                                   - t_note.start)
                                 .count();
             // Never the query (beyond ?wsdl), never a header: no secret reaches the log.
             const std::string target = req.path + (req.has_param("wsdl") ? "?wsdl" : "");
             std::fprintf(stderr, "%s %s %s %s %d %zu %lldms%s%s%s%s\n",
-                         qPrintable(QDateTime::currentDateTimeUtc().toString(Qt::ISODate)), req.remote_addr.c_str(),
+                         qPrintable(QDateTime::currentDateTimeUtc().toString(Qt::ISODate)),
+                         qPrintable(requestAddress(req, proxies)),
                          req.method.c_str(), target.c_str(), res.status, res.body.size(), static_cast<long long>(ms),
                          t_note.operation.isEmpty() ? "" : " op=", qPrintable(t_note.operation),
                          t_note.account.isEmpty() ? "" : " account=", qPrintable(t_note.account));
@@ -117,7 +130,7 @@ struct PoolServer::Impl {
         });
 
         server->Post(kEndpointPath, [this](const httplib::Request &req, httplib::Response &res) {
-            const SoapOutcome out = operations.handle(QByteArray::fromStdString(req.body), callerOf(req));
+            const SoapOutcome out = operations.handle(QByteArray::fromStdString(req.body), callerOf(req, proxies));
             t_note.operation = out.operation;
             t_note.account = out.account;
             res.status = out.status;
@@ -174,6 +187,7 @@ struct PoolServer::Impl {
     PublishedStore published;
     Operations operations;
     SessionStore sessions;
+    TrustedProxies proxies;
     std::unique_ptr<LoginPages> loginPages;
     std::unique_ptr<httplib::Server> server;
     bool tls = false;
