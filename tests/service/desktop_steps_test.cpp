@@ -65,7 +65,7 @@ protected:
     void SetUp() override
     {
         OnEachStore::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         svc = std::make_unique<RunningService>(QMap<QString, QString>{}, GetParam());
         env.ctx.serviceEndpoint = svc->server.endpoint();

@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         OnEachStore::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         // The limit on failed log-ins has a test of its own.
         svc = std::make_unique<RunningService>(QMap<QString, QString>{{S("service/login_attempts"), S("1000")}}, GetParam());

@@ -29,13 +29,19 @@ QMap<QString, QString> TestStore::settings() const
     return {{S("store/database"), m_database->address()}};
 }
 
+void requirePostgres()
+{
+    QString why;
+    if (!PostgresCluster::installed(&why))
+        GTEST_SKIP() << "PostgreSQL run skipped: " << why.toStdString();
+    if (!PostgresCluster::shared(&why))
+        GTEST_FAIL() << "The test cluster of PostgreSQL does not start: " << why.toStdString();
+}
+
 void OnEachStore::SetUp()
 {
-    if (GetParam() != StoreKind::Postgres)
-        return;
-    QString why;
-    if (!PostgresCluster::shared(&why))
-        GTEST_SKIP() << "PostgreSQL run skipped: " << why.toStdString();
+    if (GetParam() == StoreKind::Postgres)
+        requirePostgres();
 }
 
 namespace {

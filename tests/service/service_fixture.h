@@ -43,6 +43,11 @@ private:
     std::unique_ptr<PostgresDatabase> m_database;
 };
 
+// For a test that needs the shared PostgreSQL cluster: starts it, or marks
+// the test skipped (PostgreSQL not installed) or failed (it would not start),
+// with the reason; the caller returns when either is so.
+void requirePostgres();
+
 // A running gridvale-server with the pool administrator "pooladmin" (password
 // "secret") and "other" (password "other-pw").
 class RunningService {
@@ -58,7 +63,8 @@ public:
 };
 
 // Suites that run once on each store: the PostgreSQL run is skipped, with
-// the reason, only when the cluster cannot run here.
+// the reason, only when PostgreSQL is not installed; a cluster that is
+// installed but does not start fails it.
 class OnEachStore : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override;

@@ -27,9 +27,9 @@ class SeveralProcesses : public ::testing::Test {
 protected:
     void start(const QMap<QString, QString> &settings = {})
     {
-        QString why;
-        if (!PostgresCluster::shared(&why))
-            GTEST_SKIP() << "needs PostgreSQL, skipped: " << why.toStdString();
+        requirePostgres();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         first = std::make_unique<RunningService>(settings, StoreKind::Postgres);
         QMap<QString, QString> same = first->store.settings();
         for (auto it = settings.cbegin(); it != settings.cend(); ++it)
@@ -61,7 +61,7 @@ QString faultOfCall(const std::function<void()> &call)
 TEST_F(SeveralProcesses, ASessionMadeOnOneProcessIsUsedAndEndedOnTheOther)
 {
     start();
-    if (IsSkipped())
+    if (!first)
         return;
     ASSERT_TRUE(first->as(S("pooladmin"), S("secret"))
                     ->AddUpdatePool(S("pooladmin,3,NFL,Office Picks,10,E,0,False,0,0,C,0,12/13/2026 1:05:07 PM")));
@@ -88,7 +88,7 @@ TEST_F(SeveralProcesses, ASessionMadeOnOneProcessIsUsedAndEndedOnTheOther)
 TEST_F(SeveralProcesses, APasswordChangeAndFailedLogInsHoldOnEveryProcess)
 {
     start({{S("service/login_attempts"), S("3")}});
-    if (IsSkipped())
+    if (!first)
         return;
     // Both processes have just accepted the password (and remember it).
     ASSERT_EQ(on(first->server, S("pooladmin"), S("secret"))->GetPlayers(S("pooladmin")).rowCount(), 0);
@@ -125,7 +125,7 @@ struct Key {
 TEST_F(SeveralProcesses, SynchronisationsRacingWebPicksAndAnotherAccountEndWithEveryPickOnce)
 {
     start();
-    if (IsSkipped())
+    if (!first)
         return;
     TestEnv env;
     LeagueBuilder &b = env.builder();

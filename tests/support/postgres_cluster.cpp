@@ -56,6 +56,19 @@ std::unique_ptr<PostgresCluster> &sharedCluster()
 
 } // namespace
 
+bool PostgresCluster::installed(QString *why)
+{
+    const QString bin = QString::fromLatin1(kBin);
+    for (const char *tool : {"initdb", "pg_ctl", "postgres"})
+        if (!QFileInfo(QDir(bin).filePath(QString::fromLatin1(tool))).isExecutable()) {
+            if (why)
+                *why = QStringLiteral("PostgreSQL 15 is not installed (%1/%2 is missing; scripts/setup installs it)")
+                           .arg(bin, QString::fromLatin1(tool));
+            return false;
+        }
+    return true;
+}
+
 PostgresCluster *PostgresCluster::shared(QString *why)
 {
     static QString failure;
@@ -108,10 +121,9 @@ QString PostgresCluster::runTool(const QString &tool, const QStringList &args, i
 QString PostgresCluster::start()
 {
     m_bin = QString::fromLatin1(kBin);
-    for (const char *tool : {"initdb", "pg_ctl", "postgres"})
-        if (!QFileInfo(QDir(m_bin).filePath(QString::fromLatin1(tool))).isExecutable())
-            return QStringLiteral("PostgreSQL 15 is not installed (%1/%2 is missing; scripts/setup installs it)")
-                .arg(m_bin, QString::fromLatin1(tool));
+    QString missing;
+    if (!installed(&missing))
+        return missing;
     m_asPostgres = geteuid() == 0;
     m_dir = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("gridvale-pg-XXXXXX")));
     if (!m_dir->isValid())

@@ -17,6 +17,9 @@ public:
     // The program's cluster, started now if it is not yet; null when it
     // cannot run, with the reason in `why`.
     static PostgresCluster *shared(QString *why);
+    // Whether PostgreSQL 15's programs are here at all; null with the reason
+    // when they are not (the one case in which its tests are skipped).
+    static bool installed(QString *why = nullptr);
 
     ~PostgresCluster();
     PostgresCluster(const PostgresCluster &) = delete;
