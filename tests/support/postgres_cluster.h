@@ -1,17 +1,19 @@
 #pragma once
 
 #include <QString>
-#include <QTemporaryDir>
 #include <memory>
 
 namespace gv::test {
 
-// A private PostgreSQL 15 cluster for the whole test program: made with
-// initdb in a temporary folder at the first call of shared(), listening on a
-// free loopback port with its socket in that folder, stopped and removed when
-// the program's tests end (or, should the program die, by a watcher that
-// outlives it). Run as the `postgres` user when the tests run as root, since
-// PostgreSQL refuses to run as root.
+// A private PostgreSQL 15 cluster for a test program: made with initdb in a
+// temporary folder of its own at the first call of shared(), listening on a
+// free loopback port with its socket in that folder. CTest runs each test in
+// a process of its own, so the processes of one test program share the
+// cluster: each holds a shared lock on a file beside it while it lives, and a
+// watcher started with the cluster stops it and removes its folder once no
+// process has held it for a few seconds (also after a crash). Run as the
+// `postgres` user when the tests run as root, since PostgreSQL refuses to run
+// as root.
 class PostgresCluster {
 public:
     // The program's cluster, started now if it is not yet; null when it
@@ -37,21 +39,21 @@ public:
     // postgresql://<user>@127.0.0.1:<port>/<database>
     QString address(const QString &database) const;
 
-    // Stops the cluster and removes its folder.
-    void stop();
-
 private:
     PostgresCluster() = default;
+    QString attach();
     QString start();
+    bool answers() const;
     QString runTool(const QString &tool, const QStringList &args, int timeoutMs) const;
-    void adminStatement(const QString &sql);
+    QString adminStatement(const QString &sql) const;
+    QString path(const char *name) const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_base; // the test program's folder: locks, port, and pg/
     QString m_bin;
     QString m_user;
     bool m_asPostgres = false;
     quint16 m_port = 0;
-    bool m_running = false;
+    int m_usersLock = -1; // held shared while this process lives
     int m_serial = 0;
 };
 
