@@ -1,5 +1,6 @@
 #include "service/config.h"
 
+#include "net/mail_message.h"
 #include "service/web/client_address.h"
 
 #include <QDir>
@@ -159,6 +160,21 @@ QString ServiceConfig::databasePath() const
     return QDir(dataFolder).filePath(file);
 }
 
+QString ServiceConfig::linkBase() const
+{
+    QString base = publicUrl;
+    if (base.isEmpty()) {
+        const bool v6 = address.contains(QLatin1Char(':'));
+        base = QStringLiteral("%1://%2:%3")
+                   .arg(certificate.isEmpty() ? QStringLiteral("http") : QStringLiteral("https"),
+                        v6 ? QLatin1Char('[') + address + QLatin1Char(']') : address)
+                   .arg(port);
+    }
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return base;
+}
+
 ServiceConfig loadServiceConfig(const QString &file)
 {
     const QFileInfo info(file);
@@ -241,6 +257,15 @@ ServiceConfig loadServiceConfig(const QString &file)
         c.registrationOpen = registration == QLatin1String("open");
     }
     number("web/session_hours", c.sessionHours, 1, 24 * 90);
+    text("web/public_url", c.publicUrl);
+
+    text("smtp/host", c.smtpHost);
+    number("smtp/port", c.smtpPort, 1, 65535);
+    text("smtp/user", c.smtpUser);
+    if (ini.contains(QStringLiteral("smtp/password")))
+        c.smtpPassword = ini.value(QStringLiteral("smtp/password")).toString(); // quoted, it keeps its blanks
+    text("smtp/from_address", c.mailFromAddress);
+    text("smtp/from_name", c.mailFromName);
 
     number("passwords/argon2_ops", c.argon2Ops, 1, 20);
     number("passwords/argon2_memory_kib", c.argon2MemoryKib, 8, 4 * 1024 * 1024);
@@ -251,6 +276,23 @@ ServiceConfig loadServiceConfig(const QString &file)
     if (c.certificate.isEmpty() != c.privateKey.isEmpty())
         throw std::runtime_error(
             QStringLiteral("server/certificate and server/private_key in %1 go together.").arg(file).toStdString());
+
+    if (!c.publicUrl.isEmpty()) {
+        const QUrl url(c.publicUrl, QUrl::StrictMode);
+        if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
+            || url.host().isEmpty() || url.hasQuery() || url.hasFragment())
+            throw std::runtime_error(
+                QStringLiteral("web/public_url in %1 must be an http or https address such as https://pools.example.org.")
+                    .arg(file)
+                    .toStdString());
+    }
+    if (!c.smtpHost.isEmpty()) {
+        if (c.mailFromAddress.isEmpty())
+            c.mailFromAddress = c.smtpUser.contains(QLatin1Char('@')) ? c.smtpUser : QString();
+        if (!isMailAddress(c.mailFromAddress))
+            throw std::runtime_error(
+                QStringLiteral("smtp/from_address in %1 must be one e-mail address when smtp/host is set.").arg(file).toStdString());
+    }
 
     const QDir base = info.absoluteDir();
     const auto absolute = [&](QString &path) {

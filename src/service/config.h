@@ -44,6 +44,15 @@ struct ServiceConfig {
     // [web]
     bool registrationOpen = true; // false: only `admin add` creates accounts
     int sessionHours = 12;
+    QString publicUrl; // the base of links in mails; empty: http://address:port
+
+    // [smtp] no host: the service sends no mail
+    QString smtpHost;
+    int smtpPort = 587;
+    QString smtpUser;
+    QString smtpPassword;
+    QString mailFromAddress;
+    QString mailFromName = QStringLiteral("Gridvale pool service");
 
     // [passwords] Argon2id cost
     unsigned long long argon2Ops = 2;
@@ -56,6 +65,8 @@ struct ServiceConfig {
     // The store as it is named in messages: the SQLite file, or a
     // postgresql:// address without its password.
     QString storeName() const;
+    // publicUrl without a trailing "/", or this server's own address.
+    QString linkBase() const;
 };
 
 // Reads a PostgreSQL connection, given as a postgresql:// (or postgres://)

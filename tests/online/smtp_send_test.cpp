@@ -1,6 +1,6 @@
 #include "mail_fixture.h"
 #include "net/smtp_client.h"
-#include "smtp_peer.h"
+#include "support/smtp_peer.h"
 
 #include <QDir>
 #include <QJsonArray>

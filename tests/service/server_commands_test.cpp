@@ -5,6 +5,7 @@
 
 #include "engine/database.h"
 #include "net/http_transport.h"
+#include "service/store/migrations.h"
 #include "sample_season.h"
 #include "support/test_env.h"
 
@@ -29,7 +30,8 @@ TEST_P(ServerCommandsOnEachStore, MigrateCheckAndAdministratorAccounts)
     ServerProcess server(S(GV_SERVER_BINARY), store.settings());
     Result r = server.run({S("check")});
     EXPECT_EQ(r.exitCode, 1) << "a database without tables is not ready";
-    EXPECT_TRUE(r.out.contains(S("schema: 0 (current 2)")));
+    const int steps = service::latestSchemaVersion();
+    EXPECT_TRUE(r.out.contains(S("schema: 0 (current %1)").arg(steps))) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(S("reachable: yes"))) << r.out.toStdString();
     if (GetParam() == StoreKind::Postgres) {
         EXPECT_TRUE(r.out.contains(S("server: PostgreSQL 15."))) << r.out.toStdString();
@@ -40,7 +42,7 @@ TEST_P(ServerCommandsOnEachStore, MigrateCheckAndAdministratorAccounts)
 
     r = server.run({S("migrate")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(S("2 steps run")));
+    EXPECT_TRUE(r.err.contains(S("%1 steps run").arg(steps))) << r.err.toStdString();
     EXPECT_TRUE(server.run({S("migrate")}).err.contains(S("0 steps run")));
     r = server.run({S("check")});
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();

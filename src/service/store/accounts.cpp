@@ -70,6 +70,8 @@ bool AccountStore::remove(const QString &adminId)
             return;
         for (const char *table : {"picks", "pick_history", "pool_players", "players", "pools", "login_failures", "sessions", "accounts"})
             m_db.exec(QStringLiteral("DELETE FROM %1 WHERE admin_id = ?").arg(QLatin1String(table)), {adminId});
+        // Links sent for this account must not work for a later account of the same id.
+        m_db.exec(QStringLiteral("DELETE FROM one_time_tokens WHERE subject = ? AND purpose LIKE 'account-%'"), {adminId});
     });
     std::lock_guard lock(m_cacheLock);
     m_cache.remove(adminId);

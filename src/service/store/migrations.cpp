@@ -79,6 +79,13 @@ const std::vector<QStringList> &steps()
                            "created_at TEXT NOT NULL, expires_at TEXT NOT NULL)"),
             QStringLiteral("CREATE INDEX sessions_admin_idx ON sessions (admin_id)"),
         },
+        // 3: one-time tokens (links sent by mail), kept as digests only.
+        {
+            QStringLiteral("CREATE TABLE one_time_tokens (token_hash TEXT PRIMARY KEY, purpose TEXT NOT NULL, "
+                           "subject TEXT NOT NULL, created_at TEXT NOT NULL, expires_at TEXT NOT NULL, "
+                           "used_at TEXT NOT NULL DEFAULT '')"),
+            QStringLiteral("CREATE INDEX one_time_tokens_subject_idx ON one_time_tokens (purpose, subject)"),
+        },
     };
     return list;
 }

@@ -1,4 +1,4 @@
-#include "smtp_peer.h"
+#include "support/smtp_peer.h"
 
 #include <QDir>
 #include <QFile>
