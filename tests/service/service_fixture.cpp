@@ -29,6 +29,15 @@ QMap<QString, QString> TestStore::settings() const
     return {{S("store/database"), m_database->address()}};
 }
 
+service::ServiceConfig TestStore::config(const QString &dataFolder) const
+{
+    service::ServiceConfig c;
+    c.dataFolder = dataFolder;
+    if (m_database)
+        service::readPostgresConnection(m_database->address(), c);
+    return c;
+}
+
 void requirePostgres()
 {
     QString why;

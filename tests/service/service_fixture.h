@@ -37,6 +37,9 @@ public:
     explicit TestStore(StoreKind kind);
     StoreKind kind() const { return m_kind; }
     QMap<QString, QString> settings() const;
+    // The store's configuration for the service library itself; SQLite keeps
+    // its file in `dataFolder`.
+    service::ServiceConfig config(const QString &dataFolder) const;
 
 private:
     StoreKind m_kind;
