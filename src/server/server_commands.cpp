@@ -132,8 +132,7 @@ int serve(const ServiceConfig &config)
 
     {
         ServiceDb db(config);
-        if (schemaVersion(db) == 0) {
-            migrate(db);
+        if (createIfEmpty(db) > 0) {
             err(QStringLiteral("created the database %1").arg(config.storeName()));
         }
     }

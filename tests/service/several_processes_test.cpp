@@ -6,6 +6,7 @@
 #include "web_browser.h"
 
 #include "engine/database.h"
+#include "net/http_transport.h"
 #include "net/service_error.h"
 #include "online/web_synch.h"
 #include "program_context.h"
@@ -13,12 +14,15 @@
 
 #include <QDeadlineTimer>
 #include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace gv::test {
 namespace {
@@ -111,6 +115,49 @@ TEST_F(SeveralProcesses, APasswordChangeAndFailedLogInsHoldOnEveryProcess)
     EXPECT_EQ(one->GetPoolAdmin(S("other"), S("guess3")).rowCount(), 0);
     EXPECT_TRUE(faultOfCall([&] { two->GetPoolAdmin(S("other"), S("other-pw")); }).startsWith(S("Too many failed log-ins")));
     EXPECT_TRUE(faultOfCall([&] { one->GetPoolAdmin(S("other"), S("other-pw")); }).startsWith(S("Too many failed log-ins")));
+}
+
+TEST(SeveralProcessesStart, ServersStartedTogetherOnANewDatabaseCreateItOnceAndAllServe)
+{
+    requirePostgres();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const TestStore store(StoreKind::Postgres);
+    std::vector<std::unique_ptr<ServerProcess>> servers;
+    std::vector<std::unique_ptr<QProcess>> serving;
+    for (int i = 0; i < 3; ++i)
+        servers.push_back(std::make_unique<ServerProcess>(S(GV_SERVER_BINARY), store.settings()));
+    // All at once, rather than one after the other as ServerProcess::start() does.
+    for (const auto &server : servers) {
+        serving.push_back(std::make_unique<QProcess>());
+        serving.back()->start(S(GV_SERVER_BINARY), {S("--config"), server->configFile(), S("serve")});
+    }
+    static const QRegularExpression listening(S(R"(listening on http://[^:]+:(\d+)/)"));
+    int created = 0;
+    for (const auto &p : serving) {
+        QByteArray log;
+        QDeadlineTimer deadline(30000);
+        while (!listening.match(QString::fromUtf8(log)).hasMatch() && p->state() != QProcess::NotRunning
+               && !deadline.hasExpired()) {
+            p->waitForReadyRead(200);
+            log += p->readAllStandardError();
+        }
+        const QRegularExpressionMatch m = listening.match(QString::fromUtf8(log));
+        ASSERT_TRUE(m.hasMatch()) << log.toStdString();
+        created += log.contains("created the database") ? 1 : 0;
+        const HttpResponse health =
+            HttpTransport().get(QUrl(S("http://127.0.0.1:%1/healthz").arg(m.captured(1))));
+        EXPECT_EQ(health.status, 200) << health.body.toStdString();
+    }
+    EXPECT_EQ(created, 1);
+    for (const auto &p : serving) {
+        p->terminate();
+        EXPECT_TRUE(p->waitForFinished(20000));
+    }
+    QProcess check;
+    check.start(S(GV_SERVER_BINARY), {S("--config"), servers.front()->configFile(), S("check")});
+    ASSERT_TRUE(check.waitForFinished(30000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
 }
 
 struct Key {

@@ -4,6 +4,7 @@
 
 #include <QSqlRecord>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace gv::service {
@@ -140,19 +141,36 @@ constexpr qint64 kMigrationLock = 0x67726964;
 
 } // namespace
 
-int migrate(ServiceDb &db)
+namespace {
+
+// Runs `work` while this process holds the migration lock (PostgreSQL; on
+// SQLite the transactions of the steps take turns by themselves).
+int holdingMigrationLock(ServiceDb &db, const std::function<int()> &work)
 {
     if (db.isSqlite())
-        return migrateHeld(db);
+        return work();
     db.exec(QStringLiteral("SELECT pg_advisory_lock(?)"), {kMigrationLock});
     try {
-        const int steps = migrateHeld(db);
+        const int steps = work();
         db.exec(QStringLiteral("SELECT pg_advisory_unlock(?)"), {kMigrationLock});
         return steps;
     } catch (...) {
         db.exec(QStringLiteral("SELECT pg_advisory_unlock(?)"), {kMigrationLock});
         throw;
     }
+}
+
+} // namespace
+
+int migrate(ServiceDb &db)
+{
+    return holdingMigrationLock(db, [&] { return migrateHeld(db); });
+}
+
+int createIfEmpty(ServiceDb &db)
+{
+    // Under the lock, a process never sees another's migration half done.
+    return holdingMigrationLock(db, [&] { return schemaVersion(db) == 0 ? migrateHeld(db) : 0; });
 }
 
 } // namespace gv::service
