@@ -54,7 +54,8 @@ TEST(StoreTransactions, OfTwoThatDeadlockOnPostgresqlTheEndedOneRunsAgainAndBoth
     two.join();
     EXPECT_EQ(failures[0], std::string());
     EXPECT_EQ(failures[1], std::string());
-    EXPECT_EQ(runs.load(), 3) << "one of the two ran again";
+    // The one ended runs again (and may meet the other once more on its way).
+    EXPECT_GE(runs.load(), 3) << "one of the two ran again";
     QSqlQuery q = db.exec(S("SELECT value FROM counters ORDER BY id"));
     for (const int expected : {11, 11}) {
         ASSERT_TRUE(q.next());
