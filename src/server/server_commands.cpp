@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <pthread.h>
 #include <string>
 #include <termios.h>
@@ -110,7 +111,7 @@ QString readPassword(const char *prompt)
 
 AccountStore accountsOf(ServiceDb &db, const ServiceConfig &c)
 {
-    return AccountStore(db, PasswordCost{c.argon2Ops, c.argon2MemoryKib}, c.loginAttempts, c.loginWindowSeconds,
+    return AccountStore(db, PasswordCost{c.argon2Ops, c.argon2MemoryKib}, c.loginAttempts, c.loginAttemptsPerAddress, c.loginWindowSeconds,
                         c.credentialCacheSeconds);
 }
 
@@ -132,9 +133,8 @@ int serve(const ServiceConfig &config)
 
     {
         ServiceDb db(config);
-        if (schemaVersion(db) == 0) {
-            migrate(db);
-            err(QStringLiteral("created the database %1").arg(config.databasePath()));
+        if (createIfEmpty(db) > 0) {
+            err(QStringLiteral("created the database %1").arg(config.storeName()));
         }
     }
     PoolServer server(config);
@@ -160,18 +160,28 @@ int serve(const ServiceConfig &config)
 
 int check(const ServiceConfig &config)
 {
-    ServiceDb db(config);
-    const int version = schemaVersion(db);
-    std::printf("store: %s %s\n", qPrintable(config.driver), qPrintable(config.databasePath()));
-    std::printf("schema: %d (current %d)\n", version, latestSchemaVersion());
-    bool ok = version == latestSchemaVersion();
+    std::printf("store: %s %s\n", qPrintable(config.driver), qPrintable(config.storeName()));
+    std::unique_ptr<ServiceDb> opened;
+    QString version;
+    try {
+        opened = std::make_unique<ServiceDb>(config);
+        version = opened->serverVersion();
+    } catch (const StoreError &e) {
+        std::printf("reachable: no (%s)\n", e.what());
+        return 1;
+    }
+    ServiceDb &db = *opened;
+    std::printf("reachable: yes\nserver: %s\n", qPrintable(version));
+    const int schema = schemaVersion(db);
+    std::printf("schema: %d (current %d)\n", schema, latestSchemaVersion());
+    bool ok = schema == latestSchemaVersion();
     if (db.isSqlite()) {
         QSqlQuery q = db.exec(QStringLiteral("PRAGMA integrity_check"));
         const QString result = q.next() ? q.value(0).toString() : QStringLiteral("no answer");
         std::printf("integrity: %s\n", qPrintable(result));
         ok = ok && result == QLatin1String("ok");
     }
-    if (version > 0) {
+    if (schema > 0) {
         QSqlQuery q = db.exec(QStringLiteral("SELECT COUNT(*) FROM accounts"));
         std::printf("administrators: %d\n", q.next() ? q.value(0).toInt() : 0);
     }

@@ -49,7 +49,7 @@ const QString kWeeksSql = S("SELECT \"ScheduleType\", \"Week\", \"WeekName\", \"
 
 // A sample season in the folder "desktop", its pool linked to the account
 // "pooladmin", both leagues published on the service.
-class DesktopSteps : public ::testing::Test {
+class DesktopSteps : public OnEachStore {
 protected:
     DesktopSteps()
         : m_dir(S("desktop"))
@@ -60,24 +60,33 @@ protected:
                        {S("pooladmin"), S("secret"), season.poolId});
         env.openTables(season.poolId, 1);
         env.globals.Version = S("1.0.0.1");
-        env.ctx.serviceEndpoint = svc.server.endpoint();
+    }
+
+    void SetUp() override
+    {
+        OnEachStore::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        svc = std::make_unique<RunningService>(QMap<QString, QString>{}, GetParam());
+        env.ctx.serviceEndpoint = svc->server.endpoint();
         const QString file = QDir::current().filePath(S("data/gridvale.db"));
         for (const char *league : {"NFL", "NCAA"}) {
             const ServerProcess::Result r =
-                svc.server.run({S("publish"), S("--from-database"), file, S("--league"), S(league)});
+                svc->server.run({S("publish"), S("--from-database"), file, S("--league"), S(league)});
             EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         }
     }
 
     static WebSynchContext context(TestEnv &e) { return programContext(e, kLoginPage, S("1.0.0.1")); }
 
-    RunningService svc;
     CaseDirectory m_dir;
     TestEnv env;
     SeasonSummary season;
+    std::unique_ptr<RunningService> svc;
 };
+GV_ON_EACH_STORE(DesktopSteps);
 
-TEST_F(DesktopSteps, ASamplePoolSynchronisedIsRecoveredWholeIntoAnEmptyFolder)
+TEST_P(DesktopSteps, ASamplePoolSynchronisedIsRecoveredWholeIntoAnEmptyFolder)
 {
     env.messages.expect(BoxKind::Information, S("Players and Player Picks Settings successfully updated"));
     ASSERT_TRUE(SynchronizePool(context(env)));
@@ -106,7 +115,7 @@ TEST_F(DesktopSteps, ASamplePoolSynchronisedIsRecoveredWholeIntoAnEmptyFolder)
     EXPECT_EQ(dump(fresh.dm.db, kPicksSql), picks);
 }
 
-TEST_F(DesktopSteps, TheScheduleUpdateBringsBackTheSameLeaguesAndKickOffTimes)
+TEST_P(DesktopSteps, TheScheduleUpdateBringsBackTheSameLeaguesAndKickOffTimes)
 {
     const QStringList schedule = dump(env.dm.db, kScheduleSql);
     const QStringList teams = dump(env.dm.db, kTeamsSql);
@@ -119,7 +128,7 @@ TEST_F(DesktopSteps, TheScheduleUpdateBringsBackTheSameLeaguesAndKickOffTimes)
     b.scheduleType(S("NFL"), S("old"));
     const int pool = b.pool(S("Pool"), S("NFL"));
     fresh.openTables(pool, 1);
-    fresh.ctx.serviceEndpoint = svc.server.endpoint(); // published data needs no account
+    fresh.ctx.serviceEndpoint = svc->server.endpoint(); // published data needs no account
     fresh.messages.expectQuestion(S("Are you sure you want to update your schedule?  Doing so will rewrite all "
                                     "existing schedule information."),
                                   true);
@@ -130,7 +139,7 @@ TEST_F(DesktopSteps, TheScheduleUpdateBringsBackTheSameLeaguesAndKickOffTimes)
     EXPECT_EQ(dump(fresh.dm.db, kWeeksSql), weeks);
 }
 
-TEST_F(DesktopSteps, ScoresAndSpreadsOfAWeekDownloadAsPublished)
+TEST_P(DesktopSteps, ScoresAndSpreadsOfAWeekDownloadAsPublished)
 {
     const QStringList expected = dump(env.dm.db, S("SELECT \"Game\", \"AwayTeam\", \"HomeTeam\", \"ScoreAwayTeam\", "
                                                    "\"ScoreHomeTeam\", \"FavoredTeam\", \"Spread\" FROM \"Schedule\" "
@@ -146,36 +155,36 @@ TEST_F(DesktopSteps, ScoresAndSpreadsOfAWeekDownloadAsPublished)
     EXPECT_EQ(got, expected);
 }
 
-TEST_F(DesktopSteps, TheUpdateCheckReadsTheConfiguredVersion)
+TEST_P(DesktopSteps, TheUpdateCheckReadsTheConfiguredVersion)
 {
     env.messages.expect(BoxKind::Information, S("Your software is currently up-to-date."));
     CheckForUpdates(env.ctx, nullptr, false, S("http://127.0.0.1/download"));
 
-    svc.server.stop();
-    svc.server.configure({{S("service/program_version"), S("2.0.0.0")}});
-    svc.server.start();
-    env.ctx.serviceEndpoint = svc.server.endpoint();
+    svc->server.stop();
+    svc->server.configure({{S("service/program_version"), S("2.0.0.0")}});
+    svc->server.start();
+    env.ctx.serviceEndpoint = svc->server.endpoint();
     env.messages.expectQuestion(S("A newer version of Gridvale is available. Would you like to upgrade at this time?"),
                                 false);
     CheckForUpdates(env.ctx, nullptr, true, S("http://127.0.0.1/download"));
 }
 
-TEST_F(DesktopSteps, DeletingAPoolInTheProgramRemovesItFromTheService)
+TEST_P(DesktopSteps, DeletingAPoolInTheProgramRemovesItFromTheService)
 {
     env.messages.expect(BoxKind::Information, S("Players and Player Picks Settings successfully updated"));
     ASSERT_TRUE(SynchronizePool(context(env)));
-    auto g = svc.as(S("pooladmin"), S("secret"));
+    auto g = svc->as(S("pooladmin"), S("secret"));
     ASSERT_GT(g->GetPoolPlayers(S("pooladmin")).rowCount(), 0);
 
     // The pool list window's call, as the pool record holds it.
-    EXPECT_EQ(GetPoolService(svc.server.endpoint())->DeletePool(S("pooladmin"), QString::number(season.poolId), S("secret")),
+    EXPECT_EQ(GetPoolService(svc->server.endpoint())->DeletePool(S("pooladmin"), QString::number(season.poolId), S("secret")),
               QVariant(true));
     EXPECT_EQ(g->GetPoolPlayers(S("pooladmin")).rowCount(), 0);
     // Players and picks stay: they belong to the account, not the pool.
     EXPECT_GT(g->GetPlayers(S("pooladmin")).rowCount(), 0);
 }
 
-TEST_F(DesktopSteps, AWrongAccountIsNotFoundAndNothingIsSent)
+TEST_P(DesktopSteps, AWrongAccountIsNotFoundAndNothingIsSent)
 {
     env.dm.tblPool.edit();
     env.dm.tblPool.setField(S("Password"), S("wrong"));
@@ -183,7 +192,7 @@ TEST_F(DesktopSteps, AWrongAccountIsNotFoundAndNothingIsSent)
     env.messages.expect(BoxKind::Information, S("Pool Admin / Password not found! Please verify information or go to ")
                                                   + kLoginPage + S(" and setup your online account first"));
     EXPECT_FALSE(SynchronizePool(context(env)));
-    EXPECT_EQ(svc.as(S("pooladmin"), S("secret"))->GetPlayers(S("pooladmin")).rowCount(), 0);
+    EXPECT_EQ(svc->as(S("pooladmin"), S("secret"))->GetPlayers(S("pooladmin")).rowCount(), 0);
 }
 
 } // namespace

@@ -31,14 +31,27 @@ QString faultString(const std::function<void()> &call)
 const QString kPlayerZed = S("pooladmin|Zed|1|Zulu|Zoe|(555)010-1000| |zed@example.com|0|zz|");
 const QString kPlayerAmy = S("pooladmin|Amy|2| | | | | |1| |");
 
-class Operations : public ::testing::Test {
+class Operations : public OnEachStore {
 protected:
-    // The limit on failed log-ins has a test of its own.
-    RunningService svc{{{S("service/login_attempts"), S("1000")}}};
-    std::unique_ptr<Gridvale> admin() { return svc.as(S("pooladmin"), S("secret")); }
-};
+    void SetUp() override
+    {
+        OnEachStore::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The limit on failed log-ins has a test of its own.
+        svc = std::make_unique<RunningService>(QMap<QString, QString>{{S("service/login_attempts"), S("1000")}}, GetParam());
+    }
+    std::unique_ptr<Gridvale> admin() { return svc->as(S("pooladmin"), S("secret")); }
 
-TEST_F(Operations, EveryAnswerIsReadByTheProgramsReadersInTheDialectItExpects)
+    std::unique_ptr<RunningService> svc;
+};
+GV_ON_EACH_STORE(Operations);
+
+// Tests that start a service of their own settings.
+using OperationsOwnService = OnEachStore;
+GV_ON_EACH_STORE(OperationsOwnService);
+
+TEST_P(Operations, EveryAnswerIsReadByTheProgramsReadersInTheDialectItExpects)
 {
     ASSERT_TRUE(admin()->AddPlayers2(kPlayerZed));
     struct Case {
@@ -64,7 +77,7 @@ TEST_F(Operations, EveryAnswerIsReadByTheProgramsReadersInTheDialectItExpects)
         const OperationDef &op = gridvaleOperations().at(size_t(c.slot));
         const QString name(op.name);
         SCOPED_TRACE(name.toStdString());
-        const HttpResponse r = http.post(svc.server.endpoint(S("pooladmin"), S("secret")), buildSoapRequest(op, c.args),
+        const HttpResponse r = http.post(svc->server.endpoint(S("pooladmin"), S("secret")), buildSoapRequest(op, c.args),
                                          {QByteArrayLiteral("Content-Type: text/xml; charset=utf-8"),
                                           QByteArrayLiteral("SOAPAction: \"\"")});
         ASSERT_EQ(r.status, 200) << r.body.toStdString();
@@ -97,7 +110,7 @@ TEST_F(Operations, EveryAnswerIsReadByTheProgramsReadersInTheDialectItExpects)
     }
 }
 
-TEST_F(Operations, EveryAccountOperationRefusesMissingWrongAndOtherAccountsCredentials)
+TEST_P(Operations, EveryAccountOperationRefusesMissingWrongAndOtherAccountsCredentials)
 {
     ASSERT_TRUE(admin()->AddPlayers2(kPlayerZed));
     const QString id = S("pooladmin");
@@ -119,9 +132,9 @@ TEST_F(Operations, EveryAccountOperationRefusesMissingWrongAndOtherAccountsCrede
         {"AddPicks", [&](Gridvale &g) { g.AddPicks(S("pooladmin,NFL,1,1,1,BUF,0,")); }},
     };
     const std::vector<std::pair<const char *, std::function<std::unique_ptr<Gridvale>()>>> callers = {
-        {"no credentials", [&] { return svc.anonymous(); }},
-        {"wrong password", [&] { return svc.as(S("pooladmin"), S("Secret")); }},
-        {"another account", [&] { return svc.as(S("other"), S("other-pw")); }},
+        {"no credentials", [&] { return svc->anonymous(); }},
+        {"wrong password", [&] { return svc->as(S("pooladmin"), S("Secret")); }},
+        {"another account", [&] { return svc->as(S("other"), S("other-pw")); }},
     };
     for (const auto &[who, binding] : callers)
         for (const auto &[op, call] : calls) {
@@ -130,15 +143,15 @@ TEST_F(Operations, EveryAccountOperationRefusesMissingWrongAndOtherAccountsCrede
         }
     // A player without picks sends an empty text: without credentials it is
     // refused too (with another account's it is that account's own no-op).
-    EXPECT_EQ(faultString([&] { svc.anonymous()->AddPlayerPicks(QString()); }), S(kUnknownAccount));
+    EXPECT_EQ(faultString([&] { svc->anonymous()->AddPlayerPicks(QString()); }), S(kUnknownAccount));
     // Nothing of it reached the account.
     EXPECT_EQ(admin()->GetPlayers(id).rowCount(), 1);
     EXPECT_EQ(admin()->GetPicks(id).rowCount(), 0);
 }
 
-TEST_F(Operations, PoolAdminAnswersOneRowForTheRightPasswordAndNoneOtherwise)
+TEST_P(Operations, PoolAdminAnswersOneRowForTheRightPasswordAndNoneOtherwise)
 {
-    auto g = svc.anonymous();
+    auto g = svc->anonymous();
     const QueryBean found = g->GetPoolAdmin(S("pooladmin"), S("secret"));
     ASSERT_EQ(found.rowCount(), 1);
     EXPECT_EQ(found.text(0, 0), S("pooladmin"));
@@ -149,29 +162,29 @@ TEST_F(Operations, PoolAdminAnswersOneRowForTheRightPasswordAndNoneOtherwise)
     EXPECT_EQ(g->GetPoolAdmin(QString(), QString()).rowCount(), 0);
 }
 
-TEST(OperationsLimits, LogInsAreLimitedPerAccountAndAddressEvenForTheRightPassword)
+TEST_P(OperationsOwnService, LogInsAreLimitedPerAccountAndAddressEvenForTheRightPassword)
 {
-    RunningService svc({{S("service/login_attempts"), S("3")}});
-    auto g = svc.anonymous();
+    const auto svc = std::make_unique<RunningService>(QMap<QString, QString>{{S("service/login_attempts"), S("3")}}, GetParam());
+    auto g = svc->anonymous();
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(g->GetPoolAdmin(S("pooladmin"), S("guess%1").arg(i)).rowCount(), 0);
     EXPECT_TRUE(faultString([&] { g->GetPoolAdmin(S("pooladmin"), S("secret")); }).startsWith(S("Too many failed log-ins")));
-    EXPECT_TRUE(faultString([&] { svc.as(S("pooladmin"), S("secret"))->GetPlayers(S("pooladmin")); })
+    EXPECT_TRUE(faultString([&] { svc->as(S("pooladmin"), S("secret"))->GetPlayers(S("pooladmin")); })
                     .startsWith(S("Too many failed log-ins")));
     // The other account is not locked out by them.
     EXPECT_EQ(g->GetPoolAdmin(S("other"), S("other-pw")).rowCount(), 1);
     // An operator's new password lifts the limit.
-    const ServerProcess::Result r = svc.server.run({S("admin"), S("passwd"), S("pooladmin")}, "fresh\n");
+    const ServerProcess::Result r = svc->server.run({S("admin"), S("passwd"), S("pooladmin")}, "fresh\n");
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(g->GetPoolAdmin(S("pooladmin"), S("fresh")).rowCount(), 1);
 }
 
-TEST_F(Operations, OneAccountNeverSeesOrChangesAnothersData)
+TEST_P(Operations, OneAccountNeverSeesOrChangesAnothersData)
 {
     ASSERT_TRUE(admin()->AddPlayers2(kPlayerZed));
     ASSERT_TRUE(admin()->AddPlayerPicks(S("pooladmin,NFL,1,1,1,BUF,0,")));
     ASSERT_TRUE(admin()->AddPoolPlayers(S("pooladmin,1,1")));
-    auto other = svc.as(S("other"), S("other-pw"));
+    auto other = svc->as(S("other"), S("other-pw"));
     EXPECT_EQ(other->GetPlayers(S("other")).rowCount(), 0);
     EXPECT_EQ(other->GetPicks(S("other")).rowCount(), 0);
     EXPECT_EQ(other->GetPoolPlayers(S("other")).rowCount(), 0);
@@ -188,7 +201,7 @@ TEST_F(Operations, OneAccountNeverSeesOrChangesAnothersData)
     EXPECT_EQ(other->GetPlayers(S("other")).text(0, 1), S("Ann"));
 }
 
-TEST_F(Operations, PlayerTextsAreReadAsTheProgramBuildsThem)
+TEST_P(Operations, PlayerTextsAreReadAsTheProgramBuildsThem)
 {
     ASSERT_TRUE(admin()->AddPlayers2(kPlayerZed));
     ASSERT_TRUE(admin()->AddPlayers2(kPlayerAmy));
@@ -219,27 +232,27 @@ TEST_F(Operations, PlayerTextsAreReadAsTheProgramBuildsThem)
     EXPECT_TRUE(faultString([&] { admin()->AddPlayerPicks(S("pooladmin,NFL,1,1,")); }).contains(S("seven")));
 }
 
-TEST_F(Operations, APoolTitleMayHoldCommasAndThePoolIsDeletedWithItsPassword)
+TEST_P(Operations, APoolTitleMayHoldCommasAndThePoolIsDeletedWithItsPassword)
 {
     ASSERT_TRUE(admin()->AddUpdatePool(S("pooladmin,4,NFL,Friday, Night, Picks,12.5,C,-1,True,0,0,M,-1,12/13/2026 1:05:07 PM")));
     ASSERT_TRUE(admin()->AddPoolPlayers(S("pooladmin,4,1")));
-    StoreBeside store(svc.server);
+    StoreBeside store(svc->server);
     const QueryBean pools = store.pools->pools(S("pooladmin"));
     ASSERT_EQ(pools.rowCount(), 1);
     EXPECT_EQ(pools.text(0, 3), S("Friday, Night, Picks"));
     EXPECT_DOUBLE_EQ(pools.number(0, 4), 12.5);
 
     // The pool's own password parameter, without HTTP Basic.
-    EXPECT_EQ(faultString([&] { svc.anonymous()->DeletePool(S("pooladmin"), S("4"), S("nope")); }), S(kUnknownAccount));
-    EXPECT_EQ(svc.anonymous()->DeletePool(S("pooladmin"), S("4"), S("secret")), QVariant(true));
+    EXPECT_EQ(faultString([&] { svc->anonymous()->DeletePool(S("pooladmin"), S("4"), S("nope")); }), S(kUnknownAccount));
+    EXPECT_EQ(svc->anonymous()->DeletePool(S("pooladmin"), S("4"), S("secret")), QVariant(true));
     EXPECT_EQ(store.pools->pools(S("pooladmin")).rowCount(), 0);
     EXPECT_EQ(admin()->GetPoolPlayers(S("pooladmin")).rowCount(), 0);
-    EXPECT_EQ(svc.anonymous()->DeletePool(S("pooladmin"), S("4"), S("secret")), QVariant(false));
+    EXPECT_EQ(svc->anonymous()->DeletePool(S("pooladmin"), S("4"), S("secret")), QVariant(false));
 }
 
-TEST_F(Operations, APasswordChangedOnTheWebSurvivesUntilTheProgramSendsANewOne)
+TEST_P(Operations, APasswordChangedOnTheWebSurvivesUntilTheProgramSendsANewOne)
 {
-    StoreBeside store(svc.server);
+    StoreBeside store(svc->server);
     const auto send = [&](const char *password) {
         ASSERT_TRUE(admin()->AddPlayers2(S("pooladmin|Zed|1| | | | | |0|%1|").arg(S(password))));
     };
@@ -260,9 +273,9 @@ TEST_F(Operations, APasswordChangedOnTheWebSurvivesUntilTheProgramSendsANewOne)
     EXPECT_FALSE(store.pools->playerPasswordMatches(S("pooladmin"), 1, S("zz")));
 }
 
-TEST_F(Operations, AReplacementKeepsWhatIsSentAgainAndSettlesAtTheNextCheck)
+TEST_P(Operations, AReplacementKeepsWhatIsSentAgainAndSettlesAtTheNextCheck)
 {
-    StoreBeside store(svc.server);
+    StoreBeside store(svc->server);
     auto g = admin();
     ASSERT_TRUE(g->AddPlayers2(kPlayerZed));
     ASSERT_TRUE(g->AddPlayers2(kPlayerAmy));
@@ -291,15 +304,16 @@ TEST_F(Operations, AReplacementKeepsWhatIsSentAgainAndSettlesAtTheNextCheck)
     EXPECT_TRUE(store.pools->playerPasswordMatches(S("pooladmin"), 2, S("amy-web")));
 }
 
-TEST(OperationsSettling, AnUnfinishedReplacementSettlesAfterItsQuietTime)
+TEST_P(OperationsOwnService, AnUnfinishedReplacementSettlesAfterItsQuietTime)
 {
-    RunningService svc({{S("service/replacement_settle_minutes"), S("1")}});
-    auto g = svc.as(S("pooladmin"), S("secret"));
+    const auto svc =
+        std::make_unique<RunningService>(QMap<QString, QString>{{S("service/replacement_settle_minutes"), S("1")}}, GetParam());
+    auto g = svc->as(S("pooladmin"), S("secret"));
     ASSERT_TRUE(g->AddPlayers2(kPlayerZed));
     ASSERT_TRUE(g->AddPlayers2(kPlayerAmy));
     g->DeletePlayers(S("pooladmin"));
     ASSERT_TRUE(g->AddPlayers2(kPlayerZed));
-    StoreBeside store(svc.server);
+    StoreBeside store(svc->server);
     EXPECT_EQ(store.pools->settleDue(1), 0); // its last add is recent
     EXPECT_EQ(g->GetPlayers(S("pooladmin")).rowCount(), 2);
     store.db->exec(S("UPDATE accounts SET last_add_at = '2020-01-01T00:00:00Z' WHERE admin_id = 'pooladmin'"));
@@ -307,9 +321,9 @@ TEST(OperationsSettling, AnUnfinishedReplacementSettlesAfterItsQuietTime)
     EXPECT_EQ(g->GetPlayers(S("pooladmin")).rowCount(), 1);
 }
 
-TEST_F(Operations, ADesktopPickNeverOverwritesAWebPickTheProgramHasNotReceived)
+TEST_P(Operations, ADesktopPickNeverOverwritesAWebPickTheProgramHasNotReceived)
 {
-    StoreBeside store(svc.server);
+    StoreBeside store(svc->server);
     auto g = admin();
     ASSERT_TRUE(g->AddPlayerPicks(S("pooladmin,NFL,1,1,1,BUF,0,pooladmin,NFL,1,1,2,MIA,0,")));
     store.pools->recordWebPick(S("pooladmin"), {S("NFL"), 1, 1, 1, S("NE"), 2}, S("192.0.2.7"));
@@ -336,10 +350,10 @@ TEST_F(Operations, ADesktopPickNeverOverwritesAWebPickTheProgramHasNotReceived)
     EXPECT_EQ(h.value(2).toString(), S("192.0.2.7"));
 }
 
-TEST_F(Operations, RequestsThatAreNoCallOfOursAreClientFaults)
+TEST_P(Operations, RequestsThatAreNoCallOfOursAreClientFaults)
 {
     HttpTransport http;
-    const QUrl url = svc.server.endpoint(S("pooladmin"), S("secret"));
+    const QUrl url = svc->server.endpoint(S("pooladmin"), S("secret"));
     const QList<QByteArray> headers{QByteArrayLiteral("Content-Type: text/xml")};
     const auto fault = [&](const QByteArray &body) {
         const HttpResponse r = http.post(url, body, headers);
@@ -356,7 +370,7 @@ TEST_F(Operations, RequestsThatAreNoCallOfOursAreClientFaults)
     EXPECT_EQ(fault(missing), S("GetPlayers needs the parameter PoolAdmin_ID."));
 }
 
-TEST_F(Operations, ParametersSentByReferenceOrTypedAreReadAsTheProgramReadsThem)
+TEST_P(Operations, ParametersSentByReferenceOrTypedAreReadAsTheProgramReadsThem)
 {
     // The parameters of a call may stand in multiRef elements after the
     // operation, and carry any xsd type: the service reads them as texts.
@@ -368,7 +382,7 @@ TEST_F(Operations, ParametersSentByReferenceOrTypedAreReadAsTheProgramReadsThem)
         "<soapenv:Body><ns1:GetPoolAdmin xmlns:ns1=\"http://cfcs\"><PoolAdmin_ID href=\"#id1\"/>"
         "<Password xsi:type=\"xsd:string\">secret</Password></ns1:GetPoolAdmin>"
         "<multiRef id=\"id1\" xsi:type=\"xsd:string\">pooladmin</multiRef></soapenv:Body></soapenv:Envelope>";
-    const HttpResponse r = http.post(svc.server.endpoint(), byReference, headers);
+    const HttpResponse r = http.post(svc->server.endpoint(), byReference, headers);
     ASSERT_EQ(r.status, 200) << r.body.toStdString();
     SoapStreamReader answer(SoapStreamReader::Expect::QueryBean, S("GetPoolAdmin"));
     answer.feed(r.body);
@@ -385,7 +399,7 @@ TEST_F(Operations, ParametersSentByReferenceOrTypedAreReadAsTheProgramReadsThem)
                                            "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><soapenv:Body>"
                                            "<ns1:GetScores xmlns:ns1=\"http://cfcs\"><scheduletype>NFL</scheduletype>")
                                 + week + "</ns1:GetScores></soapenv:Body></soapenv:Envelope>";
-        return http.post(svc.server.endpoint(), body, headers);
+        return http.post(svc->server.endpoint(), body, headers);
     };
     EXPECT_EQ(scores("<week xsi:type=\"xsd:int\">2</week>").status, 200);
     EXPECT_EQ(scores("<week>2</week>").status, 200);
@@ -397,24 +411,24 @@ TEST_F(Operations, ParametersSentByReferenceOrTypedAreReadAsTheProgramReadsThem)
     EXPECT_TRUE(faultString([&] { throwIfSoapFault(badInt.body); }).startsWith(S("The request cannot be read: ")));
 }
 
-TEST_F(Operations, TheLogHasOneLinePerRequestAndNoSecret)
+TEST_P(Operations, TheLogHasOneLinePerRequestAndNoSecret)
 {
     auto g = admin();
     g->GetPlayers(S("pooladmin"));
     g->GetPoolAdmin(S("pooladmin"), S("secret"));
-    faultString([&] { svc.as(S("pooladmin"), S("hunter2"))->GetPicks(S("pooladmin")); });
-    HttpTransport().get(svc.server.url(S("/healthz")));
-    svc.server.stop();
+    faultString([&] { svc->as(S("pooladmin"), S("hunter2"))->GetPicks(S("pooladmin")); });
+    HttpTransport().get(svc->server.url(S("/healthz")));
+    svc->server.stop();
     QStringList lines;
-    for (const QString &l : svc.server.log().split(QLatin1Char('\n')))
+    for (const QString &l : svc->server.log().split(QLatin1Char('\n')))
         if (l.contains(S(" 127.0.0.1 ")))
             lines << l;
-    ASSERT_EQ(lines.size(), 4) << svc.server.log().toStdString();
+    ASSERT_EQ(lines.size(), 4) << svc->server.log().toStdString();
     EXPECT_TRUE(lines[0].contains(S("POST /cfcs/gridvale.cfc 200")) && lines[0].contains(S("op=GetPlayers account=pooladmin")));
     EXPECT_TRUE(lines[2].contains(S(" 500 ")) && lines[2].contains(S("op=GetPicks")));
     EXPECT_TRUE(lines[3].contains(S("GET /healthz 200")));
-    EXPECT_FALSE(svc.server.log().contains(S("secret")));
-    EXPECT_FALSE(svc.server.log().contains(S("hunter2")));
+    EXPECT_FALSE(svc->server.log().contains(S("secret")));
+    EXPECT_FALSE(svc->server.log().contains(S("hunter2")));
 }
 
 } // namespace

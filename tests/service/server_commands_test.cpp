@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTcpServer>
 #include <gtest/gtest.h>
 
 namespace gv::test {
@@ -20,13 +21,24 @@ namespace {
 
 using Result = ServerProcess::Result;
 
-TEST(ServerCommands, MigrateCheckAndAdministratorAccounts)
+using ServerCommandsOnEachStore = OnEachStore;
+GV_ON_EACH_STORE(ServerCommandsOnEachStore);
+
+TEST_P(ServerCommandsOnEachStore, MigrateCheckAndAdministratorAccounts)
 {
-    ServerProcess server(S(GV_SERVER_BINARY));
+    const TestStore store(GetParam());
+    ServerProcess server(S(GV_SERVER_BINARY), store.settings());
     Result r = server.run({S("check")});
     EXPECT_EQ(r.exitCode, 1) << "a database without tables is not ready";
     const int steps = service::latestSchemaVersion();
     EXPECT_TRUE(r.out.contains(S("schema: 0 (current %1)").arg(steps))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(S("reachable: yes"))) << r.out.toStdString();
+    if (GetParam() == StoreKind::Postgres) {
+        EXPECT_TRUE(r.out.contains(S("server: PostgreSQL 15."))) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(S("store: QPSQL postgresql://"))) << r.out.toStdString();
+    } else {
+        EXPECT_TRUE(r.out.contains(S("server: SQLite 3."))) << r.out.toStdString();
+    }
 
     r = server.run({S("migrate")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -34,10 +46,12 @@ TEST(ServerCommands, MigrateCheckAndAdministratorAccounts)
     EXPECT_TRUE(server.run({S("migrate")}).err.contains(S("0 steps run")));
     r = server.run({S("check")});
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains(S("integrity: ok")));
-    // Owner-only: the store holds password hashes and every pool's players.
-    EXPECT_EQ(QFileInfo(server.folder() + S("/data")).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
-    EXPECT_EQ(QFileInfo(server.databaseFile()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    if (GetParam() == StoreKind::Sqlite) {
+        EXPECT_TRUE(r.out.contains(S("integrity: ok")));
+        // Owner-only: the store holds password hashes and every pool's players.
+        EXPECT_EQ(QFileInfo(server.folder() + S("/data")).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+        EXPECT_EQ(QFileInfo(server.databaseFile()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    }
 
     EXPECT_EQ(server.run({S("admin"), S("add"), S("pat"), S("--email"), S("pat@example.com")}, "pw-one\n").exitCode, 0);
     EXPECT_EQ(server.run({S("admin"), S("add"), S("lee")}, "pw-two\n").exitCode, 0);
@@ -66,6 +80,25 @@ TEST(ServerCommands, MigrateCheckAndAdministratorAccounts)
     EXPECT_EQ(g->GetPoolAdmin(S("pat"), S("pw-new")).rowCount(), 1);
     EXPECT_EQ(g->GetPoolAdmin(S("pat"), S("pw-one")).rowCount(), 0);
     EXPECT_EQ(g->GetPoolAdmin(S("lee"), S("pw-two")).rowCount(), 0);
+}
+
+TEST(ServerCommands, CheckReportsAPostgresqlServerThatCannotBeReachedWithoutItsPassword)
+{
+    // A loopback port nothing listens on (the probe is closed again).
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    ServerProcess server(S(GV_SERVER_BINARY),
+                         {{S("store/database"), S("postgresql://gv:hunter2@127.0.0.1:%1/pools").arg(port)}});
+    const Result r = server.run({S("check")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.contains(S("store: QPSQL postgresql://gv@127.0.0.1:%1/pools").arg(port))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(S("reachable: no ("))) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(S("hunter2")) || r.err.contains(S("hunter2")));
+    EXPECT_EQ(server.run({S("migrate")}).exitCode, 1);
 }
 
 TEST(ServerCommands, BadConfigurationsAndCommandsAreRefusedWithTheirReason)

@@ -4,9 +4,11 @@
 #include "service/config.h"
 #include "service/store/pool_store.h"
 #include "service/store/service_db.h"
+#include "support/postgres_cluster.h"
 #include "support/server_process.h"
 
 #include <QString>
+#include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
 
@@ -23,21 +25,60 @@ inline QString S(const char *s)
     return QString::fromUtf8(s);
 }
 
+// The databases the service runs on.
+enum class StoreKind { Sqlite, Postgres };
+std::string storeKindName(const ::testing::TestParamInfo<StoreKind> &info);
+
+// A store for one test: nothing for SQLite (the server keeps a file in its
+// folder), a database of the shared cluster for PostgreSQL. `settings()` are
+// the INI keys that point a server at it.
+class TestStore {
+public:
+    explicit TestStore(StoreKind kind);
+    StoreKind kind() const { return m_kind; }
+    QMap<QString, QString> settings() const;
+    // The store's configuration for the service library itself; SQLite keeps
+    // its file in `dataFolder`.
+    service::ServiceConfig config(const QString &dataFolder) const;
+
+private:
+    StoreKind m_kind;
+    std::unique_ptr<PostgresDatabase> m_database;
+};
+
+// For a test that needs the shared PostgreSQL cluster: starts it, or marks
+// the test skipped (PostgreSQL not installed) or failed (it would not start),
+// with the reason; the caller returns when either is so.
+void requirePostgres();
+
 // A running gridvale-server with the pool administrator "pooladmin" (password
 // "secret") and "other" (password "other-pw").
 class RunningService {
 public:
-    explicit RunningService(const QMap<QString, QString> &settings = {});
+    explicit RunningService(const QMap<QString, QString> &settings = {}, StoreKind kind = StoreKind::Sqlite);
 
     // A binding that sends the account's credentials as HTTP Basic.
     std::unique_ptr<Gridvale> as(const QString &user, const QString &password) const;
     std::unique_ptr<Gridvale> anonymous() const;
 
+    TestStore store;
     ServerProcess server;
 };
 
-// The store of a running server, opened beside it as a second process would
-// (for what has no operation yet: web picks and passwords, the pools).
+// Suites that run once on each store: the PostgreSQL run is skipped, with
+// the reason, only when PostgreSQL is not installed; a cluster that is
+// installed but does not start fails it.
+class OnEachStore : public ::testing::TestWithParam<StoreKind> {
+protected:
+    void SetUp() override;
+};
+
+#define GV_ON_EACH_STORE(Suite)                                                                                        \
+    INSTANTIATE_TEST_SUITE_P(Stores, Suite, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), storeKindName)
+
+// The store of a running server (either database, as its INI file says),
+// opened beside it as a second process would (for what has no operation yet:
+// web picks and passwords, the pools).
 struct StoreBeside {
     explicit StoreBeside(const ServerProcess &server);
     service::ServiceConfig config;

@@ -15,22 +15,33 @@ using namespace gv::test;
 
 namespace {
 
-struct TokenStoreTest : ::testing::Test {
-    TokenStoreTest()
+struct TokenStoreTest : OnEachStore {
+    void SetUp() override
     {
-        config.dataFolder = QDir::currentPath();
+        OnEachStore::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        store = std::make_unique<TestStore>(GetParam());
+        config = store->config(QDir::currentPath());
         db = std::make_unique<service::ServiceDb>(config);
         service::migrate(*db);
         tokens = std::make_unique<service::TokenStore>(*db);
     }
+    void TearDown() override
+    {
+        tokens.reset();
+        db.reset();
+    }
+    std::unique_ptr<TestStore> store;
     service::ServiceConfig config;
     std::unique_ptr<service::ServiceDb> db;
     std::unique_ptr<service::TokenStore> tokens;
 };
+GV_ON_EACH_STORE(TokenStoreTest);
 
 } // namespace
 
-TEST_F(TokenStoreTest, ATokenGivesItsSubjectOnceForItsPurposeOnly)
+TEST_P(TokenStoreTest, ATokenGivesItsSubjectOnceForItsPurposeOnly)
 {
     const QString reset = tokens->issue(S("account-reset"), S("pat"), 60);
     const QString confirm = tokens->issue(S("account-confirm"), S("pat"), 60);
@@ -50,7 +61,7 @@ TEST_F(TokenStoreTest, ATokenGivesItsSubjectOnceForItsPurposeOnly)
         EXPECT_EQ(tokens->redeem(S("account-reset"), t), QString()) << t.toStdString();
 }
 
-TEST_F(TokenStoreTest, AnExpiredOrRevokedTokenGivesNothing)
+TEST_P(TokenStoreTest, AnExpiredOrRevokedTokenGivesNothing)
 {
     const QString expired = tokens->issue(S("player-reset"), S("pooladmin/17"), -1);
     EXPECT_EQ(tokens->peek(S("player-reset"), expired), QString());
@@ -70,9 +81,19 @@ TEST_F(TokenStoreTest, AnExpiredOrRevokedTokenGivesNothing)
     EXPECT_EQ(q.value(0).toInt(), 0);
 }
 
-TEST_F(TokenStoreTest, TheDatabaseHoldsNoTokenItself)
+TEST_P(TokenStoreTest, TheDatabaseHoldsNoTokenItself)
 {
     const QString token = tokens->issue(S("account-reset"), S("pat"), 60);
+    if (GetParam() == StoreKind::Postgres) {
+        QSqlQuery q = db->exec(S("SELECT token_hash, purpose, subject FROM one_time_tokens"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(1).toString(), S("account-reset"));
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_FALSE(q.value(c).toString().contains(token)) << c;
+            EXPECT_FALSE(q.value(c).toByteArray().contains(QByteArray::fromHex(token.toLatin1()))) << c;
+        }
+        return;
+    }
     db.reset(); // closes the file
     QFile f(config.databasePath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -85,7 +106,7 @@ TEST_F(TokenStoreTest, TheDatabaseHoldsNoTokenItself)
     EXPECT_FALSE(all.contains(QByteArray::fromHex(token.toLatin1())));
 }
 
-TEST_F(TokenStoreTest, OfManyThreadsRedeemingOneTokenOnlyOneGetsIt)
+TEST_P(TokenStoreTest, OfManyThreadsRedeemingOneTokenOnlyOneGetsIt)
 {
     const QString token = tokens->issue(S("account-reset"), S("pat"), 60);
     std::atomic<int> winners{0};

@@ -34,7 +34,7 @@ QNetworkRequest WebClient::request(const QString &path) const
 {
     // `path` may carry a query ("/fplogin/reset?token=...").
     const qsizetype q = path.indexOf(QLatin1Char('?'));
-    QUrl url = m_server.url(q < 0 ? path : path.left(q));
+    QUrl url = m_server->url(q < 0 ? path : path.left(q));
     if (q >= 0)
         url.setQuery(path.mid(q + 1));
     QNetworkRequest r(url);

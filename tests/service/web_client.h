@@ -27,7 +27,11 @@ public:
     };
     using Fields = QList<std::pair<QString, QString>>;
 
-    explicit WebClient(const ServerProcess &server) : m_server(server) {}
+    explicit WebClient(const ServerProcess &server) : m_server(&server) {}
+
+    // Goes on with the same cookies on another server (another process on
+    // the same database).
+    void useServer(const ServerProcess &server) { m_server = &server; }
 
     Page get(const QString &path);
     // Posts a form; the CSRF token of the last page goes with it unless
@@ -41,7 +45,7 @@ private:
     QNetworkRequest request(const QString &path) const;
     Page finish(QNetworkReply *reply);
 
-    const ServerProcess &m_server;
+    const ServerProcess *m_server;
     QNetworkAccessManager m_net;
     Page m_last;
 };

@@ -25,10 +25,13 @@ struct Key {
     }
 };
 
-TEST(WebPicks, NoneIsLostWhicheverCallOfASynchronisationFails)
+using WebPicks = OnEachStore;
+GV_ON_EACH_STORE(WebPicks);
+
+TEST_P(WebPicks, NoneIsLostWhicheverCallOfASynchronisationFails)
 {
-    RunningService svc;
-    StoreBeside store(svc.server);
+    const auto svc = std::make_unique<RunningService>(QMap<QString, QString>{}, GetParam());
+    StoreBeside store(svc->server);
     TestEnv env;
     LeagueBuilder &b = env.builder();
     b.scheduleType(S("NFL"), S("Pro Football"));
@@ -45,8 +48,8 @@ TEST(WebPicks, NoneIsLostWhicheverCallOfASynchronisationFails)
         b.pick(S("NFL"), players[0], 1, g, S("H%1").arg(g));
     env.openTables(pool, 1);
 
-    FailingProxy proxy(svc.server.port());
-    env.ctx.serviceEndpoint = proxy.endpoint(svc.server.endpoint());
+    FailingProxy proxy(svc->server.port());
+    env.ctx.serviceEndpoint = proxy.endpoint(svc->server.endpoint());
     const WebSynchContext ctx = programContext(env, S("http://127.0.0.1/fplogin"), S("1.0.0.1"));
     const QString success = S("Players and Player Picks Settings successfully updated");
 

@@ -7,9 +7,10 @@
 
 namespace gv::service {
 
-AccountStore::AccountStore(ServiceDb &db, PasswordCost cost, int attempts, int windowSeconds, int cacheSeconds)
+AccountStore::AccountStore(ServiceDb &db, PasswordCost cost, int attempts, int attemptsPerAddress, int windowSeconds,
+                           int cacheSeconds)
     : m_db(db)
-    , m_limiter(db, attempts, windowSeconds)
+    , m_limiter(db, attempts, attemptsPerAddress, windowSeconds)
     , m_cost(cost)
     , m_cacheSeconds(cacheSeconds)
     , m_cacheKey(QByteArray::fromHex(randomToken(32).toLatin1()))

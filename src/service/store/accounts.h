@@ -33,7 +33,10 @@ enum class LoginResult { Ok, Refused, Limited, Unconfirmed };
 // and the program version and time of their last contact.
 class AccountStore {
 public:
-    AccountStore(ServiceDb &db, PasswordCost cost, int attempts, int windowSeconds, int cacheSeconds);
+    // `attempts` failures per account and address, `attemptsPerAddress` per
+    // address over all accounts, within `windowSeconds`.
+    AccountStore(ServiceDb &db, PasswordCost cost, int attempts, int attemptsPerAddress, int windowSeconds,
+                 int cacheSeconds);
 
     // An id is 1 to 20 characters without control characters, ",", "|" or
     // ":" (the separators of the texts and of HTTP Basic). Throws
@@ -53,7 +56,8 @@ public:
     // against the pair (id, address) and the address; beyond the limit the
     // check is not even tried. A match is remembered for a while in memory
     // (keyed digest only) so a synchronisation of many calls does not pay
-    // the hash each time.
+    // the hash each time; it holds only while the stored hash is the one it
+    // was checked against, so a password changed by any process ends it.
     LoginResult check(const QString &adminId, const QString &password, const QString &address);
     // After Limited: the seconds until the next attempt is allowed.
     int waitSeconds(const QString &adminId, const QString &address) { return m_limiter.waitSeconds(adminId, address); }

@@ -8,8 +8,8 @@
 
 namespace gv::service {
 
-LoginLimiter::LoginLimiter(ServiceDb &db, int attempts, int windowSeconds)
-    : m_db(db), m_attempts(attempts), m_windowSeconds(windowSeconds)
+LoginLimiter::LoginLimiter(ServiceDb &db, int attempts, int attemptsPerAddress, int windowSeconds)
+    : m_db(db), m_attempts(attempts), m_attemptsPerAddress(attemptsPerAddress), m_windowSeconds(windowSeconds)
 {
 }
 
@@ -32,7 +32,7 @@ int LoginLimiter::waitSeconds(const QString &subject, const QString &address)
 {
     const int pair = waitFor(QStringLiteral("address = ? AND admin_id = ?"), {address, subject}, m_attempts);
     // One address trying many accounts.
-    const int any = waitFor(QStringLiteral("address = ?"), {address}, m_attempts * 5);
+    const int any = waitFor(QStringLiteral("address = ?"), {address}, m_attemptsPerAddress);
     return std::max(pair, any);
 }
 

@@ -13,7 +13,7 @@ class ServiceDb;
 // is told how long to wait.
 class LoginLimiter {
 public:
-    LoginLimiter(ServiceDb &db, int attempts, int windowSeconds);
+    LoginLimiter(ServiceDb &db, int attempts, int attemptsPerAddress, int windowSeconds);
 
     // Seconds until another attempt of `subject` from `address` is allowed;
     // 0 when it is allowed now.
@@ -31,6 +31,7 @@ private:
 
     ServiceDb &m_db;
     int m_attempts;
+    int m_attemptsPerAddress;
     int m_windowSeconds;
 };
 

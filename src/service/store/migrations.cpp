@@ -4,6 +4,7 @@
 
 #include <QSqlRecord>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace gv::service {
@@ -131,7 +132,9 @@ int schemaVersion(ServiceDb &db)
     return q.next() ? q.value(0).toInt() : 0;
 }
 
-int migrate(ServiceDb &db)
+namespace {
+
+int migrateHeld(ServiceDb &db)
 {
     if (!hasVersionTable(db))
         db.exec(QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL, applied_at TEXT NOT NULL)"));
@@ -151,6 +154,44 @@ int migrate(ServiceDb &db)
         });
     }
     return latestSchemaVersion() - from;
+}
+
+// The key of the lock that lets one process at a time migrate a PostgreSQL
+// database (several servers may start on a new one together).
+constexpr qint64 kMigrationLock = 0x67726964;
+
+} // namespace
+
+namespace {
+
+// Runs `work` while this process holds the migration lock (PostgreSQL; on
+// SQLite the transactions of the steps take turns by themselves).
+int holdingMigrationLock(ServiceDb &db, const std::function<int()> &work)
+{
+    if (db.isSqlite())
+        return work();
+    db.exec(QStringLiteral("SELECT pg_advisory_lock(?)"), {kMigrationLock});
+    try {
+        const int steps = work();
+        db.exec(QStringLiteral("SELECT pg_advisory_unlock(?)"), {kMigrationLock});
+        return steps;
+    } catch (...) {
+        db.exec(QStringLiteral("SELECT pg_advisory_unlock(?)"), {kMigrationLock});
+        throw;
+    }
+}
+
+} // namespace
+
+int migrate(ServiceDb &db)
+{
+    return holdingMigrationLock(db, [&] { return migrateHeld(db); });
+}
+
+int createIfEmpty(ServiceDb &db)
+{
+    // Under the lock, a process never sees another's migration half done.
+    return holdingMigrationLock(db, [&] { return schemaVersion(db) == 0 ? migrateHeld(db) : 0; });
 }
 
 } // namespace gv::service

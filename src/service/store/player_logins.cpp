@@ -6,8 +6,8 @@
 
 namespace gv::service {
 
-PlayerLogins::PlayerLogins(ServiceDb &db, PasswordCost cost, int attempts, int windowSeconds)
-    : m_db(db), m_cost(cost), m_limiter(db, attempts, windowSeconds)
+PlayerLogins::PlayerLogins(ServiceDb &db, PasswordCost cost, int attempts, int attemptsPerAddress, int windowSeconds)
+    : m_db(db), m_cost(cost), m_limiter(db, attempts, attemptsPerAddress, windowSeconds)
 {
 }
 

@@ -22,7 +22,7 @@ struct PlayerLogin {
 // failures count per player and per address.
 class PlayerLogins {
 public:
-    PlayerLogins(ServiceDb &db, PasswordCost cost, int attempts, int windowSeconds);
+    PlayerLogins(ServiceDb &db, PasswordCost cost, int attempts, int attemptsPerAddress, int windowSeconds);
 
     PlayerLogin check(const QString &adminId, const QString &alias, const QString &password, const QString &address);
 

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <algorithm>
+#include <tuple>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -109,6 +110,10 @@ qlonglong PoolStore::picksRound(const QString &adminId)
 void PoolStore::beginReplacement(const QString &adminId, Part part)
 {
     m_db.transaction([&] {
+        // The account's row first, in every transaction of a replacement, so
+        // two of them on PostgreSQL wait for each other instead of locking
+        // rows in opposite orders.
+        touch(adminId, true);
         switch (part) {
         case Part::Memberships:
             m_db.exec(QStringLiteral("UPDATE pool_players SET stale = 1 WHERE admin_id = ?"), {adminId});
@@ -121,7 +126,6 @@ void PoolStore::beginReplacement(const QString &adminId, Part part)
             m_db.exec(QStringLiteral("UPDATE players SET stale = 1 WHERE admin_id = ? AND removed = 0"), {adminId});
             break;
         }
-        touch(adminId, true);
     });
 }
 
@@ -143,6 +147,7 @@ void PoolStore::upsertPlayer(const PlayerRecord &p)
         newHash = hashPassword(sent, m_cost);
 
     m_db.transaction([&] {
+        touch(p.adminId, false);
         m_db.exec(QStringLiteral(
                       "INSERT INTO players (admin_id, player_id, alias, last_name, first_name, phone, fax, email, "
                       "inactive, data_changed, password_hash, desktop_password_hash, stale, removed) "
@@ -156,7 +161,6 @@ void PoolStore::upsertPlayer(const PlayerRecord &p)
             m_db.exec(QStringLiteral("UPDATE players SET password_hash = ?, desktop_password_hash = ? "
                                      "WHERE admin_id = ? AND player_id = ?"),
                       {newHash, newHash, p.adminId, p.playerId});
-        touch(p.adminId, false);
     });
     if (!newHash.isEmpty())
         rememberSent(p.adminId, p.playerId, sent, newHash);
@@ -165,10 +169,10 @@ void PoolStore::upsertPlayer(const PlayerRecord &p)
 void PoolStore::upsertMembership(const QString &adminId, qlonglong poolId, qlonglong playerId)
 {
     m_db.transaction([&] {
+        touch(adminId, false);
         m_db.exec(QStringLiteral("INSERT INTO pool_players (admin_id, pool_id, player_id, stale) VALUES (?, ?, ?, 0) "
                                  "ON CONFLICT (admin_id, pool_id, player_id) DO UPDATE SET stale = 0"),
                   {adminId, poolId, playerId});
-        touch(adminId, false);
     });
 }
 
@@ -238,7 +242,13 @@ void PoolStore::storeDesktopPicks(const QString &adminId, const QList<PickRecord
             }
         }
     }
+    // Rows in one order whoever writes them, so two writers of the same
+    // picks wait for each other rather than deadlock.
+    std::sort(picks.begin(), picks.end(), [](const PickRecord &a, const PickRecord &b) {
+        return std::tie(a.scheduleType, a.playerId, a.week, a.game) < std::tie(b.scheduleType, b.playerId, b.week, b.game);
+    });
     m_db.transaction([&] {
+        touch(adminId, false);
         const QString now = utcNow();
         const qlonglong round = picksRound(adminId);
         QSqlQuery full(m_db.connection());
@@ -250,7 +260,8 @@ void PoolStore::storeDesktopPicks(const QString &adminId, const QList<PickRecord
             if (&q == &rest || !fullPrepared) {
                 if (!q.prepare(desktopPicksSql(rows)))
                     throw StoreError(
-                        QStringLiteral("The store cannot prepare a statement: %1").arg(q.lastError().text()).toStdString());
+                        QStringLiteral("The store cannot prepare a statement: %1").arg(q.lastError().text()).toStdString(),
+                        q.lastError().nativeErrorCode());
                 fullPrepared = fullPrepared || &q == &full;
             }
             int i = 0;
@@ -267,17 +278,22 @@ void PoolStore::storeDesktopPicks(const QString &adminId, const QList<PickRecord
                 q.bindValue(i++, round);
             }
             if (!q.exec())
-                throw StoreError(QStringLiteral("Picks cannot be stored: %1").arg(q.lastError().text()).toStdString());
+                throw StoreError(QStringLiteral("Picks cannot be stored: %1").arg(q.lastError().text()).toStdString(),
+                                 q.lastError().nativeErrorCode());
         }
-        touch(adminId, false);
     });
 }
 
 void PoolStore::settle(const QString &adminId)
 {
     m_db.transaction([&] {
-        QSqlQuery q = m_db.exec(QStringLiteral("SELECT replacing_since FROM accounts WHERE admin_id = ?"), {adminId});
-        if (!q.next() || q.value(0).toString().isEmpty())
+        // Ending the replacement first takes the account's row: an add of the
+        // same account in another process waits until this one is done, and a
+        // second settling finds nothing left to do.
+        QSqlQuery ended = m_db.exec(QStringLiteral("UPDATE accounts SET replacing_since = '', last_add_at = '' "
+                                                   "WHERE admin_id = ? AND replacing_since <> ''"),
+                                    {adminId});
+        if (ended.numRowsAffected() < 1)
             return;
         m_db.exec(QStringLiteral("DELETE FROM pool_players WHERE admin_id = ? AND stale = 1"), {adminId});
         m_db.exec(QStringLiteral("DELETE FROM picks WHERE admin_id = ? AND sent_round < ? AND NOT ") + kUndelivered,
@@ -285,7 +301,6 @@ void PoolStore::settle(const QString &adminId)
         // A player's row stays (out of every answer) with what only the
         // service knows of them, should the program send them again.
         m_db.exec(QStringLiteral("UPDATE players SET removed = 1, stale = 0 WHERE admin_id = ? AND stale = 1"), {adminId});
-        m_db.exec(QStringLiteral("UPDATE accounts SET replacing_since = '', last_add_at = '' WHERE admin_id = ?"), {adminId});
     });
 }
 
@@ -324,8 +339,11 @@ bool PoolStore::playerPasswordMatches(const QString &adminId, qlonglong playerId
 void PoolStore::recordWebPick(const QString &adminId, const PickRecord &p, const QString &address)
 {
     m_db.transaction([&] {
+        // Held until the end on PostgreSQL, so the history's old team is the
+        // one this change replaced even when another process saves the same pick.
         QSqlQuery q = m_db.exec(QStringLiteral("SELECT pick_team FROM picks WHERE admin_id = ? AND schedule_type = ? "
-                                               "AND player_id = ? AND week = ? AND game = ?"),
+                                               "AND player_id = ? AND week = ? AND game = ?")
+                                    + m_db.rowLock(),
                                 {adminId, p.scheduleType, p.playerId, p.week, p.game});
         const QString old = q.next() ? q.value(0).toString() : QString();
         const QString now = utcNow();

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <atomic>
+#include <chrono>
 
 namespace gv::service {
 
@@ -56,13 +57,18 @@ QSqlDatabase ServiceDb::connection()
             db.setPort(m_config.databasePort);
         db.setUserName(m_config.user);
         db.setPassword(m_config.password);
+        QStringList options = m_config.connectOptions;
+        // An unreachable server is reported, not waited for.
+        if (!options.join(QLatin1Char(' ')).contains(QLatin1String("connect_timeout=")))
+            options << QStringLiteral("connect_timeout=10");
+        db.setConnectOptions(options.join(QLatin1Char(';')));
     }
     if (!db.open()) {
         const QString why = db.lastError().text();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
         throw StoreError(QStringLiteral("The service's database %1 cannot be opened: %2")
-                             .arg(m_config.databasePath(), why)
+                             .arg(m_config.storeName(), why)
                              .toStdString());
     }
     if (isSqlite()) {
@@ -81,12 +87,23 @@ QSqlQuery ServiceDb::exec(const QString &sql, const QVariantList &values)
 {
     QSqlQuery q(connection());
     q.setForwardOnly(true);
+    // Without values the statement runs as it is: PostgreSQL prepares no
+    // CREATE or SHOW.
+    if (values.isEmpty()) {
+        if (!q.exec(sql))
+            throw StoreError(
+                QStringLiteral("A statement of the store failed: %1").arg(q.lastError().text()).toStdString(),
+                q.lastError().nativeErrorCode());
+        return q;
+    }
     if (!q.prepare(sql))
-        throw StoreError(QStringLiteral("The store cannot prepare a statement: %1").arg(q.lastError().text()).toStdString());
+        throw StoreError(QStringLiteral("The store cannot prepare a statement: %1").arg(q.lastError().text()).toStdString(),
+                         q.lastError().nativeErrorCode());
     for (const QVariant &v : values)
         q.addBindValue(bindable(v));
     if (!q.exec())
-        throw StoreError(QStringLiteral("A statement of the store failed: %1").arg(q.lastError().text()).toStdString());
+        throw StoreError(QStringLiteral("A statement of the store failed: %1").arg(q.lastError().text()).toStdString(),
+                         q.lastError().nativeErrorCode());
     return q;
 }
 
@@ -99,23 +116,50 @@ QVariant ServiceDb::bindable(const QVariant &value)
 
 void ServiceDb::transaction(const std::function<void()> &work)
 {
-    std::unique_lock lock(m_write, std::defer_lock);
-    if (isSqlite())
-        lock.lock();
+    if (isSqlite()) {
+        std::lock_guard lock(m_write);
+        runTransaction(work);
+        return;
+    }
+    // PostgreSQL ends one of two transactions that wait for each other; the
+    // one it ended has changed nothing and is run again.
+    constexpr int kAttempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            runTransaction(work);
+            return;
+        } catch (const StoreError &e) {
+            const bool again = e.code() == QLatin1String("40P01") || e.code() == QLatin1String("40001");
+            if (!again || attempt == kAttempts)
+                throw;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5 * attempt));
+        }
+    }
+}
+
+void ServiceDb::runTransaction(const std::function<void()> &work)
+{
     QSqlDatabase db = connection();
     // SQLite: take the write lock at the start, so a transaction that reads
     // before it writes waits for another process's writer instead of failing.
-    // Each returns an empty text, or why it failed.
+    // Each returns an empty text, or why it failed (with its code).
+    QString code;
     const auto run = [&](const QString &sql, bool (QSqlDatabase::*qt)()) -> QString {
         if (isSqlite()) {
             QSqlQuery q(db);
-            return q.exec(sql) ? QString() : q.lastError().text();
+            if (q.exec(sql))
+                return {};
+            code = q.lastError().nativeErrorCode();
+            return q.lastError().text();
         }
-        return (db.*qt)() ? QString() : db.lastError().text();
+        if ((db.*qt)())
+            return {};
+        code = db.lastError().nativeErrorCode();
+        return db.lastError().text();
     };
     QString why = run(QStringLiteral("BEGIN IMMEDIATE"), &QSqlDatabase::transaction);
     if (!why.isEmpty())
-        throw StoreError(QStringLiteral("The store cannot begin a transaction: %1").arg(why).toStdString());
+        throw StoreError(QStringLiteral("The store cannot begin a transaction: %1").arg(why).toStdString(), code);
     try {
         work();
     } catch (...) {
@@ -124,9 +168,20 @@ void ServiceDb::transaction(const std::function<void()> &work)
     }
     why = run(QStringLiteral("COMMIT"), &QSqlDatabase::commit);
     if (!why.isEmpty()) {
+        const QString failed = code;
         run(QStringLiteral("ROLLBACK"), &QSqlDatabase::rollback);
-        throw StoreError(QStringLiteral("The store cannot commit: %1").arg(why).toStdString());
+        throw StoreError(QStringLiteral("The store cannot commit: %1").arg(why).toStdString(), failed);
     }
+}
+
+QString ServiceDb::serverVersion()
+{
+    if (isSqlite()) {
+        QSqlQuery q = exec(QStringLiteral("SELECT sqlite_version()"));
+        return QStringLiteral("SQLite ") + (q.next() ? q.value(0).toString() : QString());
+    }
+    QSqlQuery q = exec(QStringLiteral("SHOW server_version"));
+    return QStringLiteral("PostgreSQL ") + (q.next() ? q.value(0).toString() : QString());
 }
 
 } // namespace gv::service

@@ -18,12 +18,20 @@ namespace gv::service {
 class StoreError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    StoreError(const std::string &what, const QString &code) : std::runtime_error(what), m_code(code) {}
+    // The database's own code of the failure (PostgreSQL: the SQLSTATE).
+    const QString &code() const { return m_code; }
+
+private:
+    QString m_code;
 };
 
 // The service's database through Qt SQL. A Qt connection belongs to the thread
 // that opened it, so every thread of the server gets a connection of its own,
 // opened at its first use. On SQLite, writes take one lock of this process
-// (one writer at a time; readers go on beside it in WAL mode).
+// (one writer at a time; readers go on beside it in WAL mode). On PostgreSQL
+// any number of processes share the database: each transaction stands on its
+// own, and one that the server ends to break a deadlock runs again.
 class ServiceDb {
 public:
     explicit ServiceDb(const ServiceConfig &config);
@@ -31,7 +39,7 @@ public:
     ServiceDb(const ServiceDb &) = delete;
     ServiceDb &operator=(const ServiceDb &) = delete;
 
-    bool isSqlite() const { return m_config.driver == QLatin1String("QSQLITE"); }
+    bool isSqlite() const { return m_config.isSqlite(); }
     const ServiceConfig &config() const { return m_config; }
 
     // This thread's connection, opened.
@@ -46,10 +54,22 @@ public:
     static QVariant bindable(const QVariant &value);
 
     // Runs `work` in one transaction: committed when it returns, rolled back
-    // when it throws (the exception goes on).
+    // when it throws (the exception goes on). On PostgreSQL, a transaction
+    // ended by a deadlock or a serialization failure is run again (a few
+    // times), so `work` must do nothing but its statements.
     void transaction(const std::function<void()> &work);
 
+    // What a SELECT ends with to hold the rows it read until the transaction
+    // ends: " FOR UPDATE" on PostgreSQL; nothing on SQLite, whose writer
+    // holds the whole database.
+    QString rowLock() const { return isSqlite() ? QString() : QStringLiteral(" FOR UPDATE"); }
+
+    // The database server's name and version ("PostgreSQL 15.4", "SQLite 3.40.1").
+    QString serverVersion();
+
 private:
+    void runTransaction(const std::function<void()> &work);
+
     ServiceConfig m_config;
     QString m_prefix;
     std::mutex m_connections;

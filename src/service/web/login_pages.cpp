@@ -9,6 +9,7 @@
 #include "service/store/session_store.h"
 #include "service/store/token_store.h"
 #include "service/web/web_page.h"
+#include "service/web/pool_server.h"
 
 #include <httplib.h>
 #include <QString>
@@ -69,7 +70,8 @@ QString field(const httplib::Request &req, const char *name)
 } // namespace
 
 LoginPages::LoginPages(const ServiceConfig &config, bool tls, AccountStore &accounts, PoolStore &pools,
-                       SessionStore &sessions, const Mailer &mailer, TokenStore &tokens)
+                       SessionStore &sessions, const Mailer &mailer, TokenStore &tokens,
+                       const TrustedProxies &proxies)
     : m_config(config)
     , m_tls(tls)
     , m_cookies("/fplogin", tls)
@@ -78,6 +80,7 @@ LoginPages::LoginPages(const ServiceConfig &config, bool tls, AccountStore &acco
     , m_sessions(sessions)
     , m_mailer(mailer)
     , m_tokens(tokens)
+    , m_proxies(proxies)
 {
 }
 
@@ -92,11 +95,11 @@ void LoginPages::addRoutes(httplib::Server &s)
         if (!csrfMatches(req))
             return forbidden(res);
         const QString id = field(req, "id").trimmed();
-        switch (m_accounts.check(id, field(req, "password"), QString::fromStdString(req.remote_addr))) {
+        switch (m_accounts.check(id, field(req, "password"), requestAddress(req, m_proxies))) {
         case LoginResult::Ok:
             return startSession(res, id.toStdString());
         case LoginResult::Limited: {
-            const int wait = m_accounts.waitSeconds(id, QString::fromStdString(req.remote_addr));
+            const int wait = m_accounts.waitSeconds(id, requestAddress(req, m_proxies));
             res.status = 429;
             res.set_header("Retry-After", std::to_string(wait));
             return loginPage(req, res,

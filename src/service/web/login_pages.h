@@ -17,6 +17,7 @@ class Mailer;
 class PoolStore;
 class SessionStore;
 class TokenStore;
+class TrustedProxies;
 struct ServiceConfig;
 
 // The log-in page the program names (/fplogin): an administrator logs in and
@@ -30,7 +31,7 @@ struct ServiceConfig;
 class LoginPages {
 public:
     LoginPages(const ServiceConfig &config, bool tls, AccountStore &accounts, PoolStore &pools, SessionStore &sessions,
-               const Mailer &mailer, TokenStore &tokens);
+               const Mailer &mailer, TokenStore &tokens, const TrustedProxies &proxies);
 
     // Adds the routes; this object must live as long as the server.
     void addRoutes(httplib::Server &server);
@@ -60,6 +61,7 @@ private:
     SessionStore &m_sessions;
     const Mailer &m_mailer;
     TokenStore &m_tokens;
+    const TrustedProxies &m_proxies;
 };
 
 } // namespace gv::service

@@ -5,6 +5,7 @@
 #include "service/config.h"
 #include "service/store/pool_store.h"
 #include "service/web/player_web.h"
+#include "service/web/pool_server.h"
 
 #include <httplib.h>
 
@@ -220,7 +221,7 @@ void postWeek(PlayerWeb &web, const httplib::Request &req, httplib::Response &re
         return weekPage(web, res, *access, league, view, state);
     }
 
-    const QString address = QString::fromStdString(req.remote_addr);
+    const QString address = requestAddress(req, web.proxies);
     for (const League::Game *g : view.games) {
         const QString want = state.chosen.value(g->game);
         const QString had = state.saved.value(g->game);

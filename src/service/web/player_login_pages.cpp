@@ -5,6 +5,7 @@
 #include "service/store/player_logins.h"
 #include "service/store/session_store.h"
 #include "service/web/player_web.h"
+#include "service/web/pool_server.h"
 
 #include <httplib.h>
 
@@ -58,7 +59,7 @@ void addPlayerLoginRoutes(httplib::Server &s, PlayerWeb &web)
         const QString pool = poolNumber(formField(req, "pool"));
         const QString alias = formField(req, "alias").trimmed();
         const PlayerLogin login = web.logins.check(adminId, alias, formField(req, "password"),
-                                                   QString::fromStdString(req.remote_addr));
+                                                   requestAddress(req, web.proxies));
         if (login.result == LoginResult::Limited) {
             res.status = 429;
             res.set_header("Retry-After", std::to_string(login.waitSeconds));

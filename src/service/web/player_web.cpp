@@ -13,9 +13,9 @@
 namespace gv::service {
 
 PlayerWeb::PlayerWeb(const ServiceConfig &c, bool tls, SessionStore &s, AccountStore &a, PoolStore &p, PoolReader &r,
-                     PublishedStore &pub, PlayerLogins &l)
+                     PublishedStore &pub, PlayerLogins &l, const TrustedProxies &t)
     : config(c), cookies("/", tls), adminCookies("/fplogin", tls), clock(c.clockFile), sessions(s), accounts(a),
-      pools(p), reader(r), published(pub), logins(l), mailer(c), tokens(r.db())
+      pools(p), reader(r), published(pub), logins(l), proxies(t), mailer(c), tokens(r.db())
 {
     onPicksSaved = [this](const PoolAccess &access, const QString &week, const QStringList &changes) {
         mailReceipt(*this, access, week, changes);

@@ -5,6 +5,7 @@
 #include "service/store/token_store.h"
 #include "service/store/pool_reader.h"
 #include "service/store/published_store.h"
+#include "service/web/client_address.h"
 #include "service/web/web_page.h"
 
 #include <QDateTime>
@@ -37,7 +38,7 @@ inline const char *kPlayerCsrfCookie = "gv_pcsrf";
 // share: the stores, the clock and the cookies of the players' area.
 struct PlayerWeb {
     PlayerWeb(const ServiceConfig &config, bool tls, SessionStore &sessions, AccountStore &accounts, PoolStore &pools,
-              PoolReader &reader, PublishedStore &published, PlayerLogins &logins);
+              PoolReader &reader, PublishedStore &published, PlayerLogins &logins, const TrustedProxies &proxies);
 
     const ServiceConfig &config;
     CookieScope cookies;      // path "/": the players' area
@@ -49,6 +50,7 @@ struct PlayerWeb {
     PoolReader &reader;
     PublishedStore &published;
     PlayerLogins &logins;
+    const TrustedProxies &proxies;
     Mailer mailer;
     TokenStore tokens;
     // After a save that changed picks: the pool page, the week's name and

@@ -5,6 +5,7 @@
 #include "service/soap/wsdl.h"
 #include "service/store/accounts.h"
 #include "service/store/migrations.h"
+#include "service/store/passwords.h"
 #include "service/store/pool_store.h"
 #include "service/store/published_store.h"
 #include "service/store/service_db.h"
@@ -13,6 +14,7 @@
 #include "service/store/session_store.h"
 #include "service/store/token_store.h"
 #include "service/web/player_web.h"
+#include "service/web/client_address.h"
 #include "service/web/login_pages.h"
 
 #include <httplib.h>
@@ -32,6 +34,16 @@ namespace {
 
 const char *kEndpointPath = "/cfcs/gridvale.cfc";
 
+} // namespace
+
+QString requestAddress(const httplib::Request &req, const TrustedProxies &proxies)
+{
+    return clientAddress(QString::fromStdString(req.remote_addr),
+                         QString::fromStdString(req.get_header_value("X-Forwarded-For")), proxies);
+}
+
+namespace {
+
 // What the handler knew of a request, for its log line.
 struct RequestNote {
     std::chrono::steady_clock::time_point start;
@@ -40,10 +52,10 @@ struct RequestNote {
 };
 thread_local RequestNote t_note;
 
-Caller callerOf(const httplib::Request &req)
+Caller callerOf(const httplib::Request &req, const TrustedProxies &proxies)
 {
     Caller c;
-    c.address = QString::fromStdString(req.remote_addr);
+    c.address = requestAddress(req, proxies);
     const std::string auth = req.get_header_value("Authorization");
     if (auth.size() > 6 && QByteArray::fromStdString(auth.substr(0, 6)).toLower() == "basic ") {
         const QByteArray decoded = QByteArray::fromBase64(QByteArray::fromStdString(auth.substr(6)).trimmed());
@@ -75,7 +87,7 @@ struct PoolServer::Impl {
     explicit Impl(const ServiceConfig &c)
         : config(c)
         , db(c)
-        , accounts(db, PasswordCost{c.argon2Ops, c.argon2MemoryKib}, c.loginAttempts, c.loginWindowSeconds,
+        , accounts(db, PasswordCost{c.argon2Ops, c.argon2MemoryKib}, c.loginAttempts, c.loginAttemptsPerAddress, c.loginWindowSeconds,
                    c.credentialCacheSeconds)
         , pools(db, PasswordCost{c.argon2Ops, c.argon2MemoryKib})
         , published(db)
@@ -84,7 +96,9 @@ struct PoolServer::Impl {
         , mailer(c)
         , tokens(db)
         , reader(db)
-        , playerLogins(db, PasswordCost{c.argon2Ops, c.argon2MemoryKib}, c.loginAttempts, c.loginWindowSeconds)
+        , proxies(c.trustedProxies)
+        , playerLogins(db, PasswordCost{c.argon2Ops, c.argon2MemoryKib}, c.loginAttempts, c.loginAttemptsPerAddress,
+                       c.loginWindowSeconds)
     {
         tls = !c.certificate.isEmpty();
         if (tls)
@@ -94,8 +108,9 @@ struct PoolServer::Impl {
             server = std::make_unique<httplib::Server>();
         if (!server->is_valid())
             throw std::runtime_error("The HTTPS certificate or key cannot be read.");
-        loginPages = std::make_unique<LoginPages>(config, tls, accounts, pools, sessions, mailer, tokens);
-        playerWeb = std::make_unique<PlayerWeb>(config, tls, sessions, accounts, pools, reader, published, playerLogins);
+        loginPages = std::make_unique<LoginPages>(config, tls, accounts, pools, sessions, mailer, tokens, proxies);
+        playerWeb = std::make_unique<PlayerWeb>(config, tls, sessions, accounts, pools, reader, published, playerLogins,
+                                                proxies);
     }
 
     void routes()
@@ -111,14 +126,15 @@ struct PoolServer::Impl {
             t_note = RequestNote{std::chrono::steady_clock::now(), {}, {}};
             return httplib::Server::HandlerResponse::Unhandled;
         });
-        server->set_logger([](const httplib::Request &req, const httplib::Response &res) {
+        server->set_logger([this](const httplib::Request &req, const httplib::Response &res) {
             const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()
                                                                                   - t_note.start)
                                 .count();
             // Never the query (beyond ?wsdl), never a header: no secret reaches the log.
             const std::string target = req.path + (req.has_param("wsdl") ? "?wsdl" : "");
             std::fprintf(stderr, "%s %s %s %s %d %zu %lldms%s%s%s%s\n",
-                         qPrintable(QDateTime::currentDateTimeUtc().toString(Qt::ISODate)), req.remote_addr.c_str(),
+                         qPrintable(QDateTime::currentDateTimeUtc().toString(Qt::ISODate)),
+                         qPrintable(requestAddress(req, proxies)),
                          req.method.c_str(), target.c_str(), res.status, res.body.size(), static_cast<long long>(ms),
                          t_note.operation.isEmpty() ? "" : " op=", qPrintable(t_note.operation),
                          t_note.account.isEmpty() ? "" : " account=", qPrintable(t_note.account));
@@ -126,7 +142,7 @@ struct PoolServer::Impl {
         });
 
         server->Post(kEndpointPath, [this](const httplib::Request &req, httplib::Response &res) {
-            const SoapOutcome out = operations.handle(QByteArray::fromStdString(req.body), callerOf(req));
+            const SoapOutcome out = operations.handle(QByteArray::fromStdString(req.body), callerOf(req, proxies));
             t_note.operation = out.operation;
             t_note.account = out.account;
             res.status = out.status;
@@ -203,6 +219,7 @@ struct PoolServer::Impl {
     Mailer mailer;
     TokenStore tokens;
     PoolReader reader;
+    TrustedProxies proxies;
     PlayerLogins playerLogins;
     std::unique_ptr<LoginPages> loginPages;
     std::unique_ptr<PlayerWeb> playerWeb;
@@ -217,6 +234,7 @@ struct PoolServer::Impl {
 PoolServer::PoolServer(const ServiceConfig &config)
     : d(std::make_unique<Impl>(config))
 {
+    setPasswordHashConcurrency(config.argon2Concurrency);
     if (schemaVersion(d->db) != latestSchemaVersion())
         throw StoreError("The service's database is not at the current schema version; run gridvale-server migrate.");
     d->routes();

@@ -2,9 +2,19 @@
 
 #include "service/config.h"
 
+#include <QString>
 #include <memory>
 
+namespace httplib {
+struct Request;
+} // namespace httplib
+
 namespace gv::service {
+
+class TrustedProxies;
+
+// The caller's address of a request (see clientAddress()).
+QString requestAddress(const httplib::Request &req, const TrustedProxies &proxies);
 
 // gridvale-server's HTTP(S) side: the SOAP endpoint /cfcs/gridvale.cfc (POST;
 // GET with ?wsdl for the description), /healthz, one log line per request on
