@@ -11,6 +11,15 @@ from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+from selenium.webdriver.support import expected_conditions
+from selenium.webdriver.support.ui import WebDriverWait
+
+
+def press(driver, element_id):
+    """Clicks a button that sends a form and waits for the answer's page."""
+    page = driver.find_element(By.TAG_NAME, "html")
+    driver.find_element(By.ID, element_id).click()
+    WebDriverWait(driver, 30).until(expected_conditions.staleness_of(page))
 
 
 def main():
@@ -25,12 +34,12 @@ def main():
         login = driver.find_element(By.ID, "login")
         login.find_element(By.NAME, "id").send_keys(admin)
         login.find_element(By.NAME, "password").send_keys(password + "-wrong")
-        driver.find_element(By.ID, "btnLogin").click()
+        press(driver, "btnLogin")
         print("refused:", driver.find_element(By.ID, "message").text)
 
         login = driver.find_element(By.ID, "login")
         login.find_element(By.NAME, "password").send_keys(password)
-        driver.find_element(By.ID, "btnLogin").click()
+        press(driver, "btnLogin")
         print("page:", driver.current_url.replace(base, ""))
         print("account:", driver.find_element(By.ID, "account").text)
         for row in driver.find_elements(By.CSS_SELECTOR, "#pools tr")[1:]:
@@ -39,7 +48,7 @@ def main():
         session = cookies.get("gv_session", {})
         print("session cookie httpOnly:", session.get("httpOnly"), "sameSite:", session.get("sameSite"))
 
-        driver.find_element(By.ID, "btnLogout").click()
+        press(driver, "btnLogout")
         print("after logout:", driver.current_url.replace(base, ""))
     finally:
         driver.quit()

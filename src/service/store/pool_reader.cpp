@@ -109,23 +109,6 @@ QHash<int, QString> PoolReader::weekPicks(const QString &adminId, const QString 
     return out;
 }
 
-QList<StoredPick> PoolReader::picks(const QString &adminId, const QString &scheduleType, int week)
-{
-    QList<StoredPick> out;
-    QString sql = QStringLiteral("SELECT player_id, week, game, pick_team FROM picks WHERE admin_id = ? "
-                                 "AND schedule_type = ?");
-    QVariantList values{adminId, scheduleType};
-    if (week >= 0) {
-        sql += QStringLiteral(" AND week = ?");
-        values << week;
-    }
-    sql += QStringLiteral(" ORDER BY player_id, week, game");
-    QSqlQuery q = m_db.exec(sql, values);
-    while (q.next())
-        out << StoredPick{q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toString()};
-    return out;
-}
-
 void PoolReader::visitPicks(const QString &adminId, const QString &scheduleType,
                             const std::function<void(qlonglong, int, int, const QString &)> &visit)
 {

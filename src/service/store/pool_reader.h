@@ -20,14 +20,6 @@ struct MemberRecord {
     QString email;
 };
 
-// One stored pick as the pages read it.
-struct StoredPick {
-    qlonglong playerId = 0;
-    int week = 0;
-    int game = 0;
-    QString team;
-};
-
 // One web change of a pick.
 struct HistoryRecord {
     QString at;
@@ -58,10 +50,6 @@ public:
 
     // One player's picks of a week: game -> team (game 99: the tie-breaker points).
     QHash<int, QString> weekPicks(const QString &adminId, const QString &scheduleType, qlonglong playerId, int week);
-    // Every pick of the schedule type in the account, by player, week, game;
-    // `week` not negative: of that week only.
-    QList<StoredPick> picks(const QString &adminId, const QString &scheduleType, int week = -1);
-
     // Visits every pick of the schedule type in the account, in no order
     // (for calculations over many players, without a list of them).
     void visitPicks(const QString &adminId, const QString &scheduleType,
