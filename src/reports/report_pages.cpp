@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace gv {
 
 namespace {
@@ -101,6 +103,62 @@ QFontMetricsF ReportFont::metrics() const
 double ReportFont::lineHeight() const
 {
     return metrics().height();
+}
+
+namespace {
+
+// The font engine sets a font at a whole number of pixels, which on the point
+// device is a whole number of points; text is measured fifty times larger so
+// that a 6.5 point label is measured at 6.5 points, as the printer sets it.
+constexpr double kFine = 50;
+
+QFontMetricsF fineMetrics(const ReportFont &font)
+{
+    return font.withSize(font.size * kFine).metrics();
+}
+
+} // namespace
+
+QRectF textExtent(const DrawCommand &c)
+{
+    if (c.type != DrawCommand::Type::Text || c.text.isEmpty())
+        return {};
+    int flags = int(c.alignment);
+    if (c.wrap)
+        flags |= Qt::TextWordWrap;
+    const QRectF fine(c.rect.topLeft() * kFine, c.rect.size() * kFine);
+    const QRectF r = fineMetrics(c.font).boundingRect(fine, flags, c.text);
+    return QRectF(r.topLeft() / kFine, r.size() / kFine);
+}
+
+double textWidth(const ReportFont &font, const QString &text)
+{
+    const QFontMetricsF fm = fineMetrics(font);
+    double widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, fm.horizontalAdvance(line) / kFine);
+    return widest;
+}
+
+ReportFont fittedFont(const ReportFont &font, const QString &text, double width)
+{
+    const double natural = textWidth(font, text);
+    if (natural <= width + 0.01 || width <= 0)
+        return font;
+    // Glyph widths do not scale quite linearly with the size: take the largest
+    // size in tenths of a point that fits, searching from the proportional one.
+    ReportFont f = font;
+    const auto fits = [&](double size) {
+        f.size = size;
+        return textWidth(f, text) <= width + 0.01;
+    };
+    int tenths = std::max(1, int(std::floor(font.size * width / natural * 10)));
+    while (tenths > 1 && !fits(tenths / 10.0))
+        --tenths;
+    while (tenths + 1 < int(font.size * 10) && fits((tenths + 1) / 10.0))
+        ++tenths;
+    f.size = tenths / 10.0;
+    return f;
 }
 
 void ReportPages::paintPage(QPainter &p, int index, const QPaintDevice *device) const
