@@ -81,14 +81,7 @@ RecapGrid::RecapGrid(const RecapSheet &sheet, double width)
         for (int r = RecapSheet::kFirstPlayerRow; r < rows; ++r)
             values << sheet.cell(r, column);
         figureWidths.push_back(
-            std::max(widestText(kHeadingFont, {QString::fromUtf8(f.heading)}), widestText(kRowFont, values)) + 2 * kPad + 4);
-    }
-    // The group headings span three figures each.
-    for (int g = 0; g < 2; ++g) {
-        const double need = widestText(kHeadingFont, {QString::fromUtf8(g == 0 ? kSeasonHeading : kWeekHeading)}) + 2 * kPad;
-        const double have = figureWidths[size_t(3 * g)] + figureWidths[size_t(3 * g + 1)] + figureWidths[size_t(3 * g + 2)];
-        for (int i = 0; i < 3 && have < need; ++i)
-            figureWidths[size_t(3 * g + i)] += (need - have) / 3;
+            std::max(widestText(kHeadingFont, {QString::fromUtf8(f.heading)}), widestText(kRowFont, values)) + 2 * kPad + 2);
     }
     double figures = 0;
     for (double w : figureWidths)
@@ -252,10 +245,10 @@ void RprtRecapsheet::buildLegend()
     const double wrongWidth = textWidth(font, wrong) + 2;
     const double rightWidth = textWidth(rightFont, right) + 2;
     const double end = contentWidth();
-    footer.addText(S("lblLegendWrong"), QRectF(end - wrongWidth, 5, wrongWidth, 12), wrong, font,
+    footer.addText(S("lblLegendWrong"), QRectF(end - wrongWidth, 5, wrongWidth, font.lineHeight()), wrong, font,
                    Qt::AlignRight | Qt::AlignVCenter)
         .setColor(kDarkGrey);
-    footer.addText(S("lblLegendRight"), QRectF(end - wrongWidth - 10 - rightWidth, 5, rightWidth, 12), right, rightFont,
+    footer.addText(S("lblLegendRight"), QRectF(end - wrongWidth - 10 - rightWidth, 5, rightWidth, font.lineHeight()), right, rightFont,
                    Qt::AlignRight | Qt::AlignVCenter)
         .setColor(Qt::blue);
 }
