@@ -12,6 +12,18 @@ namespace gv {
 
 namespace {
 
+// The font engine sets a font at a whole number of pixels: on the point device
+// (and on a printer, whose painter is scaled to points) a whole number of
+// points. Text is therefore measured and drawn twenty times larger, on a
+// painter scaled down as much, so that a 6.5 point label is set at 6.5 points
+// and a label made smaller to fit prints as narrow as it was measured.
+constexpr double kFine = 20;
+
+QRectF scaled(const QRectF &r, double factor)
+{
+    return QRectF(r.topLeft() * factor, r.size() * factor);
+}
+
 // A paint device of 72 dots per inch: text measured on it is measured in points.
 const QPaintDevice *pointDevice()
 {
@@ -55,12 +67,15 @@ void paintText(QPainter &p, const DrawCommand &c, const QPaintDevice *device)
     if (c.fill.isValid())
         p.fillRect(c.rect, c.fill);
     if (!c.text.isEmpty()) {
-        p.setFont(c.font.toQFont(device));
-        p.setPen(c.color);
         int flags = int(c.alignment) | Qt::TextDontClip;
         if (c.wrap)
             flags |= Qt::TextWordWrap;
-        p.drawText(c.rect, flags, c.text);
+        p.save();
+        p.scale(1 / kFine, 1 / kFine);
+        p.setFont(c.font.withSize(c.font.size * kFine).toQFont(device));
+        p.setPen(c.color);
+        p.drawText(scaled(c.rect, kFine), flags, c.text);
+        p.restore();
     }
     if (c.frame != Frame::None) {
         p.setPen(QPen(c.color, c.width));
@@ -107,11 +122,6 @@ double ReportFont::lineHeight() const
 
 namespace {
 
-// The font engine sets a font at a whole number of pixels, which on the point
-// device is a whole number of points; text is measured fifty times larger so
-// that a 6.5 point label is measured at 6.5 points, as the printer sets it.
-constexpr double kFine = 50;
-
 QFontMetricsF fineMetrics(const ReportFont &font)
 {
     return font.withSize(font.size * kFine).metrics();
@@ -126,9 +136,7 @@ QRectF textExtent(const DrawCommand &c)
     int flags = int(c.alignment);
     if (c.wrap)
         flags |= Qt::TextWordWrap;
-    const QRectF fine(c.rect.topLeft() * kFine, c.rect.size() * kFine);
-    const QRectF r = fineMetrics(c.font).boundingRect(fine, flags, c.text);
-    return QRectF(r.topLeft() / kFine, r.size() / kFine);
+    return scaled(fineMetrics(c.font).boundingRect(scaled(c.rect, kFine), flags, c.text), 1 / kFine);
 }
 
 double textWidth(const ReportFont &font, const QString &text)

@@ -95,9 +95,21 @@ RecapGrid::RecapGrid(const RecapSheet &sheet, double width)
             gameTexts << sheet.cell(r, 6 + k);
     }
     const double gameWanted = widestText(kHeaderFont, gameTexts) + 2 * kPad;
-    const double spare = width - aliasWidth - figures - games * gameWanted;
+    double spare = width - aliasWidth - figures - games * gameWanted;
     if (spare < 0)
-        aliasWidth = std::max(kMinAliasWidth, aliasWidth + spare);
+        aliasWidth = std::max(std::min(aliasWidth, kMinAliasWidth), aliasWidth + spare);
+    // Room the games do not need goes first to the dashed group headings over
+    // the two sets of three figures (set smaller when there is none).
+    for (int group = 0; group < 2 && spare > 0; ++group) {
+        const double need =
+            widestText(kHeadingFont, {QString::fromUtf8(group == 0 ? kSeasonHeading : kWeekHeading)}) + 4 * kPad;
+        const size_t first = size_t(3 * group);
+        const double have = figureWidths[first] + figureWidths[first + 1] + figureWidths[first + 2];
+        const double add = std::min(spare, std::max(0.0, need - have));
+        for (size_t i = first; i < first + 3; ++i)
+            figureWidths[i] += add / 3;
+        spare -= add;
+    }
     x = aliasWidth;
     for (double w : figureWidths) {
         figureX.push_back(x);

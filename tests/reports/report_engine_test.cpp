@@ -3,6 +3,8 @@
 #include "reports/report_printer.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace gv;
@@ -235,6 +237,33 @@ TEST(ReportEngine, TextExtentIsWhereTheLineIsDrawnInItsRectangle)
     c.text = S("x");
     c.type = DrawCommand::Type::Box;
     EXPECT_TRUE(textExtent(c).isNull());
+}
+
+TEST(ReportEngine, PdfSetsTextAtTheSizeItWasMeasuredAt)
+{
+    // Fractional sizes (a 6.5 point pick, a label made smaller to fit) must
+    // print as wide as measured, or a fitted label overprints after all.
+    const QString word = S("Wmwmwmwmwm");
+    const double sizes[] = {6.5, 8.4, 10};
+    Report report(S("Sizes"));
+    ReportBand &summary = report.summary(60);
+    for (int i = 0; i < 3; ++i)
+        summary.addText(S("lbl%1").arg(i), QRectF(0, i * 20, 400, 18), word + QString::number(i),
+                        ReportFont::sans(sizes[i]));
+    const QString path = QDir::current().filePath(S("sizes.pdf"));
+    report.exportPdf(path);
+    QProcess bbox;
+    bbox.start(S("pdftotext"), {S("-bbox"), path, S("-")});
+    ASSERT_TRUE(bbox.waitForFinished(60000));
+    const QString html = QString::fromUtf8(bbox.readAllStandardOutput());
+    for (int i = 0; i < 3; ++i) {
+        const QRegularExpression re(S("xMin=\"([0-9.]+)\"[^>]*xMax=\"([0-9.]+)\"[^>]*>%1%2<").arg(word).arg(i));
+        const QRegularExpressionMatch m = re.match(html);
+        ASSERT_TRUE(m.hasMatch()) << html.toStdString();
+        const double printed = m.captured(2).toDouble() - m.captured(1).toDouble();
+        const double measured = textWidth(ReportFont::sans(sizes[i]), word + QString::number(i));
+        EXPECT_NEAR(printed, measured, measured * 0.02) << sizes[i] << "pt";
+    }
 }
 
 TEST(ReportEngine, ReportTakesTheProgramsPrinterBeforeGenerating)
