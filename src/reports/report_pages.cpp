@@ -1,6 +1,7 @@
 #include "reports/report_pages.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -122,9 +123,21 @@ double ReportFont::lineHeight() const
 
 namespace {
 
-QFontMetricsF fineMetrics(const ReportFont &font)
+// Reports measure the same few fonts over and over (every label of every
+// row): the metrics are kept per font, per thread.
+const QFontMetricsF &fineMetrics(const ReportFont &font)
 {
-    return font.withSize(font.size * kFine).metrics();
+    thread_local QHash<QString, QFontMetricsF> cache;
+    const QString key = font.family + QLatin1Char('/') + QString::number(font.size) + QLatin1Char('/') +
+                        QLatin1Char(font.bold ? 'b' : '-') + QLatin1Char(font.italic ? 'i' : '-') +
+                        QLatin1Char(font.underline ? 'u' : '-');
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd()) {
+        if (cache.size() > 512) // sizes fitted to labels are many; start afresh now and then
+            cache.clear();
+        it = cache.insert(key, font.withSize(font.size * kFine).metrics());
+    }
+    return *it;
 }
 
 } // namespace
@@ -141,7 +154,7 @@ QRectF textExtent(const DrawCommand &c)
 
 double textWidth(const ReportFont &font, const QString &text)
 {
-    const QFontMetricsF fm = fineMetrics(font);
+    const QFontMetricsF &fm = fineMetrics(font);
     double widest = 0;
     for (const QString &line : text.split(QLatin1Char('\n')))
         widest = std::max(widest, fm.horizontalAdvance(line) / kFine);
