@@ -2,6 +2,8 @@
 
 #include "reports/report_pages.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <numeric>
 
@@ -9,9 +11,16 @@ namespace gv {
 
 double widestText(const ReportFont &font, const QStringList &texts)
 {
+    // Columns repeat their texts (team names, records, ranks): each distinct
+    // text is measured once.
+    QSet<QString> seen;
     double widest = 0;
-    for (const QString &t : texts)
+    for (const QString &t : texts) {
+        if (t.isEmpty() || seen.contains(t))
+            continue;
+        seen.insert(t);
         widest = std::max(widest, textWidth(font, t));
+    }
     return widest;
 }
 

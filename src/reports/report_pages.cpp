@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace gv {
 
@@ -123,21 +125,50 @@ double ReportFont::lineHeight() const
 
 namespace {
 
-// Reports measure the same few fonts over and over (every label of every
-// row): the metrics are kept per font, per thread.
+// Reports measure the same few fonts and the same short texts over and over
+// (every label of every row: team names, ranks, records), most of them in the
+// font measured just before: metrics and widths are kept per font, per thread.
+struct Measured {
+    ReportFont font;
+    QFontMetricsF metrics;
+    QHash<QString, double> widths; // single lines, in points
+};
+
+Measured &measured(const ReportFont &font)
+{
+    thread_local std::vector<std::unique_ptr<Measured>> cache;
+    thread_local size_t last = 0;
+    if (last < cache.size() && cache[last]->font == font)
+        return *cache[last];
+    for (size_t i = 0; i < cache.size(); ++i) {
+        if (cache[i]->font == font) {
+            last = i;
+            return *cache[i];
+        }
+    }
+    if (cache.size() >= 64) // sizes fitted to labels are many; start afresh now and then
+        cache.clear();
+    cache.push_back(std::make_unique<Measured>(Measured{font, font.withSize(font.size * kFine).metrics(), {}}));
+    last = cache.size() - 1;
+    return *cache.back();
+}
+
 const QFontMetricsF &fineMetrics(const ReportFont &font)
 {
-    thread_local QHash<QString, QFontMetricsF> cache;
-    const QString key = font.family + QLatin1Char('/') + QString::number(font.size) + QLatin1Char('/') +
-                        QLatin1Char(font.bold ? 'b' : '-') + QLatin1Char(font.italic ? 'i' : '-') +
-                        QLatin1Char(font.underline ? 'u' : '-');
-    auto it = cache.constFind(key);
-    if (it == cache.constEnd()) {
-        if (cache.size() > 512) // sizes fitted to labels are many; start afresh now and then
-            cache.clear();
-        it = cache.insert(key, font.withSize(font.size * kFine).metrics());
-    }
-    return *it;
+    return measured(font).metrics;
+}
+
+double lineWidth(const ReportFont &font, const QString &line)
+{
+    Measured &m = measured(font);
+    auto it = m.widths.constFind(line);
+    if (it != m.widths.constEnd())
+        return *it;
+    const double w = m.metrics.horizontalAdvance(line) / kFine;
+    if (m.widths.size() >= 4096)
+        m.widths.clear();
+    m.widths.insert(line, w);
+    return w;
 }
 
 } // namespace
@@ -154,10 +185,11 @@ QRectF textExtent(const DrawCommand &c)
 
 double textWidth(const ReportFont &font, const QString &text)
 {
-    const QFontMetricsF &fm = fineMetrics(font);
+    if (!text.contains(QLatin1Char('\n')))
+        return lineWidth(font, text);
     double widest = 0;
     for (const QString &line : text.split(QLatin1Char('\n')))
-        widest = std::max(widest, fm.horizontalAdvance(line) / kFine);
+        widest = std::max(widest, lineWidth(font, line));
     return widest;
 }
 
