@@ -1,8 +1,12 @@
 #include "admin/pool_report.h"
 
 #include "data/data_module.h"
+#include "reports/report_columns.h"
 #include "ui/db_controls.h"
 #include "ui/messages.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace gv {
 
@@ -22,19 +26,34 @@ namespace {
 struct PoolColumn {
     const char *name;
     const char *heading;
-    double width;
     Qt::Alignment alignment;
 };
 
 // Name, fee, schedule type, the two rules and the time zone, left to right.
 const PoolColumn kColumns[] = {
-    {"lblName", "Name", 170, Qt::AlignLeft},
-    {"lblFee", "Fee", 60, Qt::AlignRight},
-    {"lblScheduleType", "Schedule Type", 80, Qt::AlignLeft},
-    {"lblUseSpreads", "Use Point Spreads?", 85, Qt::AlignHCenter},
-    {"lblUseTieBreaker", "Use Tie Breaker?", 80, Qt::AlignHCenter},
-    {"lblTimeZone", "Time Zone", 65, Qt::AlignLeft},
+    {"lblName", "Name", Qt::AlignLeft},
+    {"lblFee", "Fee", Qt::AlignRight},
+    {"lblScheduleType", "Schedule Type", Qt::AlignLeft},
+    {"lblUseSpreads", "Use Point Spreads?", Qt::AlignHCenter},
+    {"lblUseTieBreaker", "Use Tie Breaker?", Qt::AlignHCenter},
+    {"lblTimeZone", "Time Zone", Qt::AlignLeft},
 };
+
+const ReportFont kHeadingFont = ReportFont::sans(9).withBold().withUnderline();
+const ReportFont kLineFont = ReportFont::sans(9);
+// Between two columns.
+constexpr double kGap = 6;
+
+// The texts of one pool's line, column by column.
+QStringList lineTexts(const Record &r)
+{
+    return {r.text(S("PoolTitle")),
+            poolFeeText(r),
+            r.text(S("ScheduleType")),
+            r.boolean(S("UseSpreads")) ? S("True") : S("False"),
+            r.boolean(S("UseTieBreaker")) ? S("True") : S("False"),
+            r.text(S("TimeZoneDescription"))};
+}
 
 } // namespace
 
@@ -47,14 +66,10 @@ RprtPoolReport::RprtPoolReport(DataModule &dm)
 
     ReportBand &header = columnHeader(18);
     ReportBand &line = detail(15);
-    const ReportFont headingFont = ReportFont::sans(9).withBold().withUnderline();
-    double x = 0;
     for (const PoolColumn &c : kColumns) {
-        // A little room between the columns.
-        const QRectF rect(x, 0, c.width - 4, 14);
-        header.addText(S(c.name) + S("Heading"), rect, S(c.heading), headingFont, c.alignment | Qt::AlignVCenter);
-        line.addText(S(c.name), rect, QString(), ReportFont::sans(9), c.alignment | Qt::AlignVCenter);
-        x += c.width;
+        header.addText(S(c.name) + S("Heading"), QRectF(0, 0, 1, 14), S(c.heading), kHeadingFont,
+                       c.alignment | Qt::AlignVCenter);
+        line.addText(S(c.name), QRectF(0, 0, 1, 14), QString(), kLineFont, c.alignment | Qt::AlignVCenter);
     }
 
     beforeGenerate = [this](Report &) {
@@ -66,6 +81,7 @@ RprtPoolReport::RprtPoolReport(DataModule &dm)
                 m_rows.append(r);
                 return true;
             });
+        placeColumns();
     };
     needData = [this] {
         if (m_next >= m_rows.size())
@@ -74,15 +90,35 @@ RprtPoolReport::RprtPoolReport(DataModule &dm)
         return true;
     };
     line.beforePrint = [this](ReportBand &b, bool &) {
-        const Record &r = m_rows[m_next - 1];
-        b.setText(S("lblName"), r.text(S("PoolTitle")));
-        b.setText(S("lblFee"), poolFeeText(r));
-        b.setText(S("lblScheduleType"), r.text(S("ScheduleType")));
-        b.setText(S("lblUseSpreads"), r.boolean(S("UseSpreads")) ? S("True") : S("False"));
-        b.setText(S("lblUseTieBreaker"), r.boolean(S("UseTieBreaker")) ? S("True") : S("False"));
-        b.setText(S("lblTimeZone"), r.text(S("TimeZoneDescription")));
+        const QStringList texts = lineTexts(m_rows[m_next - 1]);
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            b.setText(S(kColumns[i].name), texts[i]);
     };
     addStandardFooter();
+}
+
+void RprtPoolReport::placeColumns()
+{
+    // Each column as wide as its heading or its widest entry, so that no
+    // heading runs into the next one.
+    QList<QStringList> columns(std::size(kColumns));
+    for (const Record &r : m_rows) {
+        const QStringList texts = lineTexts(r);
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            columns[i] << texts[i];
+    }
+    QList<double> wanted;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        wanted << std::max(widestText(kHeadingFont, {S(kColumns[i].heading)}), widestText(kLineFont, columns[i]));
+    const double gaps = kGap * double(wanted.size() - 1);
+    const QList<double> widths = fitColumns(wanted, contentWidth() - gaps);
+    double x = 0;
+    for (qsizetype i = 0; i < widths.size(); ++i) {
+        const QRectF rect(x, 0, widths[i], 14);
+        columnHeader().text(S(kColumns[i].name) + S("Heading")).rect = rect;
+        detail().text(S(kColumns[i].name)).rect = rect;
+        x += widths[i] + kGap;
+    }
 }
 
 } // namespace gv

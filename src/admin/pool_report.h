@@ -15,6 +15,9 @@ public:
     explicit RprtPoolReport(DataModule &dm);
 
 private:
+    // Sizes the columns from the headings and the rows just read.
+    void placeColumns();
+
     DataModule &m_dm;
     QList<Record> m_rows;
     int m_next = 0;

@@ -1,12 +1,19 @@
 #include "entry/pick_sheet_report.h"
 
+#include "reports/report_columns.h"
 #include "ui/messages.h"
+
+#include <algorithm>
 
 namespace gv {
 
 namespace {
 
 const ReportFont kBody = ReportFont::sans(10);
+// A tick box and the room after it, before a team's name.
+constexpr double kMark = 14;
+// Between two columns.
+constexpr double kGap = 8;
 
 QString S(const char *s)
 {
@@ -37,18 +44,36 @@ RprtPickSheet::RprtPickSheet(PickSheetData data)
     head.addText(S("lblPicksDue"), QRectF(300, 48, width - 300, 16), m_data.dueLine, kBody.withBold(),
                  Qt::AlignRight | Qt::AlignVCenter);
 
-    ReportBand &columns = columnHeader(20);
+    // Time, then a tick box and a team for each side. Each column is as wide
+    // as the widest text it will hold (bold favourites included); a text that
+    // still does not fit is set smaller by the engine, never run over the next
+    // column's tick box.
     const ReportFont heading = kBody.withBold().withUnderline();
-    columns.addText(S("lblGameDateTime"), QRectF(0, 2, 150, 16), S("Game Date/Time"), heading);
-    columns.addText(S("lblAwayHeading"), QRectF(174, 2, 180, 16), S("Away"), heading);
-    columns.addText(S("lblHomeHeading"), QRectF(374, 2, 166, 16), S("Home"), heading);
+    QStringList times, away, home, awayBold, homeBold;
+    for (const PickSheetGame &g : m_data.games) {
+        times << g.timeText;
+        (g.awayBold ? awayBold : away) << g.awayText;
+        (g.homeBold ? homeBold : home) << g.homeText;
+    }
+    const QList<double> widths = fitColumns(
+        {std::max(widestText(kBody, times), widestText(heading, {S("Game Date/Time")})),
+         kMark + std::max({widestText(kBody, away), widestText(kBody.withBold(), awayBold), widestText(heading, {S("Away")})}),
+         kMark + std::max({widestText(kBody, home), widestText(kBody.withBold(), homeBold), widestText(heading, {S("Home")})})},
+        width - 2 * kGap);
+    const double awayX = widths[0] + kGap;
+    const double homeX = awayX + widths[1] + kGap;
+
+    ReportBand &columns = columnHeader(20);
+    columns.addText(S("lblGameDateTime"), QRectF(0, 2, widths[0], 16), S("Game Date/Time"), heading);
+    columns.addText(S("lblAwayHeading"), QRectF(awayX + kMark, 2, widths[1] - kMark, 16), S("Away"), heading);
+    columns.addText(S("lblHomeHeading"), QRectF(homeX + kMark, 2, widths[2] - kMark, 16), S("Home"), heading);
 
     ReportBand &rows = detail(18);
-    rows.addText(S("lblGame"), QRectF(0, 0, 156, 18), QString(), kBody);
-    rows.addTickBox(QRectF(158, 4, 10, 10), S("tickAway"));
-    rows.addText(S("lblAway"), QRectF(174, 0, 190, 18), QString(), kBody);
-    rows.addTickBox(QRectF(358, 4, 10, 10), S("tickHome"));
-    rows.addText(S("lblHome"), QRectF(374, 0, 166, 18), QString(), kBody);
+    rows.addText(S("lblGame"), QRectF(0, 0, widths[0], 18), QString(), kBody);
+    rows.addTickBox(QRectF(awayX, 4, 10, 10), S("tickAway"));
+    rows.addText(S("lblAway"), QRectF(awayX + kMark, 0, widths[1] - kMark, 18), QString(), kBody);
+    rows.addTickBox(QRectF(homeX, 4, 10, 10), S("tickHome"));
+    rows.addText(S("lblHome"), QRectF(homeX + kMark, 0, widths[2] - kMark, 18), QString(), kBody);
     feedRows([this] { return int(m_data.games.size()); },
              [this](ReportBand &band, int row, bool &) {
                  const PickSheetGame &g = m_data.games.at(row);

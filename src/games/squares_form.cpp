@@ -56,8 +56,12 @@ QSize RotatedLabel::sizeHint() const
 
 void RotatedLabel::paintEvent(QPaintEvent *)
 {
+    // Turned a quarter clockwise, the line's ascent lies to the right of its
+    // baseline and its descent to the left: the baseline goes where the whole
+    // line (descent to ascent) ends up centred across the label.
     QPainter p(this);
-    p.translate(width() / 2.0 + fontMetrics().ascent() / 2.0, 4);
+    const QFontMetricsF fm(font());
+    p.translate(width() / 2.0 - (fm.ascent() - fm.descent()) / 2.0, 4);
     p.rotate(90);
     p.drawText(QPointF(0, 0), m_text);
 }

@@ -168,7 +168,9 @@ private:
                 c.type = DrawCommand::Type::Text;
                 c.rect = r.translated(at);
                 c.text = systemText(t);
-                c.font = t.font;
+                // A label that does not wrap is set smaller rather than run
+                // over its neighbours or off the page.
+                c.font = t.stretch ? t.font : fittedFont(t.font, c.text, r.width());
                 c.alignment = t.alignment;
                 c.frame = t.frame;
                 c.width = t.frameWidth;

@@ -1,14 +1,31 @@
 #include "reports/report_pages.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
 
+#include <cmath>
+#include <memory>
+#include <vector>
+
 namespace gv {
 
 namespace {
+
+// The font engine sets a font at a whole number of pixels: on the point device
+// (and on a printer, whose painter is scaled to points) a whole number of
+// points. Text is therefore measured and drawn twenty times larger, on a
+// painter scaled down as much, so that a 6.5 point label is set at 6.5 points
+// and a label made smaller to fit prints as narrow as it was measured.
+constexpr double kFine = 20;
+
+QRectF scaled(const QRectF &r, double factor)
+{
+    return QRectF(r.topLeft() * factor, r.size() * factor);
+}
 
 // A paint device of 72 dots per inch: text measured on it is measured in points.
 const QPaintDevice *pointDevice()
@@ -53,12 +70,15 @@ void paintText(QPainter &p, const DrawCommand &c, const QPaintDevice *device)
     if (c.fill.isValid())
         p.fillRect(c.rect, c.fill);
     if (!c.text.isEmpty()) {
-        p.setFont(c.font.toQFont(device));
-        p.setPen(c.color);
         int flags = int(c.alignment) | Qt::TextDontClip;
         if (c.wrap)
             flags |= Qt::TextWordWrap;
-        p.drawText(c.rect, flags, c.text);
+        p.save();
+        p.scale(1 / kFine, 1 / kFine);
+        p.setFont(c.font.withSize(c.font.size * kFine).toQFont(device));
+        p.setPen(c.color);
+        p.drawText(scaled(c.rect, kFine), flags, c.text);
+        p.restore();
     }
     if (c.frame != Frame::None) {
         p.setPen(QPen(c.color, c.width));
@@ -101,6 +121,97 @@ QFontMetricsF ReportFont::metrics() const
 double ReportFont::lineHeight() const
 {
     return metrics().height();
+}
+
+namespace {
+
+// Reports measure the same few fonts and the same short texts over and over
+// (every label of every row: team names, ranks, records), most of them in the
+// font measured just before: metrics and widths are kept per font, per thread.
+struct Measured {
+    ReportFont font;
+    QFontMetricsF metrics;
+    QHash<QString, double> widths; // single lines, in points
+};
+
+Measured &measured(const ReportFont &font)
+{
+    thread_local std::vector<std::unique_ptr<Measured>> cache;
+    thread_local size_t last = 0;
+    if (last < cache.size() && cache[last]->font == font)
+        return *cache[last];
+    for (size_t i = 0; i < cache.size(); ++i) {
+        if (cache[i]->font == font) {
+            last = i;
+            return *cache[i];
+        }
+    }
+    if (cache.size() >= 64) // sizes fitted to labels are many; start afresh now and then
+        cache.clear();
+    cache.push_back(std::make_unique<Measured>(Measured{font, font.withSize(font.size * kFine).metrics(), {}}));
+    last = cache.size() - 1;
+    return *cache.back();
+}
+
+const QFontMetricsF &fineMetrics(const ReportFont &font)
+{
+    return measured(font).metrics;
+}
+
+double lineWidth(const ReportFont &font, const QString &line)
+{
+    Measured &m = measured(font);
+    auto it = m.widths.constFind(line);
+    if (it != m.widths.constEnd())
+        return *it;
+    const double w = m.metrics.horizontalAdvance(line) / kFine;
+    if (m.widths.size() >= 4096)
+        m.widths.clear();
+    m.widths.insert(line, w);
+    return w;
+}
+
+} // namespace
+
+QRectF textExtent(const DrawCommand &c)
+{
+    if (c.type != DrawCommand::Type::Text || c.text.isEmpty())
+        return {};
+    int flags = int(c.alignment);
+    if (c.wrap)
+        flags |= Qt::TextWordWrap;
+    return scaled(fineMetrics(c.font).boundingRect(scaled(c.rect, kFine), flags, c.text), 1 / kFine);
+}
+
+double textWidth(const ReportFont &font, const QString &text)
+{
+    if (!text.contains(QLatin1Char('\n')))
+        return lineWidth(font, text);
+    double widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, lineWidth(font, line));
+    return widest;
+}
+
+ReportFont fittedFont(const ReportFont &font, const QString &text, double width)
+{
+    const double natural = textWidth(font, text);
+    if (natural <= width + 0.01 || width <= 0)
+        return font;
+    // Glyph widths do not scale quite linearly with the size: take the largest
+    // size in tenths of a point that fits, searching from the proportional one.
+    ReportFont f = font;
+    const auto fits = [&](double size) {
+        f.size = size;
+        return textWidth(f, text) <= width + 0.01;
+    };
+    int tenths = std::max(1, int(std::floor(font.size * width / natural * 10)));
+    while (tenths > 1 && !fits(tenths / 10.0))
+        --tenths;
+    while (tenths + 1 < int(font.size * 10) && fits((tenths + 1) / 10.0))
+        ++tenths;
+    f.size = tenths / 10.0;
+    return f;
 }
 
 void ReportPages::paintPage(QPainter &p, int index, const QPaintDevice *device) const

@@ -33,6 +33,19 @@ struct ReportPage {
     std::vector<DrawCommand> commands;
 };
 
+// Where the text of a Text command lands on its page: the lines as drawn,
+// aligned in the command's rectangle (and wrapped when it wraps). It can reach
+// past the rectangle when a text does not fit it. Null for an empty text and
+// for every other type of command.
+QRectF textExtent(const DrawCommand &c);
+
+// The widest line of `text` in `font`, in points.
+double textWidth(const ReportFont &font, const QString &text);
+
+// `font`, made smaller when needed so that every line of `text` fits in
+// `width` points.
+ReportFont fittedFont(const ReportFont &font, const QString &text, double width);
+
 // The pages a report generated: what the preview shows, the printer prints,
 // the PDF holds and the tests read.
 class ReportPages {

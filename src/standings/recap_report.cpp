@@ -1,5 +1,6 @@
 #include "standings/recap_report.h"
 
+#include "reports/report_columns.h"
 #include "scoring/recap_text.h"
 #include "scoring/shown_numbers.h"
 #include "standings/printed_footer.h"
@@ -19,32 +20,35 @@ QString N(const char *prefix, int k)
     return QString::fromUtf8(prefix) + QString::number(k);
 }
 
-// Landscape letter leaves 720 points across: the player and his figures on
-// the left, then 16 game columns.
-constexpr double kAliasWidth = 92;
-constexpr double kFirstGameX = 272;
-constexpr double kGameWidth = 28;
-
-double gameX(int k)
-{
-    return kFirstGameX + (k - 1) * kGameWidth;
-}
-
 // The six figure columns: season rank, record, points; week rank, record, points.
 struct Figure {
     const char *heading;
     const char *field;
-    double x;
-    double width;
+    int sheetColumn; // -1: the tie-breaker points column
 };
 
 const Figure kFigures[] = {
-    {"Rank", "lblSeasonRank", 92, 28},  {"Record", "lblSeasonRecord", 120, 34}, {"Pts", "lblSeasonPoints", 154, 26},
-    {"Rank", "lblWeekRank", 182, 28},   {"Record", "lblWeekRecord", 210, 34},   {"Pts\u00B9", "lblWeekPoints", 244, 26},
+    {"Rank", "lblSeasonRank", 5},  {"Record", "lblSeasonRecord", 4}, {"Pts", "lblSeasonPoints", 3},
+    {"Rank", "lblWeekRank", 2},    {"Record", "lblWeekRecord", 1},   {"Pts\u00B9", "lblWeekPoints", -1},
 };
 
+const char *const kSeasonHeading = "--------- Season ---------";
+const char *const kWeekHeading = "------ This Weeks ------";
+
+const ReportFont kHeaderFont = ReportFont::sans(6);
+const ReportFont kCaptionFont = ReportFont::sans(7).withBold();
+const ReportFont kHeadingFont = ReportFont::sans(7).withBold();
+const ReportFont kRowFont = ReportFont::sans(7);
+const ReportFont kPickFont = ReportFont::sans(6.5);
+
+// Room kept on each side of a cell's text, so that neighbouring cells never touch.
+constexpr double kPad = 1;
+// The narrowest the player column gets to make room for the games.
+constexpr double kMinAliasWidth = 60;
+
 const QColor kSilver(192, 192, 192);
-const QColor kGrey(128, 128, 128);
+// A wrong pick: dark enough to read on the silver shading (4.6:1).
+const QColor kDarkGrey(77, 77, 77);
 
 } // namespace
 
@@ -59,17 +63,75 @@ PickMark RecapPickMark(const RecapSheet &sheet, int column, const QString &text)
     return game.played ? PickMark::Wrong : PickMark::None;
 }
 
+RecapGrid::RecapGrid(const RecapSheet &sheet, double width)
+{
+    const int printed = std::min(sheet.games, kRecapPrintedGames);
+    games = std::max(printed, 1);
+    const int rows = int(sheet.rows.size());
+
+    // Each figure column as wide as its heading or its widest value.
+    double x = 0;
+    QStringList aliases{QStringLiteral("Player")};
+    for (int r = RecapSheet::kFirstPlayerRow; r < rows; ++r)
+        aliases << sheet.cell(r, 0);
+    aliasWidth = widestText(kRowFont, aliases) + 2 * kPad + 2;
+    for (const Figure &f : kFigures) {
+        QStringList values;
+        const int column = f.sheetColumn < 0 ? sheet.pointsColumn() : f.sheetColumn;
+        for (int r = RecapSheet::kFirstPlayerRow; r < rows; ++r)
+            values << sheet.cell(r, column);
+        figureWidths.push_back(
+            std::max(widestText(kHeadingFont, {QString::fromUtf8(f.heading)}), widestText(kRowFont, values)) + 2 * kPad + 2);
+    }
+    double figures = 0;
+    for (double w : figureWidths)
+        figures += w;
+
+    // The games take the rest in equal columns; the player column gives up
+    // room (down to a floor) when the games' texts need it.
+    QStringList gameTexts;
+    for (int k = 1; k <= printed; ++k) {
+        for (int r = 0; r < rows; ++r)
+            gameTexts << sheet.cell(r, 6 + k);
+    }
+    const double gameWanted = widestText(kHeaderFont, gameTexts) + 2 * kPad;
+    double spare = width - aliasWidth - figures - games * gameWanted;
+    if (spare < 0)
+        aliasWidth = std::max(std::min(aliasWidth, kMinAliasWidth), aliasWidth + spare);
+    // Room the games do not need goes first to the dashed group headings over
+    // the two sets of three figures (set smaller when there is none).
+    for (int group = 0; group < 2 && spare > 0; ++group) {
+        const double need =
+            widestText(kHeadingFont, {QString::fromUtf8(group == 0 ? kSeasonHeading : kWeekHeading)}) + 4 * kPad;
+        const size_t first = size_t(3 * group);
+        const double have = figureWidths[first] + figureWidths[first + 1] + figureWidths[first + 2];
+        const double add = std::min(spare, std::max(0.0, need - have));
+        for (size_t i = first; i < first + 3; ++i)
+            figureWidths[i] += add / 3;
+        spare -= add;
+    }
+    x = aliasWidth;
+    for (double w : figureWidths) {
+        figureX.push_back(x);
+        x += w;
+    }
+    gamesX = x;
+    gameWidth = (width - gamesX) / games;
+}
+
 RprtRecapsheet::RprtRecapsheet(const RecapPrintout &printout)
     : Report(applicationTitle() + S(" - Weekly Recap Report"))
     , m_printout(printout)
 {
     setLandscape();
+    m_grid = RecapGrid(m_printout.sheet, contentWidth());
     buildHeader();
     buildDetail();
 
     ReportBand &footer = addPrintedAtFooter(*this);
     footer.addText(S("lblPoolValue"), QRectF(240, 5, 240, 12), QString(), ReportFont::sans(8),
                    Qt::AlignHCenter | Qt::AlignVCenter);
+    buildLegend();
 
     beforeGenerate = [this](Report &) {
         m_bandCount = 0;
@@ -86,30 +148,46 @@ RprtRecapsheet::RprtRecapsheet(const RecapPrintout &printout)
              [this](ReportBand &band, int row, bool &) { fillRow(band, row); }, RecapSheet::kFirstPlayerRow);
 }
 
+QRectF RecapGrid::gameRect(int k, double y, double h) const
+{
+    if (k > games)
+        return QRectF(gamesX + games * gameWidth, y, 0.001, h); // no such game: nothing printed
+    return QRectF(gamesX + (k - 1) * gameWidth + kPad, y, gameWidth - 2 * kPad, h);
+}
+
+QRectF RecapGrid::figureRect(int i, double y, double h) const
+{
+    return QRectF(figureX[size_t(i)] + kPad, y, figureWidths[size_t(i)] - 2 * kPad, h);
+}
+
 void RprtRecapsheet::buildHeader()
 {
     const RecapSheet &sheet = m_printout.sheet;
+    const RecapGrid &g = m_grid;
     const int printed = std::min(sheet.games, kRecapPrintedGames);
-    const ReportFont small = ReportFont::sans(6);
-    const ReportFont label = ReportFont::sans(7).withBold();
+    const double width = contentWidth();
 
+    // The centred titles keep clear of the page number in the top right corner.
+    const double numberWidth = 60;
     ReportBand &header = pageHeader(40);
-    header.addText(S("lblTitle1"), QRectF(0, 0, 0, 20), QString(), ReportFont::sans(14).withBold(),
-                   Qt::AlignHCenter | Qt::AlignVCenter);
-    header.addText(S("lblTitle2"), QRectF(0, 20, 0, 16), QString(), ReportFont::sans(11),
-                   Qt::AlignHCenter | Qt::AlignVCenter);
-    header.addPageNumber(QRectF(620, 0, 100, 12), ReportFont::sans(8));
+    header.addText(S("lblTitle1"), QRectF(numberWidth, 0, width - 2 * numberWidth, 20), QString(),
+                   ReportFont::sans(14).withBold(), Qt::AlignHCenter | Qt::AlignVCenter);
+    header.addText(S("lblTitle2"), QRectF(numberWidth, 20, width - 2 * numberWidth, 16), QString(),
+                   ReportFont::sans(11), Qt::AlignHCenter | Qt::AlignVCenter);
+    header.addPageNumber(QRectF(width - numberWidth, 0, numberWidth, 12), ReportFont::sans(8));
 
-    // Away team above home team, a short rule under each game that exists.
+    // Away team above home team, a short rule under each game that exists;
+    // every header row stands on the same columns as the picks below it.
     ReportBand &teams = header.addChild(S("bandTeams"), 22);
     for (int k = 1; k <= kRecapPrintedGames; ++k) {
         const bool exists = k <= printed;
         const int column = 6 + k;
-        teams.addText(N("lblAway", k), QRectF(gameX(k), 0, kGameWidth, 9), exists ? sheet.cell(0, column) : QString(),
-                      small, Qt::AlignHCenter | Qt::AlignVCenter);
-        teams.addText(N("lblHome", k), QRectF(gameX(k), 9, kGameWidth, 9), exists ? sheet.cell(1, column) : QString(),
-                      small, Qt::AlignHCenter | Qt::AlignVCenter);
-        ReportLine &rule = teams.addLine(QPointF(gameX(k) + 3, 20), QPointF(gameX(k) + kGameWidth - 3, 20), 0.5,
+        teams.addText(N("lblAway", k), g.gameRect(k, 0, 9), exists ? sheet.cell(0, column) : QString(), kHeaderFont,
+                      Qt::AlignHCenter | Qt::AlignVCenter);
+        teams.addText(N("lblHome", k), g.gameRect(k, 9, 9), exists ? sheet.cell(1, column) : QString(), kHeaderFont,
+                      Qt::AlignHCenter | Qt::AlignVCenter);
+        const QRectF cell = g.gameRect(k, 20, 0);
+        ReportLine &rule = teams.addLine(QPointF(cell.left() + 2, 20), QPointF(cell.right() - 2, 20), 0.5,
                                          N("lineGame", k));
         rule.visible = exists;
     }
@@ -129,12 +207,12 @@ void RprtRecapsheet::buildHeader()
     };
     for (const HeaderRow &r : rows) {
         ReportBand &band = header.addChild(S(r.band), 11);
-        band.addText(S(r.band).replace(S("band"), S("lbl")) + S("Caption"), QRectF(182, 0, 88, 11), S(r.caption), label,
-                     Qt::AlignRight | Qt::AlignVCenter);
+        band.addText(S(r.band).replace(S("band"), S("lbl")) + S("Caption"), QRectF(0, 0, g.gamesX - 2 * kPad, 11),
+                     S(r.caption), kCaptionFont, Qt::AlignRight | Qt::AlignVCenter);
         for (int k = 1; k <= kRecapPrintedGames; ++k) {
             const bool exists = k <= printed;
-            ReportText &t = band.addText(N(r.prefix, k), QRectF(gameX(k), 0, kGameWidth, 11),
-                                         exists ? sheet.cell(r.sheetRow, 6 + k) : QString(), small,
+            ReportText &t = band.addText(N(r.prefix, k), g.gameRect(k, 0, 11),
+                                         exists ? sheet.cell(r.sheetRow, 6 + k) : QString(), kHeaderFont,
                                          Qt::AlignHCenter | Qt::AlignVCenter);
             if (r.onlyExisting)
                 t.visible = exists;
@@ -144,46 +222,62 @@ void RprtRecapsheet::buildHeader()
     }
 
     ReportBand &columns = columnHeader(26);
-    const ReportFont heading = ReportFont::sans(7).withBold();
-    columns.addText(S("lblPlayerHeading"), QRectF(0, 13, kAliasWidth, 12), S("Player"), heading);
-    columns.addText(S("lblSeasonHeading"), QRectF(92, 0, 88, 12), S("--------- Season ---------"), heading,
-                    Qt::AlignHCenter | Qt::AlignVCenter);
-    columns.addText(S("lblWeekHeading"), QRectF(182, 0, 88, 12), S("------ This Weeks ------"), heading,
-                    Qt::AlignHCenter | Qt::AlignVCenter);
-    for (const Figure &f : kFigures)
-        columns.addText(S(f.field) + S("Heading"), QRectF(f.x, 13, f.width, 12), S(f.heading), heading,
-                        Qt::AlignHCenter | Qt::AlignVCenter);
+    columns.addText(S("lblPlayerHeading"), QRectF(kPad + 1, 13, g.aliasWidth - 2 * kPad - 1, 12), S("Player"),
+                    kHeadingFont);
+    const QRectF season = g.figureRect(0, 0, 12).united(g.figureRect(2, 0, 12));
+    const QRectF week = g.figureRect(3, 0, 12).united(g.figureRect(5, 0, 12));
+    columns.addText(S("lblSeasonHeading"), season, S(kSeasonHeading), kHeadingFont, Qt::AlignHCenter | Qt::AlignVCenter);
+    columns.addText(S("lblWeekHeading"), week, S(kWeekHeading), kHeadingFont, Qt::AlignHCenter | Qt::AlignVCenter);
+    for (int i = 0; i < 6; ++i)
+        columns.addText(S(kFigures[i].field) + S("Heading"), g.figureRect(i, 13, 12), S(kFigures[i].heading),
+                        kHeadingFont, Qt::AlignHCenter | Qt::AlignVCenter);
 }
 
 void RprtRecapsheet::buildDetail()
 {
+    const RecapGrid &g = m_grid;
     ReportBand &row = detail(12);
-    const ReportFont font = ReportFont::sans(7);
-    row.addText(S("lblAlias"), QRectF(2, 0, kAliasWidth - 2, 12), QString(), font);
-    for (const Figure &f : kFigures)
-        row.addText(S(f.field), QRectF(f.x, 0, f.width, 12), QString(), font, Qt::AlignHCenter | Qt::AlignVCenter);
-    for (int k = 1; k <= kRecapPrintedGames; ++k)
-        row.addText(N("lblPick", k), QRectF(gameX(k), 0, kGameWidth, 12), QString(), ReportFont::sans(6.5),
+    row.addText(S("lblAlias"), QRectF(kPad + 1, 0, g.aliasWidth - 2 * kPad - 1, 12), QString(), kRowFont);
+    for (int i = 0; i < 6; ++i)
+        row.addText(S(kFigures[i].field), g.figureRect(i, 0, 12), QString(), kRowFont,
                     Qt::AlignHCenter | Qt::AlignVCenter);
+    for (int k = 1; k <= kRecapPrintedGames; ++k)
+        row.addText(N("lblPick", k), g.gameRect(k, 0, 12), QString(), kPickFont, Qt::AlignHCenter | Qt::AlignVCenter);
+}
+
+void RprtRecapsheet::buildLegend()
+{
+    // What the marks of the picks mean, on every page, at the right of the
+    // footer, each explanation set in the mark it explains.
+    ReportBand &footer = pageFooter();
+    const ReportFont font = ReportFont::sans(8);
+    const QString right = S("Bold underlined: winning pick");
+    const QString wrong = S("Grey: losing pick");
+    const ReportFont rightFont = font.withBold().withUnderline();
+    const double wrongWidth = textWidth(font, wrong) + 2;
+    const double rightWidth = textWidth(rightFont, right) + 2;
+    const double end = contentWidth();
+    footer.addText(S("lblLegendWrong"), QRectF(end - wrongWidth, 5, wrongWidth, font.lineHeight()), wrong, font,
+                   Qt::AlignRight | Qt::AlignVCenter)
+        .setColor(kDarkGrey);
+    footer.addText(S("lblLegendRight"), QRectF(end - wrongWidth - 10 - rightWidth, 5, rightWidth, font.lineHeight()), right, rightFont,
+                   Qt::AlignRight | Qt::AlignVCenter)
+        .setColor(Qt::blue);
 }
 
 void RprtRecapsheet::fillRow(ReportBand &band, int sheetRow)
 {
     const RecapSheet &sheet = m_printout.sheet;
     band.setText(S("lblAlias"), sheet.cell(sheetRow, 0));
-    band.setText(S("lblSeasonRank"), sheet.cell(sheetRow, 5));
-    band.setText(S("lblSeasonRecord"), sheet.cell(sheetRow, 4));
-    band.setText(S("lblSeasonPoints"), sheet.cell(sheetRow, 3));
-    band.setText(S("lblWeekRank"), sheet.cell(sheetRow, 2));
-    band.setText(S("lblWeekRecord"), sheet.cell(sheetRow, 1));
-    band.setText(S("lblWeekPoints"), sheet.cell(sheetRow, sheet.pointsColumn()));
+    for (const Figure &f : kFigures)
+        band.setText(S(f.field), sheet.cell(sheetRow, f.sheetColumn < 0 ? sheet.pointsColumn() : f.sheetColumn));
     const int printed = std::min(sheet.games, kRecapPrintedGames);
     for (int k = 1; k <= kRecapPrintedGames; ++k) {
         ReportText &pick = band.text(N("lblPick", k));
         const QString text = k <= printed ? sheet.cell(sheetRow, 6 + k) : QString();
         pick.text = text;
         const PickMark mark = RecapPickMark(sheet, 6 + k, text);
-        pick.color = mark == PickMark::Right ? QColor(Qt::blue) : mark == PickMark::Wrong ? kGrey : QColor(Qt::black);
+        pick.color = mark == PickMark::Right ? QColor(Qt::blue) : mark == PickMark::Wrong ? kDarkGrey : QColor(Qt::black);
         pick.font.bold = mark == PickMark::Right;
         pick.font.underline = mark == PickMark::Right;
     }

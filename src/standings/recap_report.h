@@ -23,9 +23,28 @@ inline constexpr int kRecapPrintedGames = 16;
 enum class PickMark {
     None,  // not a pick of a game, or the game is not played
     Right, // the winning pick: blue, bold, underlined
-    Wrong  // another team of a played game: grey
+    Wrong  // another team of a played game: grey (dark grey on paper)
 };
 PickMark RecapPickMark(const RecapSheet &sheet, int column, const QString &text);
+
+// The column grid of the printed recap, shared by the game header rows and
+// the pick rows: the player column, the six figures, then one equal column per
+// printed game, each sized from the widest text it holds.
+struct RecapGrid {
+    RecapGrid() = default;
+    RecapGrid(const RecapSheet &sheet, double width);
+
+    // Game k (1-based) between `y` and `y + h`, less a little room each side.
+    QRectF gameRect(int k, double y, double h) const;
+    // Figure i (0-5: season rank, record, points; week rank, record, points).
+    QRectF figureRect(int i, double y, double h) const;
+
+    int games = 1; // columns for games (at least one)
+    double aliasWidth = 0;
+    std::vector<double> figureX, figureWidths;
+    double gamesX = 0;
+    double gameWidth = 0;
+};
 
 // RprtRecapsheet: the weekly recap on letter paper, landscape: the game
 // header bands under the page header, one detail band per player row with
@@ -37,9 +56,11 @@ public:
 private:
     void buildHeader();
     void buildDetail();
+    void buildLegend();
     void fillRow(ReportBand &band, int sheetRow);
 
     RecapPrintout m_printout;
+    RecapGrid m_grid;
     int m_bandCount = 0;
 };
 

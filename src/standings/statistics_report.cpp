@@ -40,12 +40,15 @@ RprtStatsReport::RprtStatsReport(const StatisticsPrintout &printout)
 {
     const ReportFont body = ReportFont::sans(9);
 
+    // The centred title keeps clear of the page number in the top right corner.
+    const double numberWidth = 60;
+    const double titleWidth = contentWidth() - 2 * numberWidth;
     ReportBand &title = titleBand(58);
-    title.addText(S("LblTitle1"), QRectF(0, 0, 0, 22), QString(), ReportFont::sans(14).withBold(),
+    title.addText(S("LblTitle1"), QRectF(numberWidth, 0, titleWidth, 22), QString(), ReportFont::sans(14).withBold(),
                   Qt::AlignHCenter | Qt::AlignVCenter);
     title.addText(S("LblTitle2"), QRectF(0, 24, 0, 18), QString(), ReportFont::sans(11),
                   Qt::AlignHCenter | Qt::AlignVCenter);
-    title.addPageNumber(QRectF(420, 0, 120, 14), ReportFont::sans(8));
+    title.addPageNumber(QRectF(contentWidth() - numberWidth, 0, numberWidth, 14), ReportFont::sans(8));
 
     ReportBand &headings = columnHeader(18);
     ReportBand &row = detail(15);

@@ -3,6 +3,8 @@
 #include "reports/report_printer.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace gv;
@@ -171,6 +173,97 @@ TEST(ReportEngine, StretchingLabelGrowsItsBand)
     EXPECT_GT(comments->rect.height(), 2.5 * line); // three lines
     EXPECT_LT(comments->rect.height(), 3.5 * line);
     EXPECT_NEAR(after->rect.top(), comments->rect.bottom(), 0.01);
+}
+
+TEST(ReportEngine, LabelTooWideForItsRectangleIsSetSmallerNeverRunOver)
+{
+    struct Case {
+        const char *name;
+        QRectF rect;
+        QString text;
+        Qt::Alignment alignment;
+        bool shrinks;
+    };
+    const QString longName = S("Desert Springs Scorpions ( 0-0 ) by 10.5");
+    const Case cases[] = {
+        {"fits", QRectF(0, 0, 300, 14), S("Desert Springs Scorpions"), Qt::AlignLeft, false},
+        {"too wide, left", QRectF(0, 0, 120, 14), longName, Qt::AlignLeft, true},
+        {"too wide, centred", QRectF(100, 0, 120, 14), longName, Qt::AlignHCenter, true},
+        {"too wide, right", QRectF(200, 0, 120, 14), longName, Qt::AlignRight, true},
+        {"runs to the band's edge", QRectF(480, 0, 0, 14), longName, Qt::AlignLeft, true},
+        {"widest of several lines", QRectF(0, 0, 120, 40), S("short\n") + longName, Qt::AlignLeft, true},
+    };
+    for (const Case &c : cases) {
+        Report report(S("Fit"));
+        const ReportFont font = ReportFont::sans(10).withBold();
+        report.summary(40).addText(S("lbl"), c.rect, c.text, font, c.alignment | Qt::AlignVCenter);
+        const ReportPages pages = report.generate();
+        const DrawCommand *cmd = findText(pages, 0, c.text);
+        ASSERT_TRUE(cmd) << c.name;
+        EXPECT_EQ(cmd->font.size < font.size, c.shrinks) << c.name << " " << cmd->font.size;
+        EXPECT_TRUE(cmd->font.bold) << c.name;
+        // What is drawn stays inside the label's own rectangle.
+        const QRectF extent = textExtent(*cmd);
+        EXPECT_GE(extent.left(), cmd->rect.left() - 0.01) << c.name;
+        EXPECT_LE(extent.right(), cmd->rect.right() + 0.01) << c.name;
+        if (c.shrinks) {
+            EXPECT_GT(extent.width(), cmd->rect.width() * 0.9)
+                << c.name << ": no smaller than needed, " << cmd->font.size << "pt";
+        }
+    }
+}
+
+TEST(ReportEngine, TextExtentIsWhereTheLineIsDrawnInItsRectangle)
+{
+    DrawCommand c;
+    c.rect = QRectF(100, 50, 200, 20);
+    c.text = S("Player");
+    const double w = textWidth(c.font, c.text);
+    c.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    EXPECT_NEAR(textExtent(c).left(), 100, 0.01);
+    EXPECT_NEAR(textExtent(c).width(), w, 1.5);
+    c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    EXPECT_NEAR(textExtent(c).right(), 300, 0.01);
+    c.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    EXPECT_NEAR(textExtent(c).center().x(), 200, 0.01);
+    EXPECT_NEAR(textExtent(c).center().y(), 60, 0.01);
+    // Text wider than its rectangle reaches past it (the engine never lets a
+    // label do so, but the extent must show it when something does).
+    c.text = S("Desert Springs Scorpions ( 0-0 ) by 10.5");
+    c.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    EXPECT_GT(textExtent(c).right(), 300);
+    c.text.clear();
+    EXPECT_TRUE(textExtent(c).isNull());
+    c.text = S("x");
+    c.type = DrawCommand::Type::Box;
+    EXPECT_TRUE(textExtent(c).isNull());
+}
+
+TEST(ReportEngine, PdfSetsTextAtTheSizeItWasMeasuredAt)
+{
+    // Fractional sizes (a 6.5 point pick, a label made smaller to fit) must
+    // print as wide as measured, or a fitted label overprints after all.
+    const QString word = S("Wmwmwmwmwm");
+    const double sizes[] = {6.5, 8.4, 10};
+    Report report(S("Sizes"));
+    ReportBand &summary = report.summary(60);
+    for (int i = 0; i < 3; ++i)
+        summary.addText(S("lbl%1").arg(i), QRectF(0, i * 20, 400, 18), word + QString::number(i),
+                        ReportFont::sans(sizes[i]));
+    const QString path = QDir::current().filePath(S("sizes.pdf"));
+    report.exportPdf(path);
+    QProcess bbox;
+    bbox.start(S("pdftotext"), {S("-bbox"), path, S("-")});
+    ASSERT_TRUE(bbox.waitForFinished(60000));
+    const QString html = QString::fromUtf8(bbox.readAllStandardOutput());
+    for (int i = 0; i < 3; ++i) {
+        const QRegularExpression re(S("xMin=\"([0-9.]+)\"[^>]*xMax=\"([0-9.]+)\"[^>]*>%1%2<").arg(word).arg(i));
+        const QRegularExpressionMatch m = re.match(html);
+        ASSERT_TRUE(m.hasMatch()) << html.toStdString();
+        const double printed = m.captured(2).toDouble() - m.captured(1).toDouble();
+        const double measured = textWidth(ReportFont::sans(sizes[i]), word + QString::number(i));
+        EXPECT_NEAR(printed, measured, measured * 0.02) << sizes[i] << "pt";
+    }
 }
 
 TEST(ReportEngine, ReportTakesTheProgramsPrinterBeforeGenerating)

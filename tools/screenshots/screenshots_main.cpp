@@ -1,8 +1,9 @@
 // Renders the windows of Gridvale for the user guide: seeds a sample season in
 // a temporary folder, starts the program there on the offscreen platform,
 // opens each window as the guide describes it and saves what it shows as PNG
-// files.
-//   gridvale-screenshots OUTPUT_FOLDER
+// files. With --reports it also writes the week's printed pick sheet and
+// weekly recap as PDF files into REPORT_FOLDER, to look at the printed pages.
+//   gridvale-screenshots OUTPUT_FOLDER [--reports REPORT_FOLDER]
 #include "shot_session.h"
 
 #include "admin/player_list_form.h"
@@ -16,6 +17,7 @@
 #include "data/feedback.h"
 #include "data/settings_store.h"
 #include "entry/pick_sheet_form.h"
+#include "entry/pick_sheet_report.h"
 #include "entry/picks_form.h"
 #include "entry/points_form.h"
 #include "entry/spreads_form.h"
@@ -29,6 +31,7 @@
 #include "schedule/team_schedule_form.h"
 #include "scoring/team_standings.h"
 #include "standings/recap_form.h"
+#include "standings/recap_report.h"
 #include "standings/standings_form.h"
 #include "standings/statistics_form.h"
 
@@ -38,6 +41,7 @@
 #include <QFont>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <exception>
 
 using namespace gv;
 using namespace gv::shots;
@@ -87,8 +91,8 @@ void chooseShownWeek(QDialog &form)
 
 class Shooter {
 public:
-    Shooter(const QDir &out, AppContext &ctx, ShotRunner &runner, TfrmMain &main)
-        : m_out(out), m_ctx(ctx), m_runner(runner), m_main(main)
+    Shooter(const QDir &out, AppContext &ctx, ShotRunner &runner, TfrmMain &main, const QString &reportDir)
+        : m_out(out), m_ctx(ctx), m_runner(runner), m_main(main), m_reportDir(reportDir)
     {
     }
 
@@ -98,6 +102,21 @@ public:
     {
         if (!savePicture(w, m_out, S(name)))
             ++m_failures;
+    }
+
+    // Writes a printed report as a PDF file into the report folder, when one was given.
+    void savePdf(Report &report, const char *name)
+    {
+        if (m_reportDir.isEmpty())
+            return;
+        const QString path = QDir(m_reportDir).filePath(S(name) + S(".pdf"));
+        try {
+            report.exportPdf(path);
+            std::printf("%s\n", qPrintable(path));
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "gridvale-screenshots: %s: %s\n", qPrintable(path), e.what());
+            ++m_failures;
+        }
     }
 
     // Opens `form` through the runner as a command does; `scene` photographs
@@ -167,6 +186,8 @@ public:
         open(sheet, [&](QDialog &d) {
             chooseShownWeek(d);
             save(d, "pick_sheet");
+            RprtPickSheet printed(sheet.reportData());
+            savePdf(printed, "pick_sheet");
         });
 
         TfrmSpreads spreads(m_ctx, &m_main);
@@ -191,6 +212,7 @@ public:
         open(recap, [&](QDialog &d) {
             chooseShownWeek(d);
             save(d, "recap");
+            savePdf(*recap.createReport(), "recap");
             m_runner.expect([&](QDialog &preview) {
                 settle(600); // the preview generates its pages while it shows
                 save(preview, "recap_preview");
@@ -219,6 +241,7 @@ private:
     AppContext &m_ctx;
     ShotRunner &m_runner;
     TfrmMain &m_main;
+    QString m_reportDir;
     int m_failures = 0;
 };
 
@@ -232,9 +255,19 @@ int main(int argc, char **argv)
     // The fonts the reports use, so the pictures look the same on every machine.
     QApplication::setFont(QFont(S("DejaVu Sans"), 9));
     const QStringList args = app.arguments().mid(1);
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: gridvale-screenshots OUTPUT_FOLDER\n");
+    const bool withReports = args.size() == 3 && args.at(1) == S("--reports");
+    if (args.size() != 1 && !withReports) {
+        std::fprintf(stderr, "usage: gridvale-screenshots OUTPUT_FOLDER [--reports REPORT_FOLDER]\n");
         return 2;
+    }
+    QString reportDir;
+    if (withReports) {
+        QDir reports(args.at(2));
+        if (!reports.mkpath(S("."))) {
+            std::fprintf(stderr, "gridvale-screenshots: cannot create %s\n", qPrintable(args.at(2)));
+            return 1;
+        }
+        reportDir = reports.absolutePath();
     }
     QDir out(args.first());
     if (!out.mkpath(S("."))) {
@@ -274,7 +307,7 @@ int main(int argc, char **argv)
         main.show();
         settle();
 
-        Shooter shooter(out, program.context(), runner, main);
+        Shooter shooter(out, program.context(), runner, main, reportDir);
         shooter.run();
         failures = shooter.failures();
         program.shutdown();
