@@ -8,6 +8,7 @@
 #include "online/service_access.h"
 #include "ui/app_context.h"
 #include "ui/db_controls.h"
+#include "ui/grid_columns.h"
 #include "ui/guarded_application.h"
 #include "ui/messages.h"
 #include "ui/modal_runner.h"
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace gv {
@@ -50,8 +52,13 @@ TfrmPoolList::TfrmPoolList(AppContext &ctx, QWidget *parent)
     grdPools = new DbGrid(ctx.dm.srcPool, columns, this);
     grdPools->setObjectName(S("grdPools"));
     setHint(grdPools, S("Click to select pool, double click to edit pool information"));
+    // The long titles take two lines, so every column shows without
+    // scrolling sideways at the list's opening width.
+    UseTwoLineHeadings(grdPools);
     grdPools->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    grdPools->setMinimumSize(760, 240);
+    const int columnsWidth = grdPools->horizontalHeader()->length() + 2 * grdPools->frameWidth() +
+                             grdPools->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grdPools);
+    grdPools->setMinimumSize(std::max(760, columnsWidth), 240);
 
     auto makeButton = [this](const char *name, const char *caption, const char *hint) {
         auto *b = new QPushButton(S(caption), this);

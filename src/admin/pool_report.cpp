@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "reports/report_columns.h"
+#include "scoring/shown_numbers.h"
 #include "ui/db_controls.h"
 #include "ui/messages.h"
 
@@ -18,7 +19,7 @@ static QString S(const char *s)
 QString poolFeeText(const Record &pool)
 {
     const QVariant fee = pool.value(S("PoolFee"));
-    return fee.isNull() ? QString() : DbCurrencyEdit::formatAmount(fee.toDouble());
+    return fee.isNull() ? QString() : currencyText(currencyUnits(fee.toDouble()));
 }
 
 namespace {

@@ -173,7 +173,7 @@ void DataModule::DataModule1Create(SettingsStore &settings, TMyGlobals &globals,
     globals.HostPassword = settings.text(S("HostPassword"));
     globals.EmailUserName = settings.text(S("EmailUserName"));
     globals.EmailAddress = settings.text(S("EmailAddress"));
-    globals.UseLocalMailClient = settings.boolean(S("UseLocalMailClient"), true);
+    globals.UseLocalMailClient = settings.useLocalMailClient();
 
     restorePosition(settings.folderNumber(m_dataDir, S("Pool_ID"), 0), settings.folderNumber(m_dataDir, S("Week"), 0));
 }

@@ -138,4 +138,9 @@ void SettingsStore::remove(const QString &name)
     s.sync();
 }
 
+bool SettingsStore::useLocalMailClient() const
+{
+    return boolean(QStringLiteral("UseLocalMailClient"), text(QStringLiteral("HostName")).isEmpty());
+}
+
 } // namespace gv

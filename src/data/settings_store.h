@@ -39,6 +39,11 @@ public:
     // The group of a folder: "Folder-" and a digest of its absolute path.
     static QString folderGroup(const QString &folder);
 
+    // Whether mail goes through the desktop mail program. Until the user has
+    // saved a choice it does while no SMTP server is set up, and the data
+    // module and the e-mail settings window read it alike.
+    bool useLocalMailClient() const;
+
 private:
     void write(const QString &key, const QString &value);
     void writeKeys(const QList<QPair<QString, QString>> &values);

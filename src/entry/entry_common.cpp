@@ -11,6 +11,8 @@
 #include <QFocusEvent>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace gv {
 
@@ -71,12 +73,45 @@ void EntryEdit::acceptDigitsOnly(int maxLength)
 {
     setMaxLength(maxLength);
     setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+    fitNumbers(maxLength);
 }
 
 void EntryEdit::acceptDecimal(int maxLength)
 {
     setMaxLength(maxLength);
     setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), this));
+    fitNumbers(maxLength);
+}
+
+void EntryEdit::fitNumbers(int maxLength)
+{
+    m_numberLength = maxLength;
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    updateGeometry();
+}
+
+QSize EntryEdit::sizeHint() const
+{
+    if (m_numberLength <= 0)
+        return QLineEdit::sizeHint();
+    // As the box lays out its line: the text, the cursor after it and the
+    // margins on both sides, inside the frame the style draws.
+    const QMargins margins = textMargins();
+    const int horizontalMargin = 2;
+    const QSize text(fontMetrics().horizontalAdvance(QString(m_numberLength, QLatin1Char('0'))) + 1 +
+                         2 * horizontalMargin + margins.left() + margins.right(),
+                     QLineEdit::sizeHint().height());
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QSize framed = style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, this);
+    return QSize(framed.width(), QLineEdit::sizeHint().height());
+}
+
+QSize EntryEdit::minimumSizeHint() const
+{
+    if (m_numberLength <= 0)
+        return QLineEdit::minimumSizeHint();
+    return sizeHint();
 }
 
 void EntryEdit::focusOutEvent(QFocusEvent *event)

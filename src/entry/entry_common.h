@@ -47,11 +47,20 @@ public:
     // Digits and one decimal point (spread boxes).
     void acceptDecimal(int maxLength);
 
+    // A box for a number is as wide as its longest number in its own font,
+    // so "10.5" never scrolls out its first digit.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void left();
 
 protected:
     void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void fitNumbers(int maxLength);
+    int m_numberLength = 0; // 0: a box for any text
 };
 
 // "Friday Picks (NFL)": the first title line of every weekly report and export.

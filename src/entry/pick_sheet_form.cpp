@@ -5,6 +5,7 @@
 #include "entry/pick_sheet_report.h"
 #include "reports/email_handover.h"
 #include "reports/report_export.h"
+#include "scoring/shown_numbers.h"
 #include "ui/app_context.h"
 #include "ui/list_fillers.h"
 #include "ui/messages.h"
@@ -298,7 +299,8 @@ PickSheetData TfrmPrintPickSheet::reportData() const
     out.openDates = m_openDates;
     out.showSpread = showSpread;
     out.tieBreakerLine = dm.tblPool.boolean(S("UseTieBreaker")) && mondayNightFound;
-    out.poolFee = QLocale().toCurrencyString(dm.tblPool.number(S("PoolFee")), QString(), 2);
+    // Money on the printout as everywhere on screen and in the exports' totals.
+    out.poolFee = currencyText(currencyUnits(dm.tblPool.number(S("PoolFee"))));
     const QString comments = m_memoComments->toPlainText();
     if (!comments.isEmpty())
         out.comments = comments.split(QLatin1Char('\n'));

@@ -121,7 +121,6 @@ void TfrmPicks::buildLayout()
         r.confidence = new EntryEdit(this);
         r.confidence->setObjectName(S("edtConfidence%1").arg(n));
         r.confidence->acceptDigitsOnly(2);
-        r.confidence->setMaximumWidth(40);
         r.confidence->setText(S("0"));
         r.confidence->hide();
         grid->addWidget(r.label, n, 0);
@@ -140,7 +139,6 @@ void TfrmPicks::buildLayout()
     m_edtTieBreakerPoints = new EntryEdit(this);
     m_edtTieBreakerPoints->setObjectName(S("edtTieBreakerPoints"));
     m_edtTieBreakerPoints->acceptDigitsOnly(3);
-    m_edtTieBreakerPoints->setMaximumWidth(50);
     m_lblTieBreaker->setBuddy(m_edtTieBreakerPoints);
     connect(m_edtTieBreakerPoints, &QLineEdit::textEdited, this, &TfrmPicks::edtTieBreakerPointsChange);
     connect(m_edtTieBreakerPoints, &EntryEdit::left, this, &TfrmPicks::edtTieBreakerPointsExit);
@@ -594,9 +592,12 @@ void TfrmPicks::reject()
 void TfrmPicks::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        // Escape is the Cancel button: it discards the edits and keeps the window.
+        // Escape is the Cancel button while there are edits: it discards them
+        // and keeps the window. With nothing to discard it closes the window.
         if (m_btnCancel->isEnabled())
             btnCancelClick();
+        else
+            btnOkClick();
         event->accept();
         return;
     }

@@ -95,7 +95,6 @@ void TfrmPoints::buildLayout()
         r.home->setProperty("Tag", 1);
         for (EntryEdit *box : {r.away, r.home}) {
             box->acceptDigitsOnly(3);
-            box->setMaximumWidth(48);
             connect(box, &QLineEdit::textChanged, this, &TfrmPoints::edtAway1Change);
             connect(box, &EntryEdit::left, this, [this, box] { edtAway1Exit(box); });
         }

@@ -93,7 +93,6 @@ void TfrmSpreads::buildLayout()
         r.spread = new EntryEdit(this);
         r.spread->setObjectName(S("Edit%1").arg(n));
         r.spread->acceptDecimal(4);
-        r.spread->setMaximumWidth(48);
         r.away = new QRadioButton(this);
         r.away->setObjectName(S("rbAway%1").arg(n));
         r.home = new QRadioButton(this);

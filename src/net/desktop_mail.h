@@ -14,7 +14,9 @@ namespace gv {
 // calling `onIdle` meanwhile. True when the hand-over was carried out: the
 // program was found and ended without an error. Addresses must pass
 // isPlainAddress(); others are not passed on (the caller checks them first).
-bool sendWithDesktopMail(const MailMessage &message, const std::function<void()> &onIdle = {});
+// When it was not carried out, `failure` (if given) says why, in the user's words.
+bool sendWithDesktopMail(const MailMessage &message, const std::function<void()> &onIdle = {},
+                         QString *failure = nullptr);
 
 // The argument list given to xdg-email for `message`.
 QStringList desktopMailArguments(const MailMessage &message);

@@ -12,6 +12,7 @@
 #include "ui/messages.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QDir>
 #include <QGridLayout>
@@ -134,13 +135,19 @@ void TfrmEmailList::FormShow()
     m_aliases.clear();
     Cursor &players = m_ctx.dm.tblPlayers;
     if (players.isOpen()) {
-        // Members of the current pool; the filter stays on afterwards.
+        // Members of the current pool; the filter stays on afterwards. They
+        // are listed by alias whatever order the window that sends left the
+        // players in, so every report offers the same list.
         players.setFiltered(true);
+        QList<QPair<QString, QString>> recipients;
         for (bool ok = players.first(); ok && !players.eof(); ok = players.next()) {
             const QString email = players.text(QStringLiteral("Email"));
-            if (email.isEmpty())
-                continue;
-            const QString alias = players.text(QStringLiteral("Alias"));
+            if (!email.isEmpty())
+                recipients.append({players.text(QStringLiteral("Alias")), email});
+        }
+        std::sort(recipients.begin(), recipients.end(),
+                  [](const auto &a, const auto &b) { return QString::compare(a.first, b.first) < 0; });
+        for (const auto &[alias, email] : std::as_const(recipients)) {
             auto *item = new QListWidgetItem(alias + QStringLiteral(" (") + email + QLatin1Char(')'));
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Unchecked);
@@ -247,14 +254,20 @@ void TfrmEmailList::sendByDesktopMail(MailMessage &message, const QStringList &a
         setStatus(QStringLiteral("Left out, address not usable: ") + leftOut.join(QStringLiteral(", ")));
 
     bool handedOver = false;
+    QString failure;
     {
         auto busy = m_ctx.feedback.busy();
         setBusy(true);
-        handedOver = sendWithDesktopMail(message, keepPainting);
+        handedOver = sendWithDesktopMail(message, keepPainting, &failure);
         setBusy(false);
     }
     if (!handedOver) {
-        m_ctx.messages.information(this, QStringLiteral("Unable to complete email task"));
+        // Says why, and offers the settings where SMTP can be chosen instead.
+        setStatus(QStringLiteral("Unable to complete email task: ") + failure);
+        if (m_ctx.messages.question(this, QStringLiteral("Unable to complete email task: %1.  Would you like to "
+                                                         "edit your e-mail settings now?")
+                                              .arg(failure)))
+            openInternetOptions(m_ctx, this);
         return;
     }
     // Stay open when someone was left out, so the status line can be read.
@@ -317,9 +330,11 @@ void TfrmEmailList::sendBySmtp(MailMessage message)
                                                  leftOut.join(QLatin1Char('\n')));
         return;
     }
+    // The last word of the mail server (or of the connection), not a status
+    // line about a recipient left out before sending.
     const QString question = QStringLiteral("Unable to complete task. Last message returned was: \"%1\".  "
                                             "Would you like to edit your Internet settings now?")
-                                 .arg(m_lblStatus->text());
+                                 .arg(smtp.lastStatus());
     if (m_ctx.messages.question(this, question))
         openInternetOptions(m_ctx, this);
 }

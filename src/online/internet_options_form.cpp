@@ -112,7 +112,7 @@ TfrmInternetOptions::TfrmInternetOptions(AppContext &ctx, QWidget *parent)
     m_edtHostPassword->setText(MailPassword::read(s));
     m_edtEmailName->setText(s.text(QStringLiteral("EmailUserName")));
     m_edtEmailAddress->setText(s.text(QStringLiteral("EmailAddress")));
-    m_cbLocalMailClient->setChecked(s.boolean(QStringLiteral("UseLocalMailClient"), false));
+    m_cbLocalMailClient->setChecked(s.useLocalMailClient());
     m_edtServiceAddress->setText(poolServiceAddress(ctx).toString());
     applyChangeRule();
     m_btnSave->setEnabled(false);

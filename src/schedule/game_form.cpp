@@ -9,6 +9,7 @@
 #include "schedule/schedule_store.h"
 #include "ui/app_context.h"
 #include "ui/db_controls.h"
+#include "ui/editor_keys.h"
 #include "ui/messages.h"
 
 #include <QCheckBox>
@@ -113,6 +114,7 @@ TfrmGame::TfrmGame(AppContext &ctx, QWidget *parent)
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
+    UseEditorKeys(*this, btnClose, m_ctx.dm.srcSchedule, [this] { btnCancelClick(); });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(teamBox);
     layout->addLayout(middle);

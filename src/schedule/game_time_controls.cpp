@@ -3,6 +3,7 @@
 #include "schedule/game_time_entry.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -42,6 +43,23 @@ bool GameDateEdit::commit()
     return true;
 }
 
+// Return hands the typed text over (the box's editing ends) and is used up
+// there: it does not also press the window's default button.
+static bool takesReturn(QLineEdit &box, QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    Q_EMIT box.editingFinished();
+    event->accept();
+    return true;
+}
+
+void GameDateEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (!takesReturn(*this, event))
+        QLineEdit::keyPressEvent(event);
+}
+
 // ---------------------------------------------------------------- GameTimeEdit
 
 GameTimeEdit::GameTimeEdit(DataSource &source, const QString &field, QWidget *parent)
@@ -74,6 +92,12 @@ bool GameTimeEdit::commit()
     setModified(!m_link.value().toDateTime().isValid());
     Q_EMIT timeEntered(typed);
     return true;
+}
+
+void GameTimeEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (!takesReturn(*this, event))
+        QLineEdit::keyPressEvent(event);
 }
 
 QTime GameTimeEdit::shownTime() const

@@ -28,6 +28,10 @@ Q_SIGNALS:
     void editingStarted();
     void dateEntered(const QDate &date);
 
+protected:
+    // Return takes the typed date and stays in the window.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     FieldLink m_link;
 };
@@ -44,6 +48,10 @@ public:
 Q_SIGNALS:
     void editingStarted();
     void timeEntered(const QTime &time);
+
+protected:
+    // Return takes the typed time and stays in the window.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     FieldLink m_link;

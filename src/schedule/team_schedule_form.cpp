@@ -4,6 +4,7 @@
 #include "schedule/schedule_rows.h"
 #include "schedule/team_schedule_report.h"
 #include "ui/app_context.h"
+#include "ui/grid_columns.h"
 #include "ui/list_fillers.h"
 #include "ui/messages.h"
 
@@ -118,9 +119,6 @@ void TfrmSchedule::cbLeagueChange(int index)
         if (cbTeam->count() > 0)
             cbTeam->setCurrentIndex(0);
     }
-    const int widths[] = {180, 130, 80, 90};
-    for (int c = 0; c < 4; ++c)
-        sgSchedule->setColumnWidth(c, widths[c]);
     cbTeamChange(cbTeam->currentIndex());
 }
 
@@ -148,6 +146,7 @@ void TfrmSchedule::buildGrid()
             sgSchedule->setItem(r, c, item);
         }
     }
+    FitGridColumns(sgSchedule, {180, 130, 80, 90});
 }
 
 void TfrmSchedule::btnPrintClick()

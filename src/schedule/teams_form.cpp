@@ -5,6 +5,7 @@
 #include "schedule/schedule_store.h"
 #include "ui/app_context.h"
 #include "ui/db_controls.h"
+#include "ui/editor_keys.h"
 #include "ui/messages.h"
 
 #include <QComboBox>
@@ -77,6 +78,8 @@ TfrmTeams::TfrmTeams(AppContext &ctx, QWidget *parent)
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
+    // Escape drops a pending edit first; the window's Cancel drops it and closes.
+    UseEditorKeys(*this, btnClose, m_ctx.dm.srcTeams, [this] { m_ctx.dm.tblTeams.cancel(); });
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(buttons);

@@ -5,6 +5,7 @@
 #include "schedule/schedule_store.h"
 #include "ui/app_context.h"
 #include "ui/db_controls.h"
+#include "ui/editor_keys.h"
 #include "ui/messages.h"
 
 #include <QFormLayout>
@@ -65,6 +66,7 @@ TfrmWeeks::TfrmWeeks(AppContext &ctx, QWidget *parent)
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
+    UseEditorKeys(*this, btnClose, m_ctx.dm.srcWeeks, [this] { btnCancelClick(); });
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(buttons);

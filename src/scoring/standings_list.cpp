@@ -71,7 +71,7 @@ QString WinningPercentage(int wins, int losses, int ties)
     return played > 0 ? ratioText(wins, played, 3) : QStringLiteral("0.000");
 }
 
-QList<QStringList> BuildStandings(const QList<TeamStandingRow> &teams)
+QList<QStringList> BuildStandings(const QList<TeamStandingRow> &teams, QList<QPair<QString, QString>> *groups)
 {
     std::vector<WorkEntry> work;
     work.reserve(size_t(teams.size()));
@@ -92,12 +92,46 @@ QList<QStringList> BuildStandings(const QList<TeamStandingRow> &teams)
 
     QList<QStringList> rows{{QStringLiteral("Team"), QStringLiteral("Wins"), QStringLiteral("Losses"),
                              QStringLiteral("Ties"), QStringLiteral("Pct."), QStringLiteral("PF"), QStringLiteral("PA")}};
+    if (groups) {
+        groups->clear();
+        groups->append(QPair<QString, QString>());
+    }
     for (size_t k = 0; k < n; ++k) {
-        if (k > 0 && (work[k].conference != work[k - 1].conference || work[k].division != work[k - 1].division))
+        if (k > 0 && (work[k].conference != work[k - 1].conference || work[k].division != work[k - 1].division)) {
             rows << QStringList(7, QString());
+            if (groups)
+                groups->append(QPair<QString, QString>());
+        }
         rows << work[k].cells;
+        if (groups)
+            groups->append(qMakePair(work[k].conference, work[k].division));
     }
     return rows;
+}
+
+QString StandingsGroupName(DataModule &dm, const QString &scheduleType, const QString &conferenceId,
+                           const QString &divisionId)
+{
+    if (conferenceId.isEmpty() && divisionId.isEmpty())
+        return QString();
+    const auto lookUp = [&](const char *sql, const QStringList &keys, const QString &fallback) {
+        Statement st = dm.db.prepare(QString::fromLatin1(sql));
+        for (int i = 0; i < keys.size(); ++i)
+            st.bind(i + 1, keys[i]);
+        const QString name = st.step() ? st.column(0).toString() : QString();
+        return name.isEmpty() ? fallback : name;
+    };
+    const QString conference =
+        lookUp("SELECT \"Conference_Name\" FROM \"Conferen\" WHERE \"ScheduleType\" = ? AND \"ConferenceID\" = ?",
+               {scheduleType, conferenceId}, conferenceId);
+    const QString division = lookUp("SELECT \"Description\" FROM \"Division\" WHERE \"ScheduleType\" = ? AND "
+                                    "\"ConferenceID\" = ? AND \"DivisionID\" = ?",
+                                    {scheduleType, conferenceId, divisionId}, divisionId);
+    if (conference.isEmpty())
+        return division;
+    if (division.isEmpty())
+        return conference;
+    return conference + QStringLiteral(" - ") + division;
 }
 
 QStringList BuildStandingsText(const QString &leagueName, const QList<QStringList> &display)

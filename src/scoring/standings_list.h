@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -35,7 +36,16 @@ QString WinningPercentage(int wins, int losses, int ties);
 // (text order, an empty one first), best percentage first and, at equal
 // percentages, the larger points against first; an empty row separates two
 // divisions. The order is that of an exchange procedure (exchange_order.h).
-QList<QStringList> BuildStandings(const QList<TeamStandingRow> &teams);
+// `groups`, when given, receives the conference and division IDs of each
+// display row (empty for the heading row and the rows between divisions).
+QList<QStringList> BuildStandings(const QList<TeamStandingRow> &teams,
+                                  QList<QPair<QString, QString>> *groups = nullptr);
+
+// The heading of a conference and division of a schedule type as the window
+// shows it: "American Conference - East" (their names, or their IDs where a
+// name is missing); empty when the team has neither.
+QString StandingsGroupName(DataModule &dm, const QString &scheduleType, const QString &conferenceId,
+                           const QString &divisionId);
 
 // The standings' text export (without the HTML wrapping): the league's name
 // + " Standings", an empty line, the heading row, a rule line, then one line

@@ -10,6 +10,7 @@
 #include "standings/form_kit.h"
 #include "ui/app_context.h"
 #include "ui/busy_cursor.h"
+#include "ui/frozen_panes.h"
 #include "ui/list_fillers.h"
 #include "ui/messages.h"
 
@@ -47,6 +48,21 @@ QCheckBox *makeCheck(QWidget *parent, const QString &name, const QString &captio
 }
 
 constexpr int kHeaderGridRows = 4;
+constexpr int kFixedGridColumns = 2;
+// The column of the "Score:", "Winning Team:" and "Winning Pick:" labels.
+constexpr int kLabelColumn = 6;
+
+// A header text on two lines, broken at its last blank: a team and its pick
+// share ("RIV*" over "50%"), "Winning" over "Team:". The game columns stay as
+// narrow as their scores, so a week of sixteen games fits a wide screen.
+QString stacked(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    const qsizetype blank = trimmed.lastIndexOf(QLatin1Char(' '));
+    if (blank <= 0)
+        return text;
+    return trimmed.left(blank).trimmed() + QLatin1Char('\n') + trimmed.mid(blank + 1);
+}
 
 } // namespace
 
@@ -88,6 +104,9 @@ TfrmPrintRecap::TfrmPrintRecap(AppContext &ctx, QWidget *parent)
 
     m_MyGrid = makeStringGrid(this, S("MyGrid"));
     m_MyGrid->horizontalHeader()->hide();
+    // The header rows and the player's name and week record stay in view
+    // while the picks scroll under them.
+    m_frozen = new FrozenPanes(m_MyGrid, kHeaderGridRows, kFixedGridColumns);
     m_btnPrint = makeFormButton(this, S("btnPrint"), S("&Print"), S("Print the recap sheet"));
     m_btnSave = makeFormButton(this, S("btnSave"), S("E&xport"), S("Export the recap sheet to a file"));
     m_btnEmail = makeFormButton(this, S("btnEmail"), S("&Email"), S("Email the recap sheet"));
@@ -216,15 +235,17 @@ void TfrmPrintRecap::fillGrid()
         for (int c = 0; c < columns; ++c) {
             QString text;
             if (r == 0) {
-                text = m_sheet.cell(0, c) + QLatin1Char('\n') + m_sheet.cell(1, c);
+                text = stacked(m_sheet.cell(0, c)) + QLatin1Char('\n') + stacked(m_sheet.cell(1, c));
                 if (spreads)
                     text += QLatin1Char('\n') + m_sheet.cell(2, c);
             } else {
                 text = m_sheet.cell(sheetRow, c);
+                if (c == kLabelColumn)
+                    text = stacked(text);
             }
             QTableWidgetItem *item = gridItem(text);
             QFont font = item->font();
-            if (header || c < 2) {
+            if (header || c < kFixedGridColumns) {
                 item->setBackground(fixed);
                 item->setFlags(Qt::ItemIsEnabled);
             }
@@ -245,7 +266,9 @@ void TfrmPrintRecap::fillGrid()
         }
     }
     m_MyGrid->resizeColumnsToContents();
-    m_MyGrid->resizeRowToContents(0);
+    for (int r = 0; r < kHeaderGridRows; ++r)
+        m_MyGrid->resizeRowToContents(r);
+    m_frozen->update();
 }
 
 QStringList TfrmPrintRecap::BuildRecapText() const

@@ -17,6 +17,7 @@ class QTableWidget;
 namespace gv {
 
 struct AppContext;
+class FrozenPanes;
 
 // frmPrintRecap: one week of the current pool as a sheet of every player's
 // picks against the results, with week and season standings; prints,
@@ -64,6 +65,7 @@ private:
     QCheckBox *m_cbPrintPoolValue;
     QLabel *m_lblPlayerCount;
     QTableWidget *m_MyGrid;
+    FrozenPanes *m_frozen;
     QPushButton *m_btnPrint;
     QPushButton *m_btnSave;
     QPushButton *m_btnEmail;

@@ -94,18 +94,45 @@ void TfrmStandings::cbLeagueChange()
 void TfrmStandings::BuildStandings()
 {
     const QString type = m_ctx.dm.tblScheduleType.text(S("ScheduleType"));
-    m_rows = gv::BuildStandings(TeamStandingRows(m_ctx.dm, type));
+    QList<QPair<QString, QString>> groups;
+    m_rows = gv::BuildStandings(TeamStandingRows(m_ctx.dm, type), &groups);
 
+    // On screen each conference and division is headed by its names where
+    // the exports leave an empty row between two divisions.
     m_StringGrid2->clear();
+    m_StringGrid2->clearSpans();
     m_StringGrid2->setColumnCount(7);
     m_StringGrid2->setHorizontalHeaderLabels(m_rows.value(0));
-    m_StringGrid2->setRowCount(int(m_rows.size()) - 1);
+    m_StringGrid2->setRowCount(0);
+    QPair<QString, QString> shownGroup;
+    bool first = true;
     for (int r = 1; r < m_rows.size(); ++r) {
+        if (m_rows[r].join(QString()).isEmpty())
+            continue; // between two divisions: the next heading takes its place
+        const QPair<QString, QString> group = groups.value(r);
+        if (first || group != shownGroup) {
+            first = false;
+            shownGroup = group;
+            const QString name = StandingsGroupName(m_ctx.dm, type, group.first, group.second);
+            if (!name.isEmpty()) {
+                const int row = m_StringGrid2->rowCount();
+                m_StringGrid2->insertRow(row);
+                QTableWidgetItem *heading = gridItem(name);
+                QFont bold = heading->font();
+                bold.setBold(true);
+                heading->setFont(bold);
+                heading->setBackground(palette().brush(QPalette::Button));
+                m_StringGrid2->setItem(row, 0, heading);
+                m_StringGrid2->setSpan(row, 0, 1, 7);
+            }
+        }
+        const int row = m_StringGrid2->rowCount();
+        m_StringGrid2->insertRow(row);
         for (int c = 0; c < 7; ++c) {
             QTableWidgetItem *item = gridItem(m_rows[r].value(c));
             if (c > 0)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            m_StringGrid2->setItem(r - 1, c, item);
+            m_StringGrid2->setItem(row, c, item);
         }
     }
     m_StringGrid2->resizeColumnsToContents();

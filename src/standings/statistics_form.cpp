@@ -59,6 +59,15 @@ TfrmStatistics::TfrmStatistics(AppContext &ctx, QWidget *parent)
     m_cbIncludePreseason->setObjectName(S("cbIncludePreseason"));
     m_lblPointSpreadsWarning1 = plainLabel(this, S("lblPointSpreadsWarning1"), S("Current pool settings do not allow the"));
     m_lblPointSpreadsWarning2 = plainLabel(this, S("lblPointSpreadsWarning2"), S("use of point spreads to determine winner"));
+    // Says what the colours of the first three rows stand for; shown with them.
+    m_lblRankColours = new QLabel(this);
+    m_lblRankColours->setObjectName(S("lblRankColours"));
+    m_lblRankColours->setTextFormat(Qt::RichText);
+    m_lblRankColours->setText(S("The first three rows of the ranking are shown in "
+                                "<span style=\"color:#0000ff\">blue</span>, "
+                                "<span style=\"color:#ff0000\">red</span> and "
+                                "<span style=\"color:#008000\">green</span>."));
+    m_lblRankColours->hide();
     m_MyGrid = makeStringGrid(this, S("MyGrid"));
     m_MyGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_Memo1 = new QPlainTextEdit(this);
@@ -87,6 +96,7 @@ TfrmStatistics::TfrmStatistics(AppContext &ctx, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_MyGrid, 1);
+    layout->addWidget(m_lblRankColours);
     layout->addLayout(buttons);
 
     const bool spreads = ctx.dm.tblPool.boolean(S("UseSpreads"));
@@ -205,6 +215,7 @@ void TfrmStatistics::FillStatisticsGrid()
             m_MyGrid->setItem(r - 1, c, item);
         }
     }
+    m_lblRankColours->setVisible(!m_grid.stillAlive && m_grid.rows.size() > 1);
     m_MyGrid->resizeColumnsToContents();
 }
 

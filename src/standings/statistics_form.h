@@ -64,6 +64,7 @@ private:
     QCheckBox *m_cbIncludePreseason;
     QLabel *m_lblPointSpreadsWarning1;
     QLabel *m_lblPointSpreadsWarning2;
+    QLabel *m_lblRankColours;
     QTableWidget *m_MyGrid;
     QPlainTextEdit *m_Memo1;
     QPushButton *m_btnPrint;

@@ -1,6 +1,8 @@
 #include "ui/db_controls.h"
 
 #include "engine/errors.h"
+#include "scoring/shown_numbers.h"
+#include "ui/grid_columns.h"
 
 #include <QButtonGroup>
 #include <algorithm>
@@ -260,13 +262,18 @@ DbCurrencyEdit::DbCurrencyEdit(DataSource &source, const QString &field, QWidget
 
 QString DbCurrencyEdit::formatAmount(double amount)
 {
-    return QLocale(QLocale::English, QLocale::UnitedStates).toCurrencyString(amount, QStringLiteral("$"), 2);
+    return currencyText(currencyUnits(amount));
 }
 
 bool DbCurrencyEdit::parseAmount(const QString &text, QVariant *amount)
 {
+    // The shown amount in the user's currency format, or a plain number.
+    const QLocale locale;
     QString t = text.trimmed();
-    t.remove(QLatin1Char('$')).remove(QLatin1Char(',')).remove(QLatin1Char(' '));
+    t.remove(locale.currencySymbol()).remove(QLatin1Char('$')).remove(locale.groupSeparator());
+    t.remove(QLatin1Char(' ')).remove(QChar(0x00A0));
+    if (locale.decimalPoint() != QLatin1String("."))
+        t.replace(locale.decimalPoint(), QLatin1String("."));
     if (t.isEmpty()) {
         *amount = QVariant();
         return true;
@@ -400,6 +407,8 @@ void DbGrid::reload()
             setItem(r, col, item);
         }
     }
+    // A given width never cuts a text of the column either.
+    FitGridColumns(this);
     m_loadedStamp = c->tableStamp();
     m_moving = false;
     followCursor();

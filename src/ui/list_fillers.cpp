@@ -107,6 +107,8 @@ void FillPlayerList(DataModule &dm, const TMyGlobals &globals, QWidget *control)
     const int week = dm.currentWeek();
     const QIcon picked(globals.bmpPlayerPicked.value<QPixmap>());
     const QIcon unpicked(globals.bmpPlayerUnpicked.value<QPixmap>());
+    if (!dm.tblPlayers.isEmpty())
+        dm.tblPlayers.setOrder(S("Alias"));
     for (dm.tblPlayers.first(); !dm.tblPlayers.eof(); dm.tblPlayers.next()) {
         if (dm.tblPlayers.boolean(S("Inactive")))
             continue;

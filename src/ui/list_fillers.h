@@ -21,8 +21,9 @@ constexpr int kPlayerPickedRole = 0x0100 + 1; // Qt::UserRole + 1
 void FillScheduleTypeList(DataModule &dm, QComboBox *list);
 void FillPoolList(DataModule &dm, QComboBox *list);
 void FillWeekList(DataModule &dm, QComboBox *list, const QString &scheduleType);
-// Lists the active members of the current pool with their mark. Leaves
-// tblPlayers filtered, in Player_ID order, on the player that was current.
+// Lists the active members of the current pool with their mark, by alias as
+// every player list that is not a ranking. Leaves tblPlayers filtered, in
+// Player_ID order, on the player that was current.
 // Any other control than a drop-down list gets nothing listed.
 void FillPlayerList(DataModule &dm, const TMyGlobals &globals, QWidget *control);
 

@@ -2,6 +2,7 @@
 #include "admin/pool_list_form.h"
 #include "admin/pool_report.h"
 #include "admin_fixture.h"
+#include "scoring/shown_numbers.h"
 #include "support/loopback_service.h"
 #include "ui/db_controls.h"
 
@@ -10,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace gv;
@@ -60,6 +62,21 @@ TEST_F(PoolWindows, ListShowsEveryPoolWithItsColumnsAndHints)
     Q_EMIT list.grdPools->cellDoubleClicked(2, 0);
     EXPECT_TRUE(env.runner.allUsed());
     EXPECT_EQ(poolCount(), 3);
+}
+
+// Money shows in the user's currency format, as the exports' totals show it,
+// not in one hard-coded format.
+TEST_F(PoolWindows, FeesShowInTheUsersCurrencyFormat)
+{
+    seed();
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
+    TfrmPoolList list(env.ctx);
+    list.show();
+    EXPECT_EQ(list.grdPools->item(1, 1)->text(), currencyText(125000)) << "$12.50 stored";
+    EXPECT_TRUE(list.grdPools->item(1, 1)->text().startsWith(S("12,50")));
+    EXPECT_TRUE(list.grdPools->item(1, 1)->text().endsWith(QChar(0x20AC))) << "the euro sign";
 }
 
 TEST_F(PoolWindows, NewPoolClosedAtOnceKeepsItsStartValues)

@@ -2,6 +2,7 @@
 #include "entry/pick_sheet_report.h"
 #include "entry_fixture.h"
 #include "reports/report_export.h"
+#include "scoring/shown_numbers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace gv;
@@ -125,6 +127,21 @@ TEST_F(PickSheetTest, TextExportHoldsOneBlockPerVisibleGame)
     const QStringList htmlLines = fileLines(html);
     EXPECT_EQ(htmlLines.first(), S("<html><head><title>Pick Sheet</title></head>"));
     EXPECT_EQ(htmlLines.mid(3, lines.size()), lines);
+}
+
+// The printed fee in the user's currency format, as the screens and the
+// exports' totals show money; the text export keeps its own line unchanged.
+TEST_F(PickSheetTest, ThePrintedFeeIsInTheUsersCurrencyFormat)
+{
+    open(1);
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
+    TfrmPrintPickSheet form(env.ctx, nullptr, kSite);
+    form.show();
+    const QString texts = allTexts(printed(form));
+    EXPECT_TRUE(texts.contains(currencyText(100000))) << texts.toStdString();
+    EXPECT_TRUE(currencyText(100000).startsWith(S("10,00")));
 }
 
 TEST_F(PickSheetTest, PrintedSheetFollowsTheOptions)

@@ -55,6 +55,35 @@ TEST_F(PicksTest, FourteenGameWeekShowsFourteenRowsAndTheFirstPlayerWithoutPicks
     EXPECT_TRUE(child<QLabel>(&form, S("lblWeekLocked"))->isHidden());
 }
 
+TEST_F(PicksTest, ThePlayerBoxListsThePlayersByAlias)
+{
+    // Entered last, listed first.
+    env.builder().member(pool, env.builder().player(S("Abe"), S("Abbott"), S("Abe")));
+    open(1);
+    TfrmPicks form(env.ctx);
+    form.show();
+    QStringList listed;
+    for (int i = 0; i < players(form)->count(); ++i)
+        listed << players(form)->itemText(i);
+    EXPECT_EQ(listed, (QStringList{S("Abe"), S("Ace"), S("Blitz"), S("Coach")}));
+    EXPECT_EQ(players(form)->currentText(), S("Abe")) << "the first player without picks, by alias";
+}
+
+TEST_F(PicksTest, EscapeDropsTheEditsFirstAndClosesAWindowWithNone)
+{
+    open(1);
+    TfrmPicks form(env.ctx);
+    form.show();
+    clickAway(form, 2);
+    ASSERT_TRUE(button(form, "btnCancel")->isEnabled());
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_TRUE(form.isVisible()) << "the edits go, the window stays";
+    EXPECT_FALSE(button(form, "btnCancel")->isEnabled());
+    EXPECT_EQ(pickCount(ace, 1), 0);
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible()) << "nothing unsaved: Escape closes";
+}
+
 TEST_F(PicksTest, IncompletePicksAnsweredNoMarkTheGapsAndKeepThePlayer)
 {
     open(1);

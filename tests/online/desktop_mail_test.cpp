@@ -1,6 +1,7 @@
 #include "mail_fixture.h"
 #include "net/desktop_mail.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -95,11 +96,38 @@ TEST_P(DesktopMailUnavailable, MissingOrFailingProgramLeavesTheWindowOpen)
         fake.failNext();
     auto w = f.openWindow();
     MailFixture::check(*w, 1);
-    f.env.messages.expect(BoxKind::Information, S("Unable to complete email task"));
+    // Says why, and offers the e-mail settings (declined here).
+    const QString why = installed ? S("no desktop mail program was found")
+                                  : S("xdg-email (of xdg-utils), which hands the message to the desktop mail "
+                                      "program, could not be started");
+    f.env.messages.expectQuestion(
+        S("Unable to complete email task: ") + why + S(".  Would you like to edit your e-mail settings now?"), false);
     MailFixture::button(*w, "btnSend")->click();
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(fake.called(), installed);
     EXPECT_TRUE(MailFixture::button(*w, "btnSend")->isEnabled());
+    EXPECT_EQ(status(*w), S("Unable to complete email task: ") + why);
+}
+
+TEST(DesktopMail, AFailedHandOverOpensTheSettingsWhenAsked)
+{
+    MailFixture f;
+    f.env.globals.UseLocalMailClient = true;
+    f.writeAttachment();
+    FakeXdgEmail fake;
+    fake.failNext();
+    auto w = f.openWindow();
+    MailFixture::check(*w, 1);
+    f.env.messages.expectQuestion(S("Unable to complete email task: no desktop mail program was found.  Would you "
+                                    "like to edit your e-mail settings now?"),
+                                  true);
+    QString opened;
+    f.env.runner.expect([&](QDialog &d) {
+        opened = d.objectName();
+        d.reject();
+    });
+    MailFixture::button(*w, "btnSend")->click();
+    EXPECT_EQ(opened, S("frmInternetOptions"));
 }
 
 INSTANTIATE_TEST_SUITE_P(MissingOrFailing, DesktopMailUnavailable, ::testing::Bool());

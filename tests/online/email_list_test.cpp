@@ -49,6 +49,24 @@ TEST(EmailList, ListsThePoolsPlayersWithAddresses)
     EXPECT_EQ(MailFixture::button(*w, "btnCancel")->statusTip(), S("Cancel email"));
 }
 
+// Every report offers the recipients in one order, by alias, whatever order
+// the window that sends left the players in (the picks window leaves them in
+// entry order).
+TEST(EmailList, RecipientsAreListedByAliasWhateverTheOrderOfThePlayers)
+{
+    MailFixture f;
+    for (const char *order : {"Player_ID", "Alias"}) {
+        f.env.dm.tblPlayers.setOrder(S(order));
+        auto w = f.openWindow();
+        EXPECT_EQ(texts(MailFixture::list(*w)),
+                  (QStringList{S("Lee (lee@example.com)"), S("Pat (pat@example.com)"), S("Sam (sam@example.com)")}))
+            << order;
+        EXPECT_EQ(texts(w->findChild<QListWidget *>(S("lbRecipientList"))),
+                  (QStringList{S("lee@example.com"), S("pat@example.com"), S("sam@example.com")}))
+            << order;
+    }
+}
+
 TEST(EmailList, SendIsEnabledExactlyWhileAnEntryIsChecked)
 {
     MailFixture f;

@@ -39,9 +39,11 @@ TEST(InternetOptions, OpensWithTheStoredValuesOrTheDefaults)
     TestEnv env;
     TfrmInternetOptions fresh(env.ctx);
     EXPECT_EQ(fresh.windowTitle(), S("Email Settings"));
-    EXPECT_EQ(edit(fresh, "edtPortID")->text(), S("25"));
+    // Desktop mail until an SMTP server is set up, as the program sends.
+    EXPECT_TRUE(child<QCheckBox>(fresh, "cbLocalMailClient")->isChecked());
+    EXPECT_EQ(edit(fresh, "edtPortID")->text(), S("0"));
+    EXPECT_FALSE(edit(fresh, "edtPortID")->isEnabled());
     EXPECT_EQ(edit(fresh, "edtHostName")->text(), QString());
-    EXPECT_FALSE(child<QCheckBox>(fresh, "cbLocalMailClient")->isChecked());
     EXPECT_FALSE(child<QPushButton>(fresh, "btnSave")->isEnabled());
     EXPECT_EQ(edit(fresh, "edtHostPassword")->echoMode(), QLineEdit::Password);
 
@@ -113,6 +115,7 @@ TEST(InternetOptions, LocalClientEmptiesTheServerBoxesAndUncheckingLeavesThemEmp
 TEST(InternetOptions, PortTakesDigitsOnlyAndEmptyBecomes25)
 {
     TestEnv env;
+    env.settings.setBoolean(S("UseLocalMailClient"), false);
     TfrmInternetOptions form(env.ctx);
     form.show();
     QApplication::setActiveWindow(&form);
@@ -128,11 +131,48 @@ TEST(InternetOptions, PortTakesDigitsOnlyAndEmptyBecomes25)
     EXPECT_EQ(port->text(), S("25"));
 }
 
+// The settings window shows the route the program sends by: desktop mail
+// until an SMTP server is set up, whatever was saved otherwise.
+struct MailRouteCase {
+    const char *name;
+    const char *hostName;  // null: never saved
+    const char *localClient; // null: never saved
+    bool desktopMail;
+};
+
+class MailRoute : public ::testing::TestWithParam<MailRouteCase> {};
+
+TEST_P(MailRoute, TheSettingsWindowShowsTheRouteTheProgramSendsBy)
+{
+    const MailRouteCase c = GetParam();
+    TestEnv env;
+    if (c.hostName)
+        env.settings.setText(S("HostName"), S(c.hostName));
+    if (c.localClient)
+        env.settings.setText(S("UseLocalMailClient"), S(c.localClient));
+    env.globals.UseLocalMailClient = !c.desktopMail;
+    env.dm.DataModule1Create(env.settings, env.globals);
+    EXPECT_EQ(env.globals.UseLocalMailClient, c.desktopMail) << c.name;
+    TfrmInternetOptions form(env.ctx);
+    EXPECT_EQ(child<QCheckBox>(form, "cbLocalMailClient")->isChecked(), c.desktopMail) << c.name;
+    EXPECT_EQ(edit(form, "edtHostName")->isEnabled(), !c.desktopMail) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FirstRunAndSaved, MailRoute,
+    ::testing::Values(MailRouteCase{"first run", nullptr, nullptr, true},
+                      MailRouteCase{"a server typed in, never saved as a choice", "mail.example.com", nullptr, false},
+                      MailRouteCase{"SMTP saved", "mail.example.com", "0", false},
+                      MailRouteCase{"desktop mail saved", nullptr, "1", true},
+                      MailRouteCase{"SMTP saved without a server", nullptr, "0", false}));
+
 TEST(InternetOptions, SaveWritesTheStoreAndTheGlobals)
 {
     TestEnv env;
     TfrmInternetOptions form(env.ctx);
     form.show();
+    // Setting up SMTP starts by leaving the desktop mail program.
+    QTest::mouseClick(child<QCheckBox>(form, "cbLocalMailClient"), Qt::LeftButton);
     QTest::keyClicks(edit(form, "edtHostName"), S("smtp.example.com"));
     edit(form, "edtPortID")->setText(S("2525"));
     QTest::keyClicks(edit(form, "edtHostUserID"), S("pool"));

@@ -3,6 +3,7 @@
 #include "schedule_seed.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -73,7 +74,9 @@ TEST_F(TeamSchedule, ShowsEachWeekWithResultsStraightUpAndAgainstTheSpread)
     EXPECT_EQ(w.cbTeam->itemText(2), S("Metro Hawks (10-5 -1 )"));
     EXPECT_EQ(w.teamIds().value(2), S("MET"));
     EXPECT_EQ(w.sgSchedule->columnWidth(0), 180);
-    EXPECT_EQ(w.sgSchedule->columnWidth(3), 90);
+    // "Against Spread" is not cut: the column widens to its heading.
+    EXPECT_GE(w.sgSchedule->columnWidth(3), 90);
+    EXPECT_GE(w.sgSchedule->columnWidth(3), w.sgSchedule->horizontalHeader()->sectionSizeHint(3));
 
     w.cbTeam->setCurrentIndex(2);
     w.cbTeamChange(2);

@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "reports/print_preview_form.h"
+#include "sample_season.h"
 #include "standings/recap_form.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -69,8 +71,10 @@ TEST_F(RecapForm, GridShowsHeaderRowsAndMarksPicks)
     auto *grid = child<QTableWidget>(*form, "MyGrid");
     ASSERT_EQ(grid->columnCount(), 4 + 8) << "columns 0 to N + 7";
     ASSERT_EQ(grid->rowCount(), 4 + 3);
-    EXPECT_EQ(grid->item(0, 8)->text(), S("T4* 67%\nT3 33%\n3.5"));
-    EXPECT_EQ(grid->item(0, 10)->text(), S("T8") + kTb + S(" 67%\nT7") + kTb + S("* 33%\n7.0"));
+    // Each team above its pick share, so the game columns stay narrow.
+    EXPECT_EQ(grid->item(0, 8)->text(), S("T4*\n67%\nT3\n33%\n3.5"));
+    EXPECT_EQ(grid->item(0, 10)->text(), S("T8") + kTb + S("\n67%\nT7") + kTb + S("*\n33%\n7.0"));
+    EXPECT_EQ(grid->item(2, 6)->text(), S("Winning\nTeam:"));
     EXPECT_EQ(grid->item(1, 6)->text(), S("Score:"));
     EXPECT_EQ(grid->item(1, 7)->text(), S("10 - 20"));
     EXPECT_EQ(grid->item(3, 10)->text(), S("T8"));
@@ -223,6 +227,106 @@ TEST_F(RecapForm, AFailedCalculationEmptiesTheSheetAndOutputsNothing)
     env.messages.expectPath(path, S("Text file (*.txt)"));
     child<QPushButton>(*form, "btnSave")->click();
     EXPECT_TRUE(fileText(path).contains(S("Week 2\r\n"))) << fileText(path).toStdString();
+}
+
+// The sample season: a 16-game week of twelve players, every pick made.
+struct RecapOnScreen : ::testing::Test {
+    std::unique_ptr<TfrmPrintRecap> open(QSize size)
+    {
+        env.builder();
+        const SeasonSummary season = buildSampleSeason(env.dm.db);
+        env.openTables(season.poolId, 3);
+        auto form = std::make_unique<TfrmPrintRecap>(env.ctx);
+        form->resize(size);
+        form->show();
+        QApplication::processEvents();
+        return form;
+    }
+
+    // The text a pane shows at a point of the grid's viewport.
+    static QString shownAt(QTableView *pane, QTableView *grid, QPoint p)
+    {
+        const QPoint inPane = pane->viewport()->mapFromGlobal(grid->viewport()->mapToGlobal(p));
+        if (!pane->isVisible() || !pane->viewport()->rect().contains(inPane))
+            return S("(not over the pane)");
+        return pane->indexAt(inPane).data().toString();
+    }
+
+    TestEnv env;
+};
+
+TEST_F(RecapOnScreen, HeaderRowsAndPlayerColumnsStayWhileThePicksScroll)
+{
+    auto form = open(QSize(560, 360));
+    auto *grid = child<QTableWidget>(*form, "MyGrid");
+    auto *top = child<QTableView>(*form, "MyGridFixedRows");
+    auto *left = child<QTableView>(*form, "MyGridFixedColumns");
+    auto *corner = child<QTableView>(*form, "MyGridFixedCorner");
+    ASSERT_TRUE(grid && top && left && corner);
+    const int lastRow = grid->rowCount() - 1;
+    const int lastColumn = grid->columnCount() - 1;
+    ASSERT_GT(grid->verticalScrollBar()->maximum(), 0) << "the players do not fit: the grid scrolls";
+    ASSERT_GT(grid->horizontalScrollBar()->maximum(), 0);
+
+    // Scrolled to the last player and the last column.
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    ASSERT_LT(grid->rowViewportPosition(0), 0) << "row 0 of the grid itself scrolled away";
+    ASSERT_LT(grid->columnViewportPosition(1), 0);
+
+    // The corner still shows "Player" over the names.
+    const int playerRowY = grid->rowHeight(0) + grid->rowHeight(1) + grid->rowHeight(2) + 2;
+    EXPECT_EQ(shownAt(corner, grid, QPoint(2, playerRowY)), S("Player"));
+    // Down the left, the last player's name and week record beside his picks.
+    const int lastY = grid->rowViewportPosition(lastRow) + 2;
+    EXPECT_EQ(shownAt(left, grid, QPoint(2, lastY)), grid->item(lastRow, 0)->text());
+    EXPECT_EQ(shownAt(left, grid, QPoint(grid->columnWidth(0) + 2, lastY)), grid->item(lastRow, 1)->text());
+    EXPECT_FALSE(grid->item(lastRow, 0)->text().isEmpty());
+    // Along the top, the teams of the game under which the picks now stand.
+    const int x = grid->viewport()->width() - grid->columnWidth(lastColumn) / 2;
+    const int column = grid->columnAt(x);
+    EXPECT_EQ(column, lastColumn);
+    EXPECT_EQ(shownAt(top, grid, QPoint(x, 2)), grid->item(0, column)->text());
+    EXPECT_EQ(shownAt(top, grid, QPoint(x, playerRowY)), grid->item(3, column)->text());
+    // Where nothing is fixed, the grid shows its own cells.
+    EXPECT_EQ(shownAt(top, grid, QPoint(x, lastY)), S("(not over the pane)"));
+
+    // Back at the start, the fixed panes cover the same cells as the grid.
+    grid->verticalScrollBar()->setValue(0);
+    grid->horizontalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    const int y4 = grid->rowViewportPosition(4) + 2;
+    EXPECT_EQ(shownAt(left, grid, QPoint(2, y4)), grid->item(4, 0)->text());
+    const int x7 = grid->columnViewportPosition(7) + 2;
+    EXPECT_EQ(shownAt(top, grid, QPoint(x7, 2)), grid->item(0, 7)->text());
+}
+
+TEST_F(RecapOnScreen, MaximisedAt1366PixelsASixteenGameWeekShowsAllItsGames)
+{
+    // A maximised window on a 1366 x 768 screen, less its title bar and panel.
+    auto form = open(QSize(1366, 700));
+    auto *grid = child<QTableWidget>(*form, "MyGrid");
+    ASSERT_EQ(grid->columnCount(), 16 + 8);
+    int columns = 0;
+    QStringList widths;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        columns += grid->columnWidth(c);
+        widths << QString::number(grid->columnWidth(c));
+    }
+    EXPECT_LE(columns, grid->viewport()->width())
+        << "every column in view, game 16 and the tie-breaker points too: " << widths.join(S(" ")).toStdString();
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+    // Each column still shows its texts whole.
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            const QTableWidgetItem *item = grid->item(r, c);
+            QStringList lines = item->text().split(QLatin1Char('\n'));
+            const QFontMetrics fm(item->font());
+            for (const QString &line : lines)
+                EXPECT_LE(fm.horizontalAdvance(line), grid->columnWidth(c)) << r << "," << c << " " << line.toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -37,6 +37,10 @@ struct StandingsForm : ::testing::Test {
 
 TEST_F(StandingsForm, ListsThePoolsLeagueByDivision)
 {
+    LeagueBuilder &b = env.builder();
+    b.conference(S("NFL"), S("AC"), S("American"));
+    b.division(S("NFL"), S("AC"), S("E"), S("East"));
+    b.division(S("NFL"), S("AC"), S("W"), S("West"));
     auto form = open();
     EXPECT_EQ(form->objectName(), S("frmStandings"));
     EXPECT_EQ(form->windowTitle(), S("Gridvale - Team Standings"));
@@ -48,23 +52,31 @@ TEST_F(StandingsForm, ListsThePoolsLeagueByDivision)
     for (int c = 0; c < grid->columnCount(); ++c)
         headings << grid->horizontalHeaderItem(c)->text();
     EXPECT_EQ(headings, (QStringList{S("Team"), S("Wins"), S("Losses"), S("Ties"), S("Pct."), S("PF"), S("PA")}));
+    // Each conference and division is headed by its names (the IDs where the
+    // league has no names for them).
     EXPECT_EQ(gridTexts(grid), (QStringList{
+                                   S("American - East||||||"),
                                    S("Metro Hawks|10|6|0|0.625|400|300"),
                                    S("Bay Owls|10|6|1|0.588|390|310"),
-                                   S("||||||"),
+                                   S("American - West||||||"),
                                    S("Lake Elks|8|8|0|0.500|350|300"),
                                    S("Port Rams|8|8|0|0.500|340|280"),
-                                   S("||||||"),
+                                   S("NC - E||||||"),
                                    S("River Otters|12|4|0|0.750|420|250"),
                                    S("Hill Goats|0|0|0|0.000|0|0"),
-                                   S("||||||"),
+                                   S("NC - W||||||"),
                                    S("Dale Foxes|9|7|0|0.563|360|330"),
                                    S("Glen Bears|7|9|0|0.438|330|360"),
-                                   S("||||||"),
+                                   S("XC - N||||||"),
                                    // Equal entries keep the TeamID order: T10 before T9.
                                    S("Elm Moose|0|0|0|0.000|0|0"),
                                    S("Ash Lynx|0|0|0|0.000|0|0"),
                                }));
+    for (int r : {0, 3, 6, 9, 12}) {
+        EXPECT_EQ(grid->columnSpan(r, 0), 7) << "a heading spans the row";
+        EXPECT_TRUE(grid->item(r, 0)->font().bold());
+    }
+    EXPECT_EQ(form->displayRows().value(3), QStringList(7, QString())) << "the exports keep their empty rows";
 }
 
 TEST_F(StandingsForm, AnotherLeagueForTheWhileThenThePoolsWeekBack)

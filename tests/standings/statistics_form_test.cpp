@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextDocumentFragment>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -80,6 +81,13 @@ TEST_F(StatisticsForm, WeeklyRankingWithColouredLeaders)
     EXPECT_EQ(grid->item(1, 2)->foreground().color(), QColor(Qt::red));
     EXPECT_EQ(grid->item(2, 5)->foreground().color(), QColor(Qt::darkGreen));
     EXPECT_NE(grid->item(3, 0)->foreground().color(), QColor(Qt::darkGreen));
+    // Below the grid, each colour named in that colour.
+    auto *legend = child<QLabel>(*form, "lblRankColours");
+    EXPECT_TRUE(legend->isVisible());
+    for (const QColor &c : {QColor(Qt::blue), QColor(Qt::red), QColor(Qt::darkGreen)})
+        EXPECT_TRUE(legend->text().contains(S("color:") + c.name())) << c.name().toStdString();
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(legend->text()).toPlainText(),
+              S("The first three rows of the ranking are shown in blue, red and green."));
     EXPECT_FALSE(child<QLabel>(*form, "lblPointSpreadsWarning1")->isVisible()) << "the pool uses spreads";
     EXPECT_EQ(child<QPushButton>(*form, "BitBtn1")->text(), S("Overall"));
     EXPECT_TRUE(child<QComboBox>(*form, "cbWeek")->isVisible());
@@ -100,6 +108,7 @@ TEST_F(StatisticsForm, OneGameLeftShowsWhatEachContenderNeeds)
                                             S("Ace|3|2-1-0|30|0.67|4|T7 and (30 - 49)"),
                                             S("Bo|4|2-1-0|44|0.67|4|...")}));
     EXPECT_NE(grid->item(0, 0)->foreground().color(), QColor(Qt::blue)) << "no colours while the week is open";
+    EXPECT_FALSE(child<QLabel>(*form, "lblRankColours")->isVisible()) << "nor their legend";
 }
 
 TEST_F(StatisticsForm, OverallViewIsKeptForTheRun)
