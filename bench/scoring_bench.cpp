@@ -87,6 +87,38 @@ void BM_PickScan(benchmark::State &state)
 }
 BENCHMARK(BM_PickScan)->Args({1000, 0})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
 
+// SQLite's own read of one week's picks of the pool's members, with the
+// query the weekly ranking's snapshot runs (a seek per member through the
+// key, the row fetched for its team), each value fetched and nothing else
+// done: the floor under the weekly ranking.
+void BM_WeekPickRead(benchmark::State &state)
+{
+    League &l = league(int(state.range(0)));
+    qint64 sum = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        gv::Statement st = l.dm->db.prepare(QStringLiteral(
+            "SELECT \"Player_ID\", \"Week\", \"Game\", \"PickTeam\" FROM \"Picks\" "
+            "WHERE \"ScheduleType\" = ? AND \"Week\" >= ? AND \"Week\" <= ? AND \"Player_ID\" IN "
+            "(SELECT \"Player_ID\" FROM \"PoolPlayers\" WHERE \"Pool_ID\" = ?) "
+            "ORDER BY \"Player_ID\", \"Week\", \"Game\", rowid"));
+        st.bind(1, l.dm->currentScheduleType());
+        st.bind(2, 9);
+        st.bind(3, 9);
+        st.bind(4, l.dm->currentPoolId());
+        sqlite3_stmt *row = st.handle();
+        rows = 0;
+        while (st.step()) {
+            sum += sqlite3_column_int64(row, 0) + sqlite3_column_int64(row, 1) + sqlite3_column_int64(row, 2);
+            sum += sqlite3_column_bytes(row, 3) + (sqlite3_column_text(row, 3) != nullptr);
+            ++rows;
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["picks"] = double(rows);
+}
+BENCHMARK(BM_WeekPickRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 // PlayerSeasonRecord for every active player of the pool, as a ranking does it:
 // one snapshot (every pick of the season read once) for the whole calculation.
 void BM_SeasonRecords(benchmark::State &state)

@@ -4,7 +4,6 @@
 #include "engine/errors.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace gv {
 
@@ -19,19 +18,13 @@ int PickTexts::code(const QString &text)
     return c;
 }
 
-int PickTexts::codeOfUtf8(const char *utf8, int bytes)
+int PickTexts::codeOfLongUtf8(const char *utf8, int bytes)
 {
-    if (bytes < 0 || bytes > 7)
-        return code(QString::fromUtf8(utf8, bytes));
-    quint64 packed = quint64(bytes);
-    if (bytes > 0) {
-        quint64 content = 0;
-        std::memcpy(&content, utf8, size_t(bytes));
-        packed |= content << 8;
-    }
-    const size_t slot = size_t((packed * 0x9E3779B97F4A7C15ull) >> 56) % kRecent;
-    if (m_recentKey[slot] == packed)
-        return m_recentCode[slot];
+    return code(QString::fromUtf8(utf8, bytes));
+}
+
+int PickTexts::codeOfShortUtf8(const char *utf8, int bytes, quint64 packed, size_t slot)
+{
     int c = 0;
     const auto it = m_shortUtf8.find(packed);
     if (it != m_shortUtf8.end()) {
@@ -97,6 +90,9 @@ ScoringSnapshot::ScoringSnapshot(ScoringData data)
     }
 
     groupPicks();
+    // A reader may have reserved room for more picks than came.
+    if (m_picks.capacity() > 2 * m_picks.size() + 4096)
+        m_picks.shrink_to_fit();
 }
 
 void ScoringSnapshot::groupPicks()

@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <QString>
-#include <array>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -40,26 +39,39 @@ class PickTexts {
 public:
     int code(const QString &text);
     // The same from UTF-8 as the store hands it over; short texts are looked
-    // up without decoding them.
-    int codeOfUtf8(const char *utf8, int bytes);
+    // up without decoding them. Called for every pick read, so the common
+    // case (a text met a moment ago) stays inline.
+    int codeOfUtf8(const char *utf8, int bytes)
+    {
+        if (bytes < 0 || bytes > 7)
+            return codeOfLongUtf8(utf8, bytes);
+        // The length in the low byte, the bytes above it: 7 bytes at most,
+        // read one by one (a call to copy so few costs more than the lookup).
+        quint64 packed = quint64(bytes);
+        for (int k = 0; k < bytes; ++k)
+            packed |= quint64(static_cast<unsigned char>(utf8[k])) << (8 * (k + 1));
+        const size_t slot = size_t((packed * 0x9E3779B97F4A7C15ull) >> (64 - kRecentBits));
+        if (m_recentKey[slot] == packed)
+            return m_recentCode[slot];
+        return codeOfShortUtf8(utf8, bytes, packed, slot);
+    }
     const QString &text(int code) const { return m_texts[size_t(code)]; }
     int count() const { return int(m_texts.size()); }
 
 private:
+    int codeOfLongUtf8(const char *utf8, int bytes);
+    int codeOfShortUtf8(const char *utf8, int bytes, quint64 packed, size_t slot);
+
     std::vector<QString> m_texts;
     QHash<QString, int> m_codes;
     std::unordered_map<quint64, int> m_shortUtf8; // up to 7 bytes and their length -> code
-    // The last short texts met, by a hash of their bytes: a pool's picks name
-    // a few dozen texts, so nearly every pick is found here.
-    static constexpr int kRecent = 256;
-    std::array<quint64, kRecent> m_recentKey = filledKeys();
-    std::array<int, kRecent> m_recentCode{};
-    static std::array<quint64, kRecent> filledKeys()
-    {
-        std::array<quint64, kRecent> keys;
-        keys.fill(~quint64(0)); // a length of 255: never a real key
-        return keys;
-    }
+    // The short texts met, by a hash of their bytes: a pool's picks name a
+    // few dozen teams and tie-breaker points, so nearly every pick is found
+    // here; the table is large enough for two of them rarely to share a slot.
+    static constexpr int kRecentBits = 12;
+    // ~0 has a length of 255: never a real key.
+    std::vector<quint64> m_recentKey = std::vector<quint64>(size_t(1) << kRecentBits, ~quint64(0));
+    std::vector<int> m_recentCode = std::vector<int>(size_t(1) << kRecentBits, 0);
 };
 
 // Everything a calculation reads. Games and weeks may come in any order (the

@@ -7,6 +7,25 @@
 
 namespace gv {
 
+namespace {
+
+// Rows reserved ahead at most: beyond this the list grows as it goes.
+constexpr qint64 kMostPicksReserved = qint64(1) << 24;
+
+// Whether a column of this declared type stores every value as text (or a
+// blob, or null): the type names text, as SQLite decides a column's affinity.
+bool declaresText(const char *declared)
+{
+    if (!declared)
+        return false;
+    const QByteArray type = QByteArray(declared).toUpper();
+    if (type.contains("INT"))
+        return false; // integer affinity comes first
+    return type.contains("CHAR") || type.contains("CLOB") || type.contains("TEXT");
+}
+
+} // namespace
+
 ScoringData ReadScoringData(DataModule &dm, const PickScope &scope)
 {
     ScoringData data;
@@ -82,6 +101,21 @@ ScoringData ReadScoringData(DataModule &dm, const PickScope &scope)
     // Millions of rows for a large pool: the team is read as the store's own
     // UTF-8 and coded without a string per pick.
     sqlite3_stmt *row = picks.handle();
+    // A column declared as text holds only text, blobs (their bytes) and
+    // nulls (""), which its UTF-8 gives as they are; any other value is read
+    // as the store's value would be.
+    const bool textColumn = declaresText(sqlite3_column_decltype(row, 3));
+    if (storageOrder) {
+        // The largest row number bounds the rows of a walk through the
+        // table: room for them all at once instead of growing (and copying)
+        // the list a dozen times over millions of picks.
+        Statement last = dm.db.prepare(QStringLiteral("SELECT max(rowid) FROM \"Picks\""));
+        if (last.step()) {
+            const qint64 rows = last.columnInt64(0);
+            if (rows > 0 && rows <= kMostPicksReserved)
+                data.picks.reserve(size_t(rows));
+        }
+    }
     while (picks.step()) {
         const int playerId = int(sqlite3_column_int64(row, 0));
         if (onlyMembers) {
@@ -94,7 +128,7 @@ ScoringData ReadScoringData(DataModule &dm, const PickScope &scope)
                 continue;
         }
         int text = 0;
-        if (sqlite3_column_type(row, 3) == SQLITE_TEXT) {
+        if (textColumn || sqlite3_column_type(row, 3) == SQLITE_TEXT) {
             const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(row, 3));
             text = data.texts.codeOfUtf8(utf8, sqlite3_column_bytes(row, 3));
         } else {

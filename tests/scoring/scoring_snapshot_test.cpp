@@ -125,6 +125,33 @@ TEST(ScoringSnapshotTest, TextsAreCodedOnceWhateverTheyComeFrom)
     EXPECT_EQ(texts.text(ne), QStringLiteral("NE"));
 }
 
+TEST(ScoringSnapshotTest, ManyShortTextsKeepTheirOwnCodes)
+{
+    // More short texts than the lookup has slots, so that texts share slots
+    // and push each other out: each must still come back with its own code,
+    // read in any order and any number of times.
+    PickTexts texts;
+    std::vector<QByteArray> utf8;
+    for (int k = 0; k < 6000; ++k)
+        utf8.push_back(QByteArray::number(k * 7919 % 100000));
+    utf8.push_back(QByteArray("NE\0", 3)); // a zero byte inside is a text of its own
+    utf8.push_back(QByteArray("NE"));
+    utf8.push_back(QByteArray("1234567")); // the longest packed whole
+    utf8.push_back(QByteArray("12345678"));
+    std::vector<int> first;
+    for (const QByteArray &t : utf8)
+        first.push_back(texts.codeOfUtf8(t.constData(), int(t.size())));
+    for (int round = 0; round < 2; ++round) {
+        for (size_t k = utf8.size(); k-- > 0;) {
+            const QByteArray &t = utf8[k];
+            ASSERT_EQ(texts.codeOfUtf8(t.constData(), int(t.size())), first[k]) << t.toStdString();
+            ASSERT_EQ(texts.code(QString::fromUtf8(t)), first[k]) << t.toStdString();
+            ASSERT_EQ(texts.text(first[k]), QString::fromUtf8(t));
+        }
+    }
+    EXPECT_EQ(texts.count(), int(utf8.size()));
+}
+
 TEST(ScoringSnapshotTest, TieBreakerPointsThatAreNoNumberStopTheCalculation)
 {
     ScoringData data = awkwardWeek();
@@ -164,12 +191,17 @@ TEST(ScoringSnapshotTest, TheStoreGivesTheScopeAskedFor)
     auto count = [&](const PickScope &scope, int player) {
         return int(ReadScoringSnapshot(env.dm, scope).picksOf(player).size());
     };
+    // A team stored as bytes reads as its text; a row number far beyond the
+    // number of rows is no measure of how many picks there are.
+    env.dm.db.exec(QStringLiteral("INSERT INTO \"Picks\" (rowid, \"ScheduleType\", \"Player_ID\", \"Week\", "
+                                  "\"Game\", \"PickTeam\") VALUES (1099511627776, 'NFL', ?, 2, 1, X'4E59')"),
+                   {member});
     PickScope season;
-    EXPECT_EQ(count(season, member), 2);
+    EXPECT_EQ(count(season, member), 3);
     EXPECT_EQ(count(season, outsider), 2);
     PickScope members;
     members.poolId = pool;
-    EXPECT_EQ(count(members, member), 2);
+    EXPECT_EQ(count(members, member), 3);
     EXPECT_EQ(count(members, outsider), 0);
     PickScope one;
     one.playerId = outsider;
@@ -182,6 +214,7 @@ TEST(ScoringSnapshotTest, TheStoreGivesTheScopeAskedFor)
     const std::span<const SnapshotPick> picks = snapshot.picksOf(member);
     EXPECT_EQ(snapshot.pickTeam(picks[0]), QStringLiteral("NYJ"));
     EXPECT_EQ(snapshot.tieBreakerPoints(picks[1]), 33);
+    EXPECT_EQ(snapshot.pickTeam(picks[2]), QStringLiteral("NY"));
     TMyGlobals globals;
     EXPECT_EQ(snapshot.scorePick(globals, picks[0]), PickResult::Win);
     EXPECT_EQ(snapshot.rules().scheduleType, nfl);
