@@ -130,7 +130,9 @@ TEST(PlayerLogin, TheSessionCookieIsHttpOnlyLaxAndTheLoginFormNeedsItsToken)
 
 TEST(PlayerLogin, FailuresAreLimitedPerPlayerAndPerAddressWithTheWaitTold)
 {
-    PlayerSite site({{S("service/login_attempts"), S("3")}, {S("service/login_window_seconds"), S("600")}});
+    PlayerSite site({{S("service/login_attempts"), S("3")},
+                     {S("service/login_attempts_per_address"), S("15")},
+                     {S("service/login_window_seconds"), S("600")}});
     WebClient web(site.svc.server);
     web.get(S("/login"));
     const auto attempt = [&](const QString &alias, const QString &password) {
@@ -146,7 +148,7 @@ TEST(PlayerLogin, FailuresAreLimitedPerPlayerAndPerAddressWithTheWaitTold)
     // Another player from the same address is not held up by Zed's failures ...
     p = attempt(S("Amy"), S(kAmyPassword));
     EXPECT_EQ(p.status, 200);
-    // ... until the address has failed five times the limit, whoever it tried.
+    // ... until the address has used up its own limit, whoever it tried.
     WebClient other(site.svc.server);
     other.get(S("/login"));
     for (int i = 0; i < 12; ++i)
