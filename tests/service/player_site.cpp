@@ -56,8 +56,8 @@ service::League PlayerSite::league()
     return l;
 }
 
-PlayerSite::PlayerSite(const QMap<QString, QString> &settings)
-    : svc(withClock(settings))
+PlayerSite::PlayerSite(const QMap<QString, QString> &settings, StoreKind kind)
+    : svc(withClock(settings), kind)
     , store(svc.server)
     , published(league())
 {

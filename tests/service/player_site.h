@@ -19,7 +19,7 @@ namespace gv::test {
 // clock stands on Thursday 10 Sep until a test moves it.
 class PlayerSite {
 public:
-    explicit PlayerSite(const QMap<QString, QString> &settings = {});
+    explicit PlayerSite(const QMap<QString, QString> &settings = {}, StoreKind kind = StoreKind::Sqlite);
 
     // Moves the service's clock ("2026-09-13T17:00:00Z").
     void setClock(const QString &isoUtc);

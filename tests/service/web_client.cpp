@@ -60,4 +60,34 @@ WebClient::Page WebClient::finish(QNetworkReply *reply)
     return p;
 }
 
+QList<QStringList> tableOf(const QString &html, const QString &id)
+{
+    const qsizetype from = html.indexOf(QStringLiteral("<table id=\"%1\">").arg(id));
+    const qsizetype to = html.indexOf(QStringLiteral("</table>"), from);
+    QList<QStringList> rows;
+    if (from < 0 || to < 0)
+        return rows;
+    const QString table = html.mid(from, to - from);
+    static const QRegularExpression row(QStringLiteral("<tr[^>]*>(.*?)</tr>"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression cell(QStringLiteral("<t[hd][^>]*>(.*?)</t[hd]>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    for (auto r = row.globalMatch(table); r.hasNext();) {
+        QStringList cells;
+        const QString inner = r.next().captured(1);
+        for (auto c = cell.globalMatch(inner); c.hasNext();) {
+            QString text = c.next().captured(1);
+            text.remove(tag);
+            const std::pair<const char *, const char *> entities[] = {
+                {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&ndash;", "\u2013"}, {"&amp;", "&"}};
+            for (const auto &[entity, character] : entities)
+                text.replace(QString::fromUtf8(entity), QString::fromUtf8(character));
+            cells << text.trimmed();
+        }
+        rows << cells;
+    }
+    return rows;
+}
+
 } // namespace gv::test

@@ -7,6 +7,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <utility>
 
@@ -49,5 +50,8 @@ private:
     QNetworkAccessManager m_net;
     Page m_last;
 };
+
+// The cells of the table `id` of a page, row by row, as a reader sees them.
+QList<QStringList> tableOf(const QString &html, const QString &id);
 
 } // namespace gv::test

@@ -26,33 +26,6 @@
 namespace gv::test {
 namespace {
 
-// The cells of the table `id` of a page, row by row, as a reader sees them.
-QList<QStringList> tableOf(const QString &html, const QString &id)
-{
-    const qsizetype from = html.indexOf(S("<table id=\"%1\">").arg(id));
-    const qsizetype to = html.indexOf(S("</table>"), from);
-    QList<QStringList> rows;
-    if (from < 0 || to < 0)
-        return rows;
-    const QString table = html.mid(from, to - from);
-    static const QRegularExpression row(S("<tr[^>]*>(.*?)</tr>"), QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression cell(S("<t[hd][^>]*>(.*?)</t[hd]>"), QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression tag(S("<[^>]*>"));
-    for (auto r = row.globalMatch(table); r.hasNext();) {
-        QStringList cells;
-        const QString inner = r.next().captured(1);
-        for (auto c = cell.globalMatch(inner); c.hasNext();) {
-            QString text = c.next().captured(1);
-            text.remove(tag);
-            text.replace(S("&lt;"), S("<")).replace(S("&gt;"), S(">")).replace(S("&quot;"), S("\""));
-            text.replace(S("&#39;"), S("'")).replace(S("&ndash;"), S("\u2013")).replace(S("&amp;"), S("&"));
-            cells << text.trimmed();
-        }
-        rows << cells;
-    }
-    return rows;
-}
-
 QList<QStringList> trimmed(const QList<QStringList> &rows, int columns)
 {
     QList<QStringList> out;

@@ -11,6 +11,62 @@ namespace gv::service {
 
 namespace {
 
+// The statements of the data versions. A statement starting "sqlite:" or
+// "postgresql:" runs on that database only (the two write triggers
+// differently).
+QStringList dataVersionSteps()
+{
+    QStringList out{QStringLiteral("CREATE TABLE data_versions (scope TEXT NOT NULL, shard BIGINT NOT NULL, "
+                                   "version BIGINT NOT NULL, PRIMARY KEY (scope, shard))")};
+    const QString bump = QStringLiteral(
+        "INSERT INTO data_versions (scope, shard, version) VALUES (%1, %2, 1) "
+        "ON CONFLICT (scope, shard) DO UPDATE SET version = data_versions.version + 1");
+    struct Watched {
+        const char *table;
+        const char *scope; // expression over the changed row R
+        const char *shard;
+        const char *updateOf; // the columns whose change matters; empty: any
+    };
+    const Watched watched[] = {
+        {"picks", "'a:' || R.admin_id", "R.player_id", " OF admin_id, schedule_type, player_id, week, game, pick_team"},
+        {"players", "'a:' || R.admin_id", "R.player_id", ""},
+        {"pool_players", "'a:' || R.admin_id", "R.player_id", ""},
+        {"pools", "'a:' || R.admin_id", "-1", ""},
+        {"games", "'s:' || R.schedule_type", "-1", ""},
+        {"weeks", "'s:' || R.schedule_type", "-1", ""},
+    };
+    for (const Watched &w : watched) {
+        const QString table = QLatin1String(w.table);
+        const QString scope = QLatin1String(w.scope);
+        const QString shard = QLatin1String(w.shard);
+        // SQLite: a trigger per kind of change, on the old or the new row.
+        const struct {
+            const char *event;
+            const char *row;
+        } events[] = {{"INSERT", "NEW"}, {"UPDATE", "NEW"}, {"DELETE", "OLD"}};
+        for (const auto &e : events) {
+            const QString event = QLatin1String(e.event);
+            const QString row = QLatin1String(e.row);
+            QString sql = QStringLiteral("sqlite:CREATE TRIGGER %1_%2_version AFTER %3%4 ON %1 FOR EACH ROW BEGIN ")
+                              .arg(table, event.toLower(), event,
+                                   event == QLatin1String("UPDATE") ? QLatin1String(w.updateOf) : QLatin1String(""));
+            sql += bump.arg(QString(scope).replace(QLatin1String("R."), row + QLatin1Char('.')),
+                            QString(shard).replace(QLatin1String("R."), row + QLatin1Char('.')));
+            sql += QStringLiteral("; END");
+            out << sql;
+        }
+        // PostgreSQL: one function per table, on the old row of a deletion.
+        out << QStringLiteral("postgresql:CREATE FUNCTION %1_version() RETURNS trigger LANGUAGE plpgsql AS $body$ "
+                              "DECLARE R RECORD; BEGIN IF TG_OP = 'DELETE' THEN R := OLD; ELSE R := NEW; END IF; "
+                              "%2; RETURN NULL; END $body$")
+                   .arg(table, bump.arg(scope, shard));
+        out << QStringLiteral("postgresql:CREATE TRIGGER %1_version AFTER INSERT OR DELETE OR UPDATE%2 ON %1 "
+                              "FOR EACH ROW EXECUTE FUNCTION %1_version()")
+                   .arg(table, QLatin1String(w.updateOf));
+    }
+    return out;
+}
+
 // Plain SQL that SQLite and PostgreSQL both read; the one difference (a
 // generated key) is named %ID% and filled in per driver.
 const std::vector<QStringList> &steps()
@@ -108,6 +164,15 @@ const std::vector<QStringList> &steps()
             QStringLiteral("CREATE INDEX pick_history_admin_idx ON pick_history (admin_id, at)"),
             QStringLiteral("CREATE INDEX login_failures_at_idx ON login_failures (address, at)"),
         },
+        // 5: the version of what the standings and recap pages are computed
+        // from, kept by the database itself so no write can forget it: every
+        // change of an account's pools, players, memberships or picks adds one
+        // to a counter of the account ("a:<admin>"), every change of a
+        // published schedule to one of the schedule type ("s:<type>"). The
+        // counters of an account are kept per player (shard = player id, -1
+        // for the pools), so saves of different players never wait on one
+        // row; the sum of a scope's counters only grows.
+        dataVersionSteps(),
     };
     return list;
 }
@@ -148,8 +213,15 @@ int migrateHeld(ServiceDb &db)
     const QString id = db.isSqlite() ? QStringLiteral("INTEGER PRIMARY KEY") : QStringLiteral("BIGSERIAL PRIMARY KEY");
     for (int v = from + 1; v <= latestSchemaVersion(); ++v) {
         db.transaction([&] {
-            for (QString sql : steps()[size_t(v - 1)])
+            const QString mine = db.isSqlite() ? QStringLiteral("sqlite:") : QStringLiteral("postgresql:");
+            for (QString sql : steps()[size_t(v - 1)]) {
+                if (sql.startsWith(QLatin1String("sqlite:")) || sql.startsWith(QLatin1String("postgresql:"))) {
+                    if (!sql.startsWith(mine))
+                        continue;
+                    sql.remove(0, mine.size());
+                }
                 db.exec(sql.replace(QLatin1String("%ID%"), id));
+            }
             db.exec(QStringLiteral("INSERT INTO schema_version (version, applied_at) VALUES (?, ?)"), {v, utcNow()});
         });
     }

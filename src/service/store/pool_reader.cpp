@@ -119,6 +119,14 @@ void PoolReader::visitPicks(const QString &adminId, const QString &scheduleType,
         visit(q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toString());
 }
 
+qint64 PoolReader::dataVersion(const QString &adminId, const QString &scheduleType)
+{
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT COALESCE(SUM(version), 0) FROM data_versions WHERE scope = ? OR "
+                                           "scope = ?"),
+                            {QStringLiteral("a:") + adminId, QStringLiteral("s:") + scheduleType});
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
 QList<HistoryRecord> PoolReader::history(const QString &adminId, int limit)
 {
     QList<HistoryRecord> out;

@@ -55,6 +55,11 @@ public:
     void visitPicks(const QString &adminId, const QString &scheduleType,
                     const std::function<void(qlonglong player, int week, int game, const QString &team)> &visit);
 
+    // The version of what an account's pools are scored from: its pools,
+    // players, memberships and picks, and the published schedule type. It
+    // grows with every committed change of any of them.
+    qint64 dataVersion(const QString &adminId, const QString &scheduleType);
+
     // The newest web changes first, at most `limit`.
     QList<HistoryRecord> history(const QString &adminId, int limit);
 

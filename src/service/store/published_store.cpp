@@ -3,6 +3,7 @@
 #include "service/store/service_db.h"
 
 #include <QSqlQuery>
+#include <functional>
 #include <QTimeZone>
 
 namespace gv::service {
@@ -69,47 +70,51 @@ League PublishedStore::league(const QString &scheduleType)
 {
     League l;
     l.scheduleType = scheduleType;
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT description FROM schedule_types WHERE schedule_type = ?"), {scheduleType});
-    if (q.next())
-        l.description = q.value(0).toString();
-    q = m_db.exec(QStringLiteral("SELECT conference_id, name FROM conferences WHERE schedule_type = ? ORDER BY conference_id"),
-                  {scheduleType});
-    while (q.next())
-        l.conferences.append({q.value(0).toString(), q.value(1).toString()});
-    q = m_db.exec(QStringLiteral("SELECT conference_id, division_id, description FROM divisions WHERE schedule_type = ? "
-                                 "ORDER BY conference_id, division_id"),
-                  {scheduleType});
-    while (q.next())
-        l.divisions.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
-    q = m_db.exec(QStringLiteral("SELECT team_id, city, mascott, division_id, conference_id, wins, losses, ties, pf, pa "
-                                 "FROM teams WHERE schedule_type = ? ORDER BY team_id"),
-                  {scheduleType});
-    while (q.next())
-        l.teams.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                        q.value(4).toString(), q.value(5).toInt(), q.value(6).toInt(), q.value(7).toInt(),
-                        q.value(8).toInt(), q.value(9).toInt()});
-    q = m_db.exec(QStringLiteral("SELECT week, week_name, pre_season, tie_breaker, locked FROM weeks "
-                                 "WHERE schedule_type = ? ORDER BY week"),
-                  {scheduleType});
-    while (q.next())
-        l.weeks.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt() != 0, q.value(3).toInt(),
-                        q.value(4).toInt() != 0});
-    q = m_db.exec(QStringLiteral("SELECT week, game, kickoff, away_team, home_team, score_home, score_away, favored_team, "
-                                 "spread FROM games WHERE schedule_type = ? ORDER BY week, game"),
-                  {scheduleType});
-    while (q.next()) {
-        League::Game g;
-        g.week = q.value(0).toInt();
-        g.game = q.value(1).toInt();
-        g.kickoff = QDateTime::fromString(q.value(2).toString(), Qt::ISODate);
-        g.awayTeam = q.value(3).toString();
-        g.homeTeam = q.value(4).toString();
-        g.scoreHome = q.value(5).toInt();
-        g.scoreAway = q.value(6).toInt();
-        g.favoredTeam = q.value(7).toString();
-        g.spread = q.value(8).toDouble();
-        l.games.append(g);
-    }
+    // Each query is read to its end and gone before the next runs: on
+    // PostgreSQL the rows of a query come one by one, and a query replaced
+    // while open loses the rows of the next.
+    const auto rows = [&](const QString &sql, const std::function<void(const QSqlQuery &)> &row) {
+        QSqlQuery q = m_db.exec(sql, {scheduleType});
+        while (q.next())
+            row(q);
+    };
+    rows(QStringLiteral("SELECT description FROM schedule_types WHERE schedule_type = ?"),
+         [&](const QSqlQuery &q) { l.description = q.value(0).toString(); });
+    rows(QStringLiteral("SELECT conference_id, name FROM conferences WHERE schedule_type = ? ORDER BY conference_id"),
+         [&](const QSqlQuery &q) { l.conferences.append({q.value(0).toString(), q.value(1).toString()}); });
+    rows(QStringLiteral("SELECT conference_id, division_id, description FROM divisions WHERE schedule_type = ? "
+                        "ORDER BY conference_id, division_id"),
+         [&](const QSqlQuery &q) {
+             l.divisions.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+         });
+    rows(QStringLiteral("SELECT team_id, city, mascott, division_id, conference_id, wins, losses, ties, pf, pa "
+                        "FROM teams WHERE schedule_type = ? ORDER BY team_id"),
+         [&](const QSqlQuery &q) {
+             l.teams.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                             q.value(3).toString(), q.value(4).toString(), q.value(5).toInt(), q.value(6).toInt(),
+                             q.value(7).toInt(), q.value(8).toInt(), q.value(9).toInt()});
+         });
+    rows(QStringLiteral("SELECT week, week_name, pre_season, tie_breaker, locked FROM weeks "
+                        "WHERE schedule_type = ? ORDER BY week"),
+         [&](const QSqlQuery &q) {
+             l.weeks.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt() != 0, q.value(3).toInt(),
+                             q.value(4).toInt() != 0});
+         });
+    rows(QStringLiteral("SELECT week, game, kickoff, away_team, home_team, score_home, score_away, favored_team, "
+                        "spread FROM games WHERE schedule_type = ? ORDER BY week, game"),
+         [&](const QSqlQuery &q) {
+             League::Game g;
+             g.week = q.value(0).toInt();
+             g.game = q.value(1).toInt();
+             g.kickoff = QDateTime::fromString(q.value(2).toString(), Qt::ISODate);
+             g.awayTeam = q.value(3).toString();
+             g.homeTeam = q.value(4).toString();
+             g.scoreHome = q.value(5).toInt();
+             g.scoreAway = q.value(6).toInt();
+             g.favoredTeam = q.value(7).toString();
+             g.spread = q.value(8).toDouble();
+             l.games.append(g);
+         });
     return l;
 }
 

@@ -6,7 +6,10 @@
 #include "service/store/pool_reader.h"
 #include "service/store/published_store.h"
 #include "service/web/client_address.h"
+#include "service/web/versioned_cache.h"
 #include "service/web/web_page.h"
+#include "scoring/recap_sheet.h"
+#include "scoring/statistics_sheet.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -56,6 +59,10 @@ struct PlayerWeb {
     // After a save that changed picks: the pool page, the week's name and
     // what changed (the e-mail receipt hooks in here).
     std::function<void(const struct PoolAccess &, const QString &, const QStringList &)> onPicksSaved;
+    // The standings and weekly recaps worked out last, by pool (and week),
+    // each at the data version it was computed from.
+    VersionedCache<StatisticsGrid> standings{8};
+    VersionedCache<RecapSheet> recaps{24};
 };
 
 // The pool page a request asks for, when the session's player may see it.

@@ -12,6 +12,7 @@
 #include <httplib.h>
 
 #include <QSet>
+#include <memory>
 
 namespace gv::service {
 
@@ -32,6 +33,14 @@ PageList cellsOf(const QStringList &cells, int count, const QSet<int> &hidden = 
     return out;
 }
 
+// The key of a pool's computed page. The data version is a sum over the
+// account and the schedule type, so it only grows for one pair of them: the
+// schedule type is part of the key.
+QString cacheKey(const PoolRecord &pool, int week)
+{
+    return QStringLiteral("%1|%2|%3|%4").arg(pool.adminId, pool.scheduleType).arg(pool.poolId).arg(week);
+}
+
 void standingsPage(PlayerWeb &web, const httplib::Request &req, httplib::Response &res)
 {
     const std::optional<PoolAccess> access = requirePool(web, req, res, QString::fromStdString(req.matches[1]),
@@ -39,19 +48,26 @@ void standingsPage(PlayerWeb &web, const httplib::Request &req, httplib::Respons
     if (!access)
         return;
     const PoolRecord &pool = access->pool;
-    const League league = web.published.league(pool.scheduleType);
-    const QList<MemberRecord> members = web.reader.members(pool.adminId, pool.poolId);
     PageData d = poolPageData(*access);
     try {
-        const ScoringSnapshot snapshot(poolScoringData(pool, league, web.reader, members));
-        TMyGlobals globals;
-        StatisticsRequest request;
-        request.view = StatisticsView::Overall;
-        const RankingRules rules = poolRankingRules(pool);
-        PlayerRanking ranking = StatisticsFromSnapshot(snapshot, scoringMembers(members), globals, request);
-        if (!ranking.entries.empty())
-            RankPlayers(ranking.entries, rules);
-        const StatisticsGrid grid = BuildStatisticsGrid(ranking, rules);
+        // Read before the data it versions: a change after it only makes the
+        // result newer than its key says.
+        const qint64 version = web.reader.dataVersion(pool.adminId, pool.scheduleType);
+        const std::shared_ptr<const StatisticsGrid> computed =
+            web.standings.get(cacheKey(pool, 0), version, [&] {
+                const League league = web.published.league(pool.scheduleType);
+                const QList<MemberRecord> members = web.reader.members(pool.adminId, pool.poolId);
+                const ScoringSnapshot snapshot(poolScoringData(pool, league, web.reader, members));
+                TMyGlobals globals;
+                StatisticsRequest request;
+                request.view = StatisticsView::Overall;
+                const RankingRules rules = poolRankingRules(pool);
+                PlayerRanking ranking = StatisticsFromSnapshot(snapshot, scoringMembers(members), globals, request);
+                if (!ranking.entries.empty())
+                    RankPlayers(ranking.entries, rules);
+                return BuildStatisticsGrid(ranking, rules);
+            });
+        const StatisticsGrid &grid = *computed;
         d.set("headings", cellsOf(grid.rows.value(0), grid.columnCount()));
         PageList rows;
         for (qsizetype r = 1; r < grid.rows.size(); ++r) {
@@ -87,19 +103,27 @@ void recapPage(PlayerWeb &web, const httplib::Request &req, httplib::Response &r
     if (!view.week)
         return sendNotFound(res);
     const QDateTime now = web.clock.now();
-    const QList<MemberRecord> members = web.reader.members(pool.adminId, pool.poolId);
     PageData d = poolPageData(*access);
     d.set("week", std::to_string(week));
     d.set("weekName",
           (view.week->name.trimmed().isEmpty() ? QStringLiteral("Week %1").arg(week) : view.week->name).toStdString());
     try {
-        WeekPickCounts counts;
-        const ScoringSnapshot snapshot(poolScoringData(pool, league, web.reader, members, &counts, week));
-        TMyGlobals globals;
-        RecapOptions options;
-        options.week = week;
-        RecapSheet sheet =
-            RecapFromSnapshot(snapshot, scoringMembers(members), counts, poolRankingRules(pool), globals, options);
+        // The sheet is the same for every viewer; what a viewer may see of it
+        // (by the clock and by who asks) is applied to a copy.
+        const qint64 version = web.reader.dataVersion(pool.adminId, pool.scheduleType);
+        const std::shared_ptr<const RecapSheet> computed =
+            web.recaps.get(cacheKey(pool, week), version, [&] {
+                const League current = web.published.league(pool.scheduleType);
+                const QList<MemberRecord> members = web.reader.members(pool.adminId, pool.poolId);
+                WeekPickCounts counts;
+                const ScoringSnapshot snapshot(poolScoringData(pool, current, web.reader, members, &counts, week));
+                TMyGlobals globals;
+                RecapOptions options;
+                options.week = week;
+                return RecapFromSnapshot(snapshot, scoringMembers(members), counts, poolRankingRules(pool), globals,
+                                         options);
+            });
+        RecapSheet sheet = *computed;
         // Columns whose picks are not everyone's yet.
         QSet<int> hidden;
         bool allRevealed = true;
