@@ -18,8 +18,9 @@ from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
-from selenium.webdriver.support import expected_conditions
 from selenium.webdriver.support.ui import WebDriverWait
+
+from page_waits import replaced
 
 
 def browser(width=1280):
@@ -35,7 +36,7 @@ def press(driver, element_id):
     """Clicks a button that sends a form and waits for the answer's page."""
     page = driver.find_element(By.TAG_NAME, "html")
     driver.find_element(By.ID, element_id).click()
-    WebDriverWait(driver, 30).until(expected_conditions.staleness_of(page))
+    WebDriverWait(driver, 30).until(replaced(page))
 
 
 def log_in(driver, base, path, alias, password):
@@ -156,7 +157,7 @@ def site_run(base, clock_file, shots):
         press(driver, "btnLogin")
         page = driver.find_element(By.TAG_NAME, "html")
         driver.find_element(By.CSS_SELECTOR, "#pools a[href='/fplogin/pools/3']").click()
-        WebDriverWait(driver, 30).until(expected_conditions.staleness_of(page))
+        WebDriverWait(driver, 30).until(replaced(page))
         for row in driver.find_elements(By.CSS_SELECTOR, "#notPicked tbody tr"):
             print("not picked:", "|".join(c.text for c in row.find_elements(By.TAG_NAME, "td")))
     finally:

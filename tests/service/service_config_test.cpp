@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace gv::test {
@@ -14,7 +15,9 @@ namespace {
 
 service::ServiceConfig load(const QString &storeSection)
 {
-    const QString file = QDir::current().filePath(S("store.conf"));
+    // A folder of this test's own: the tests of this program run side by side.
+    static QTemporaryDir folder;
+    const QString file = folder.filePath(S("store.conf"));
     QFile f(file);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(("[store]\n" + storeSection + "\n").toUtf8());
