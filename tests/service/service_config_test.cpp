@@ -15,9 +15,12 @@ namespace {
 
 service::ServiceConfig load(const QString &storeSection)
 {
-    // A folder of this test's own: the tests of this program run side by side.
+    // A folder of this test's own (the tests of this program run side by
+    // side), and a new file each time: settings files are cached by name, and
+    // a rewrite of the same size within the same second can go unnoticed.
     static QTemporaryDir folder;
-    const QString file = folder.filePath(S("store.conf"));
+    static int serial = 0;
+    const QString file = folder.filePath(S("store-%1.conf").arg(++serial));
     QFile f(file);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(("[store]\n" + storeSection + "\n").toUtf8());
