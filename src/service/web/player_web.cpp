@@ -13,9 +13,10 @@
 namespace gv::service {
 
 PlayerWeb::PlayerWeb(const ServiceConfig &c, bool tls, SessionStore &s, AccountStore &a, PoolStore &p, PoolReader &r,
-                     PublishedStore &pub, PlayerLogins &l, const TrustedProxies &t)
+                     PublishedStore &pub, PlayerLogins &l, const TrustedProxies &t, const Mailer &m,
+                     TokenStore &k)
     : config(c), cookies("/", tls), adminCookies("/fplogin", tls), clock(c.clockFile), sessions(s), accounts(a),
-      pools(p), reader(r), published(pub), logins(l), proxies(t), mailer(c), tokens(r.db())
+      pools(p), reader(r), published(pub), logins(l), proxies(t), mailer(m), tokens(k)
 {
     onPicksSaved = [this](const PoolAccess &access, const QString &week, const QStringList &changes) {
         mailReceipt(*this, access, week, changes);

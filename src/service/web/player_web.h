@@ -41,7 +41,8 @@ inline const char *kPlayerCsrfCookie = "gv_pcsrf";
 // share: the stores, the clock and the cookies of the players' area.
 struct PlayerWeb {
     PlayerWeb(const ServiceConfig &config, bool tls, SessionStore &sessions, AccountStore &accounts, PoolStore &pools,
-              PoolReader &reader, PublishedStore &published, PlayerLogins &logins, const TrustedProxies &proxies);
+              PoolReader &reader, PublishedStore &published, PlayerLogins &logins, const TrustedProxies &proxies,
+              const Mailer &mailer, TokenStore &tokens);
 
     const ServiceConfig &config;
     CookieScope cookies;      // path "/": the players' area
@@ -54,8 +55,8 @@ struct PlayerWeb {
     PublishedStore &published;
     PlayerLogins &logins;
     const TrustedProxies &proxies;
-    Mailer mailer;
-    TokenStore tokens;
+    const Mailer &mailer;
+    TokenStore &tokens;
     // After a save that changed picks: the pool page, the week's name and
     // what changed (the e-mail receipt hooks in here).
     std::function<void(const struct PoolAccess &, const QString &, const QStringList &)> onPicksSaved;

@@ -110,7 +110,7 @@ struct PoolServer::Impl {
             throw std::runtime_error("The HTTPS certificate or key cannot be read.");
         loginPages = std::make_unique<LoginPages>(config, tls, accounts, pools, sessions, mailer, tokens, proxies);
         playerWeb = std::make_unique<PlayerWeb>(config, tls, sessions, accounts, pools, reader, published, playerLogins,
-                                                proxies);
+                                                proxies, mailer, tokens);
     }
 
     void routes()
