@@ -11,6 +11,7 @@
 #include "ui/db_controls.h"
 #include "ui/editor_keys.h"
 #include "ui/messages.h"
+#include "ui/record_editor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,7 +32,8 @@ static QString S(const char *s)
 }
 
 TfrmGame::TfrmGame(AppContext &ctx, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx)
+    : QDialog(parent), m_ctx(ctx),
+      m_editor(new RecordEditor(*this, ctx.dm.srcSchedule, [this] { return storeGame(true); }))
 {
     DataModule &dm = ctx.dm;
     setObjectName(S("frmGame"));
@@ -64,16 +66,11 @@ TfrmGame::TfrmGame(AppContext &ctx, QWidget *parent)
     spnTime = new TimeSpinner(this);
     spnTime->setObjectName(S("spnTime"));
 
-    btnNew = new QPushButton(S("Ne&w"), this);
-    btnNew->setObjectName(S("btnNew"));
-    btnPrior = new QPushButton(S("&Prior"), this);
-    btnPrior->setObjectName(S("btnPrior"));
-    btnNext = new QPushButton(S("&Next"), this);
-    btnNext->setObjectName(S("btnNext"));
-    btnClose = new QPushButton(S("C&lose"), this);
-    btnClose->setObjectName(S("btnClose"));
-    btnCancel = new QPushButton(S("&Cancel"), this);
-    btnCancel->setObjectName(S("btnCancel"));
+    btnNew = makeButton(this, "btnNew", "Ne&w");
+    btnPrior = makeButton(this, "btnPrior", "&Prior");
+    btnNext = makeButton(this, "btnNext", "&Next");
+    btnClose = makeButton(this, "btnClose", "C&lose");
+    btnCancel = makeButton(this, "btnCancel", "&Cancel");
 
     auto *teamBox = new QGroupBox(S(" Team &Information "), this);
     auto *teamGrid = new QGridLayout(teamBox);
@@ -109,16 +106,11 @@ TfrmGame::TfrmGame(AppContext &ctx, QWidget *parent)
     middle->addWidget(dateBox);
     middle->addWidget(timeBox);
 
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {btnNew, btnPrior, btnNext, btnClose, btnCancel}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    UseEditorKeys(*this, btnClose, m_ctx.dm.srcSchedule, [this] { btnCancelClick(); });
+    UseEditorKeys(*this, btnClose, dm.srcSchedule, [this] { m_editor->cancelEdit(); });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(teamBox);
     layout->addLayout(middle);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({btnNew, btnPrior, btnNext, btnClose, btnCancel}));
 
     connect(cbAwayTeam, &QComboBox::activated, this, &TfrmGame::cbAwayTeamChange);
     connect(cbHomeTeam, &QComboBox::activated, this, &TfrmGame::cbHomeTeamChange);
@@ -132,16 +124,16 @@ TfrmGame::TfrmGame(AppContext &ctx, QWidget *parent)
     connect(spnTime, &TimeSpinner::up, this, &TfrmGame::spnTimeUpClick);
     connect(spnTime, &TimeSpinner::down, this, &TfrmGame::spnTimeDownClick);
     connect(btnNew, &QPushButton::clicked, this, &TfrmGame::btnNewClick);
-    connect(btnPrior, &QPushButton::clicked, this, &TfrmGame::btnPriorClick);
-    connect(btnNext, &QPushButton::clicked, this, &TfrmGame::btnNextClick);
-    connect(btnClose, &QPushButton::clicked, this, &TfrmGame::btnCloseClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmGame::btnCancelClick);
+    connect(btnCancel, &QPushButton::clicked, m_editor, &RecordEditor::cancelEdit);
+    m_editor->connectMoves(btnPrior, btnNext, btnClose);
+    m_editor->setAfterMove([this] { edtGame->setFocus(); });
+    m_editor->enableWhileEditing({btnCancel});
 
     m_listener = dm.srcSchedule.addListener([this](DataEvent event, const QString &) {
         if (event == DataEvent::Scroll || event == DataEvent::Refresh)
             gameChanged();
         else if (event == DataEvent::StateChange)
-            updateButtons();
+            updateNewButton();
     });
 
     const bool inserted = dm.tblSchedule.state() == CursorState::Insert;
@@ -203,11 +195,10 @@ void TfrmGame::gameChanged()
         selectGameTeams();
 }
 
-void TfrmGame::updateButtons()
+void TfrmGame::updateNewButton()
 {
     DataModule &dm = m_ctx.dm;
     btnNew->setEnabled(WeekGameCount(dm.db, CurrentLeague(dm), dm.currentWeek()) < kMaxGamesPerWeek);
-    btnCancel->setEnabled(dm.tblSchedule.isEditing());
 }
 
 void TfrmGame::ensureEditing()
@@ -223,7 +214,7 @@ bool TfrmGame::storeGame(bool leaving)
     const bool stored = StoreGame(m_ctx.dm, {m_ctx.messages, this, [this] { edtGame->setFocus(); }},
                                   leaving ? GameTeams::Required : GameTeams::Unchecked,
                                   [this] { cbAwayTeam->setFocus(); });
-    updateButtons();
+    updateNewButton();
     return stored;
 }
 
@@ -324,7 +315,7 @@ void TfrmGame::btnNewClick()
     } catch (const EngineError &) {
         // insertRecord has cancelled the row.
         m_ctx.messages.error(this, S("Unable to insert new game."));
-        updateButtons();
+        updateNewButton();
         return;
     }
     if (storeGame())
@@ -332,37 +323,10 @@ void TfrmGame::btnNewClick()
     edtGame->setFocus();
 }
 
-void TfrmGame::btnPriorClick()
-{
-    if (!storeGame(true))
-        return;
-    m_ctx.dm.tblSchedule.prior();
-    edtGame->setFocus();
-}
-
-void TfrmGame::btnNextClick()
-{
-    if (!storeGame(true))
-        return;
-    m_ctx.dm.tblSchedule.next();
-    edtGame->setFocus();
-}
-
-void TfrmGame::btnCloseClick()
-{
-    if (storeGame(true))
-        accept();
-}
-
-void TfrmGame::btnCancelClick()
-{
-    m_ctx.dm.tblSchedule.cancel();
-}
-
 void TfrmGame::reject()
 {
+    m_editor->cancelEdit();
     Cursor &games = m_ctx.dm.tblSchedule;
-    games.cancel();
     // A game made here and left without its two teams is not kept.
     if (m_newGame >= 0 && !games.isEmpty() && games.bookmark() == m_newGame &&
         (games.text(S("AwayTeam")).isEmpty() || games.text(S("HomeTeam")).isEmpty()))

@@ -15,6 +15,7 @@ class GameCalendar;
 class GameClock;
 class GameDateEdit;
 class GameTimeEdit;
+class RecordEditor;
 class TimeSpinner;
 
 // frmGame: the game editor, bound to the current row of tblSchedule within the
@@ -51,10 +52,6 @@ public:
     void spnTimeUpClick();
     void spnTimeDownClick();
     void btnNewClick();
-    void btnPriorClick();
-    void btnNextClick();
-    void btnCloseClick();
-    void btnCancelClick();
 
     void reject() override;
 
@@ -73,9 +70,11 @@ private:
     void setGameTime(const QTime &time);
     void moveTime(int minutes);
     void setTeam(const QString &field, int index);
-    void updateButtons();
+    // New is for a week that still has room for a game.
+    void updateNewButton();
 
     AppContext &m_ctx;
+    RecordEditor *m_editor;
     QStringList m_teamIds;
     // The game this window created and stored at once, until it has its teams:
     // closing the window without them discards it.

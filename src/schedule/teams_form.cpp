@@ -7,10 +7,10 @@
 #include "ui/db_controls.h"
 #include "ui/editor_keys.h"
 #include "ui/messages.h"
+#include "ui/record_editor.h"
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -24,7 +24,10 @@ static QString S(const char *s)
 }
 
 TfrmTeams::TfrmTeams(AppContext &ctx, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx)
+    : QDialog(parent), m_ctx(ctx),
+      m_editor(new RecordEditor(*this, ctx.dm.srcTeams, [this] {
+          return StoreTeam(m_ctx.dm, {m_ctx.messages, this, [this] { edtTeamID->setFocus(); }});
+      }))
 {
     DataModule &dm = ctx.dm;
     setObjectName(S("frmTeams"));
@@ -51,16 +54,11 @@ TfrmTeams::TfrmTeams(AppContext &ctx, QWidget *parent)
         return true;
     });
 
-    btnNew = new QPushButton(S("Ne&w"), this);
-    btnNew->setObjectName(S("btnNew"));
-    btnPrior = new QPushButton(S("&Prior"), this);
-    btnPrior->setObjectName(S("btnPrior"));
-    btnNext = new QPushButton(S("&Next"), this);
-    btnNext->setObjectName(S("btnNext"));
-    btnClose = new QPushButton(S("C&lose"), this);
-    btnClose->setObjectName(S("btnClose"));
-    btnCancel = new QPushButton(S("&Cancel"), this);
-    btnCancel->setObjectName(S("btnCancel"));
+    btnNew = makeButton(this, "btnNew", "Ne&w");
+    btnPrior = makeButton(this, "btnPrior", "&Prior");
+    btnNext = makeButton(this, "btnNext", "&Next");
+    btnClose = makeButton(this, "btnClose", "C&lose");
+    btnCancel = makeButton(this, "btnCancel", "&Cancel");
 
     auto *fields = new QFormLayout;
     auto row = [&](const char *caption, QWidget *field) {
@@ -73,32 +71,24 @@ TfrmTeams::TfrmTeams(AppContext &ctx, QWidget *parent)
     row("Con&ference", cbConference);
     row("L&ocation", edtCity);
     row("&Mascott", edtMascott);
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {btnNew, btnPrior, btnNext, btnClose, btnCancel}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
     // Escape drops a pending edit first; the window's Cancel drops it and closes.
-    UseEditorKeys(*this, btnClose, m_ctx.dm.srcTeams, [this] { m_ctx.dm.tblTeams.cancel(); });
+    UseEditorKeys(*this, btnClose, dm.srcTeams, [this] { m_editor->cancelEdit(); });
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({btnNew, btnPrior, btnNext, btnClose, btnCancel}));
 
     connect(cbConference, &QComboBox::activated, this, &TfrmTeams::cbConferenceChange);
     connect(btnNew, &QPushButton::clicked, this, &TfrmTeams::btnNewClick);
-    connect(btnPrior, &QPushButton::clicked, this, &TfrmTeams::btnPriorClick);
-    connect(btnNext, &QPushButton::clicked, this, &TfrmTeams::btnNextClick);
-    connect(btnClose, &QPushButton::clicked, this, &TfrmTeams::btnCloseClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmTeams::btnCancelClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmTeams::reject);
+    m_editor->connectMoves(btnPrior, btnNext, btnClose);
+    m_editor->setAfterMove([this] { edtTeamID->setFocus(); });
+    m_editor->enableWhileEditing({btnCancel});
 
     m_listener = dm.srcTeams.addListener([this](DataEvent event, const QString &field) {
-        if (event == DataEvent::StateChange)
-            updateButtons();
         if (event != DataEvent::FieldChange || field.compare(S("ConferenceID"), Qt::CaseInsensitive) == 0)
             showConference();
     });
     showConference();
-    updateButtons();
 }
 
 TfrmTeams::~TfrmTeams()
@@ -112,11 +102,6 @@ void TfrmTeams::showConference()
     cbConference->setCurrentIndex(int(m_conferenceIds.indexOf(m_ctx.dm.tblTeams.text(S("ConferenceID")))));
 }
 
-void TfrmTeams::updateButtons()
-{
-    btnCancel->setEnabled(m_ctx.dm.tblTeams.isEditing());
-}
-
 void TfrmTeams::cbConferenceChange(int index)
 {
     if (index < 0 || index >= m_conferenceIds.size())
@@ -126,14 +111,9 @@ void TfrmTeams::cbConferenceChange(int index)
     teams.setField(S("ConferenceID"), m_conferenceIds[index]);
 }
 
-bool TfrmTeams::storeTeam()
-{
-    return StoreTeam(m_ctx.dm, {m_ctx.messages, this, [this] { edtTeamID->setFocus(); }});
-}
-
 void TfrmTeams::btnNewClick()
 {
-    if (!storeTeam())
+    if (!m_editor->store())
         return;
     Cursor &teams = m_ctx.dm.tblTeams;
     teams.insert();
@@ -141,37 +121,10 @@ void TfrmTeams::btnNewClick()
     edtTeamID->setFocus();
 }
 
-void TfrmTeams::btnPriorClick()
-{
-    if (!storeTeam())
-        return;
-    m_ctx.dm.tblTeams.prior();
-    edtTeamID->setFocus();
-}
-
-void TfrmTeams::btnNextClick()
-{
-    if (!storeTeam())
-        return;
-    m_ctx.dm.tblTeams.next();
-    edtTeamID->setFocus();
-}
-
-void TfrmTeams::btnCloseClick()
-{
-    if (storeTeam())
-        accept();
-}
-
-void TfrmTeams::btnCancelClick()
-{
-    m_ctx.dm.tblTeams.cancel();
-    QDialog::reject();
-}
-
 void TfrmTeams::reject()
 {
-    btnCancelClick();
+    m_editor->cancelEdit();
+    QDialog::reject();
 }
 
 } // namespace gv

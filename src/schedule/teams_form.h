@@ -10,6 +10,7 @@ namespace gv {
 
 struct AppContext;
 class DbEdit;
+class RecordEditor;
 
 // frmTeams: the team editor, bound to the current row of tblTeams (which the
 // team list puts into edit or insert mode before opening it).
@@ -35,20 +36,16 @@ public:
 
     void cbConferenceChange(int index);
     void btnNewClick();
-    void btnPriorClick();
-    void btnNextClick();
-    void btnCloseClick();
-    void btnCancelClick();
 
-    // Closing the window any other way is "&Cancel".
+    // "&Cancel" drops the pending edit and closes; so does closing the window
+    // any other way.
     void reject() override;
 
 private:
-    bool storeTeam();
     void showConference();
-    void updateButtons();
 
     AppContext &m_ctx;
+    RecordEditor *m_editor;
     QStringList m_conferenceIds;
     int m_listener = 0;
 };

@@ -7,9 +7,9 @@
 #include "ui/db_controls.h"
 #include "ui/editor_keys.h"
 #include "ui/messages.h"
+#include "ui/record_editor.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QPushButton>
@@ -23,7 +23,10 @@ static QString S(const char *s)
 }
 
 TfrmWeeks::TfrmWeeks(AppContext &ctx, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx)
+    : QDialog(parent), m_ctx(ctx),
+      m_editor(new RecordEditor(*this, ctx.dm.srcWeeks, [this] {
+          return StoreWeek(m_ctx.dm, {m_ctx.messages, this, [this] { edtWeek->setFocus(); }});
+      }))
 {
     DataModule &dm = ctx.dm;
     setObjectName(S("frmWeeks"));
@@ -40,16 +43,11 @@ TfrmWeeks::TfrmWeeks(AppContext &ctx, QWidget *parent)
     chkLocked = new DbCheckBox(S("Locke&d"), dm.srcWeeks, S("Locked"), this);
     chkLocked->setObjectName(S("chkLocked"));
 
-    btnNew = new QPushButton(S("Ne&w"), this);
-    btnNew->setObjectName(S("btnNew"));
-    btnPrior = new QPushButton(S("&Prior"), this);
-    btnPrior->setObjectName(S("btnPrior"));
-    btnNext = new QPushButton(S("&Next"), this);
-    btnNext->setObjectName(S("btnNext"));
-    btnClose = new QPushButton(S("C&lose"), this);
-    btnClose->setObjectName(S("btnClose"));
-    btnCancel = new QPushButton(S("&Cancel"), this);
-    btnCancel->setObjectName(S("btnCancel"));
+    btnNew = makeButton(this, "btnNew", "Ne&w");
+    btnPrior = makeButton(this, "btnPrior", "&Prior");
+    btnNext = makeButton(this, "btnNext", "&Next");
+    btnClose = makeButton(this, "btnClose", "C&lose");
+    btnCancel = makeButton(this, "btnCancel", "&Cancel");
 
     auto *fields = new QFormLayout;
     auto *weekLabel = new QLabel(S("W&eek #:"), this);
@@ -61,47 +59,23 @@ TfrmWeeks::TfrmWeeks(AppContext &ctx, QWidget *parent)
     fields->addRow(QString(), chkPreSeason);
     fields->addRow(QString(), chkLocked);
 
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {btnNew, btnPrior, btnNext, btnClose, btnCancel}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    UseEditorKeys(*this, btnClose, m_ctx.dm.srcWeeks, [this] { btnCancelClick(); });
+    UseEditorKeys(*this, btnClose, dm.srcWeeks, [this] { m_editor->cancelEdit(); });
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({btnNew, btnPrior, btnNext, btnClose, btnCancel}));
 
     connect(btnNew, &QPushButton::clicked, this, &TfrmWeeks::btnNewClick);
-    connect(btnPrior, &QPushButton::clicked, this, &TfrmWeeks::btnPriorClick);
-    connect(btnNext, &QPushButton::clicked, this, &TfrmWeeks::btnNextClick);
-    connect(btnClose, &QPushButton::clicked, this, &TfrmWeeks::btnCloseClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmWeeks::btnCancelClick);
-
-    m_listener = dm.srcWeeks.addListener([this](DataEvent event, const QString &) {
-        if (event == DataEvent::StateChange)
-            updateButtons();
-    });
-    updateButtons();
+    connect(btnCancel, &QPushButton::clicked, m_editor, &RecordEditor::cancelEdit);
+    m_editor->connectMoves(btnPrior, btnNext, btnClose);
+    m_editor->setAfterMove([this] { edtWeek->setFocus(); });
+    m_editor->enableWhileEditing({btnCancel});
 }
 
-TfrmWeeks::~TfrmWeeks()
-{
-    m_ctx.dm.srcWeeks.removeListener(m_listener);
-}
-
-void TfrmWeeks::updateButtons()
-{
-    btnCancel->setEnabled(m_ctx.dm.tblWeeks.isEditing());
-}
-
-bool TfrmWeeks::storeWeek()
-{
-    return StoreWeek(m_ctx.dm, {m_ctx.messages, this, [this] { edtWeek->setFocus(); }});
-}
+TfrmWeeks::~TfrmWeeks() = default;
 
 void TfrmWeeks::btnNewClick()
 {
-    if (!storeWeek())
+    if (!m_editor->store())
         return;
     DataModule &dm = m_ctx.dm;
     const int next = (dm.tblWeeks.last() ? dm.tblWeeks.integer(S("Week")) : 0) + 1;
@@ -112,36 +86,9 @@ void TfrmWeeks::btnNewClick()
     edtWeek->setFocus();
 }
 
-void TfrmWeeks::btnPriorClick()
-{
-    if (!storeWeek())
-        return;
-    m_ctx.dm.tblWeeks.prior();
-    edtWeek->setFocus();
-}
-
-void TfrmWeeks::btnNextClick()
-{
-    if (!storeWeek())
-        return;
-    m_ctx.dm.tblWeeks.next();
-    edtWeek->setFocus();
-}
-
-void TfrmWeeks::btnCloseClick()
-{
-    if (storeWeek())
-        accept();
-}
-
-void TfrmWeeks::btnCancelClick()
-{
-    m_ctx.dm.tblWeeks.cancel();
-}
-
 void TfrmWeeks::reject()
 {
-    m_ctx.dm.tblWeeks.cancel();
+    m_editor->cancelEdit();
     QDialog::reject();
 }
 

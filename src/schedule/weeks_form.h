@@ -9,6 +9,7 @@ namespace gv {
 struct AppContext;
 class DbCheckBox;
 class DbEdit;
+class RecordEditor;
 
 // frmWeeks: the week editor, bound to the current row of tblWeeks (which the
 // schedule window puts into edit or insert mode before opening it).
@@ -29,20 +30,13 @@ public:
     QPushButton *btnCancel;
 
     void btnNewClick();
-    void btnPriorClick();
-    void btnNextClick();
-    void btnCloseClick();
-    void btnCancelClick();
 
     // Closing the window any other way drops the pending edits.
     void reject() override;
 
 private:
-    bool storeWeek();
-    void updateButtons();
-
     AppContext &m_ctx;
-    int m_listener = 0;
+    RecordEditor *m_editor;
 };
 
 } // namespace gv
