@@ -1,9 +1,9 @@
 #include "schedule/league_entry_form.h"
 
 #include "ui/messages.h"
+#include "ui/record_editor.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,9 +34,7 @@ TfrmLeagueEntry::TfrmLeagueEntry(const Fields &fields, Store store, QWidget *par
     btnOk = new QPushButton(S("OK"), this);
     btnOk->setObjectName(S("btnOk"));
     btnOk->setDefault(true);
-    btnCancel = new QPushButton(S("&Cancel"), this);
-    btnCancel->setObjectName(S("btnCancel"));
-    btnCancel->setAutoDefault(false);
+    btnCancel = makeButton(this, "btnCancel", "&Cancel");
 
     auto *form = new QFormLayout;
     auto *keyLabel = new QLabel(fields.keyLabel, this);
@@ -45,13 +43,9 @@ TfrmLeagueEntry::TfrmLeagueEntry(const Fields &fields, Store store, QWidget *par
     auto *nameLabel = new QLabel(fields.nameLabel, this);
     nameLabel->setBuddy(edtName);
     form->addRow(nameLabel, edtName);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({}, {btnOk, btnCancel}));
 
     connect(btnOk, &QPushButton::clicked, this, &TfrmLeagueEntry::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

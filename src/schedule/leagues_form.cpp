@@ -9,10 +9,10 @@
 #include "ui/db_controls.h"
 #include "ui/guarded_application.h"
 #include "ui/messages.h"
+#include "ui/record_editor.h"
 #include "ui/modal_runner.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -73,41 +73,27 @@ TfrmLeagues::TfrmLeagues(AppContext &ctx, QWidget *parent)
     setWindowTitle(applicationTitle() + S(" - Leagues"));
     m_rememberedWeek = dm.currentWeek();
 
-    auto button = [](QWidget *owner, const char *name, const char *caption, const char *hint) {
-        auto *b = new QPushButton(S(caption), owner);
-        b->setObjectName(S(name));
-        b->setAutoDefault(false);
-        b->setToolTip(S(hint));
-        b->setStatusTip(S(hint));
-        return b;
-    };
     auto group = [this](const char *title, DbGrid *&grid, DataSource &source, const QList<DbGrid::Column> &columns,
-                        const char *gridName, std::initializer_list<QPushButton *> buttons) {
+                        const char *gridName, const QList<QPushButton *> &buttons) {
         auto *box = new QGroupBox(S(title), this);
         grid = new DbGrid(source, columns, box);
         grid->setObjectName(S(gridName));
-        auto *row = new QHBoxLayout(box);
-        row->addWidget(grid, 1);
-        auto *column = new QVBoxLayout;
-        for (QPushButton *b : buttons) {
+        for (QPushButton *b : buttons)
             b->setParent(box);
-            column->addWidget(b);
-        }
-        column->addStretch();
-        row->addLayout(column);
+        gridWithButtons(box, grid, buttons);
         return box;
     };
 
-    btnLeagueNew = button(this, "btnLeagueNew", "&New...", "Create a league");
-    btnLeagueRename = button(this, "btnLeagueRename", "&Rename...", "Rename the selected league");
-    btnLeagueDelete = button(this, "btnLeagueDelete", "&Delete", "Delete the selected league");
-    btnConferenceNew = button(this, "btnConferenceNew", "N&ew...", "Create a conference in the selected league");
-    btnConferenceRename = button(this, "btnConferenceRename", "Rena&me...", "Rename the selected conference");
-    btnConferenceDelete = button(this, "btnConferenceDelete", "Dele&te", "Delete the selected conference");
-    btnDivisionNew = button(this, "btnDivisionNew", "Ne&w...", "Create a division in the selected conference");
-    btnDivisionRename = button(this, "btnDivisionRename", "Ren&ame...", "Rename the selected division");
-    btnDivisionDelete = button(this, "btnDivisionDelete", "Del&ete", "Delete the selected division");
-    btnClose = button(this, "btnClose", "C&lose", "Close current screen");
+    btnLeagueNew = makeButton(this, "btnLeagueNew", "&New...", "Create a league");
+    btnLeagueRename = makeButton(this, "btnLeagueRename", "&Rename...", "Rename the selected league");
+    btnLeagueDelete = makeButton(this, "btnLeagueDelete", "&Delete", "Delete the selected league");
+    btnConferenceNew = makeButton(this, "btnConferenceNew", "N&ew...", "Create a conference in the selected league");
+    btnConferenceRename = makeButton(this, "btnConferenceRename", "Rena&me...", "Rename the selected conference");
+    btnConferenceDelete = makeButton(this, "btnConferenceDelete", "Dele&te", "Delete the selected conference");
+    btnDivisionNew = makeButton(this, "btnDivisionNew", "Ne&w...", "Create a division in the selected conference");
+    btnDivisionRename = makeButton(this, "btnDivisionRename", "Ren&ame...", "Rename the selected division");
+    btnDivisionDelete = makeButton(this, "btnDivisionDelete", "Del&ete", "Delete the selected division");
+    btnClose = makeButton(this, "btnClose", "C&lose", "Close current screen");
 
     QGroupBox *leagues = group(" Lea&gues ", grdLeagues, dm.srcScheduleType,
                                {{S("ScheduleType"), S("League"), 80, {}}, {S("Description"), S("Name"), 200, {}}},
@@ -122,14 +108,11 @@ TfrmLeagues::TfrmLeagues(AppContext &ctx, QWidget *parent)
                                   {S("Description"), S("Name"), 180, {}}},
                                  "grdDivisions", {btnDivisionNew, btnDivisionRename, btnDivisionDelete});
 
-    auto *bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(btnClose);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(leagues, 1);
     layout->addWidget(conferences, 1);
     layout->addWidget(divisions, 1);
-    layout->addLayout(bottom);
+    layout->addLayout(buttonRow({}, {btnClose}));
     resize(560, 620);
 
     auto guarded = [this](void (TfrmLeagues::*handler)()) {

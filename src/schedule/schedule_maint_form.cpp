@@ -11,6 +11,7 @@
 #include "ui/list_fillers.h"
 #include "ui/messages.h"
 #include "ui/modal_runner.h"
+#include "ui/record_editor.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -24,22 +25,6 @@ namespace gv {
 static QString S(const char *s)
 {
     return QString::fromLatin1(s);
-}
-
-static void setHint(QWidget *w, const QString &hint)
-{
-    w->setToolTip(hint);
-    w->setStatusTip(hint);
-}
-
-static QPushButton *button(QWidget *parent, const char *name, const char *caption, const char *hint)
-{
-    auto *b = new QPushButton(S(caption), parent);
-    b->setObjectName(S(name));
-    b->setAutoDefault(false);
-    if (hint)
-        setHint(b, S(hint));
-    return b;
 }
 
 TfrmScheduleMaint::TfrmScheduleMaint(AppContext &ctx, QWidget *parent)
@@ -64,9 +49,9 @@ TfrmScheduleMaint::TfrmScheduleMaint(AppContext &ctx, QWidget *parent)
                           weekBox);
     grdWeeks->setObjectName(S("grdWeeks"));
     setHint(grdWeeks, S("Click to select game, double click to edit week information"));
-    btnWeekNew = button(weekBox, "btnWeekNew", "New", "Insert new week");
-    btnWeekEdit = button(weekBox, "btnWeekEdit", "Edit", "Edit selected week");
-    btnWeekDelete = button(weekBox, "btnWeekDelete", "Delete", "Delete selected week");
+    btnWeekNew = makeButton(weekBox, "btnWeekNew", "New", "Insert new week");
+    btnWeekEdit = makeButton(weekBox, "btnWeekEdit", "Edit", "Edit selected week");
+    btnWeekDelete = makeButton(weekBox, "btnWeekDelete", "Delete", "Delete selected week");
 
     auto *gameBox = new QGroupBox(S(" &Games "), this);
     grdGames = new DbGrid(dm.srcSchedule,
@@ -88,23 +73,14 @@ TfrmScheduleMaint::TfrmScheduleMaint(AppContext &ctx, QWidget *parent)
         const int tieBreaker = m_ctx.dm.tblWeeks.integer(S("TieBreaker"));
         return tieBreaker != 0 && game.integer(S("Game")) == tieBreaker ? QColor(Qt::blue) : QColor();
     };
-    btnGameNew = button(gameBox, "btnGameNew", "New", "Insert new game");
-    btnGameEdit = button(gameBox, "btnGameEdit", "Edit", "Edit selected game");
-    btnGameDelete = button(gameBox, "btnGameDelete", "Delete", "Delete selected game");
-    btnClose = button(this, "btnClose", "C&lose", nullptr);
-    btnLeagues = button(this, "btnLeagues", "Lea&gues...", "Create, rename and delete leagues, conferences and divisions");
+    btnGameNew = makeButton(gameBox, "btnGameNew", "New", "Insert new game");
+    btnGameEdit = makeButton(gameBox, "btnGameEdit", "Edit", "Edit selected game");
+    btnGameDelete = makeButton(gameBox, "btnGameDelete", "Delete", "Delete selected game");
+    btnClose = makeButton(this, "btnClose", "C&lose");
+    btnLeagues = makeButton(this, "btnLeagues", "Lea&gues...", "Create, rename and delete leagues, conferences and divisions");
 
-    auto boxLayout = [](QGroupBox *box, DbGrid *grid, std::initializer_list<QPushButton *> buttons) {
-        auto *row = new QHBoxLayout(box);
-        row->addWidget(grid, 1);
-        auto *column = new QVBoxLayout;
-        for (QPushButton *b : buttons)
-            column->addWidget(b);
-        column->addStretch();
-        row->addLayout(column);
-    };
-    boxLayout(weekBox, grdWeeks, {btnWeekNew, btnWeekEdit, btnWeekDelete});
-    boxLayout(gameBox, grdGames, {btnGameNew, btnGameEdit, btnGameDelete});
+    gridWithButtons(weekBox, grdWeeks, {btnWeekNew, btnWeekEdit, btnWeekDelete});
+    gridWithButtons(gameBox, grdGames, {btnGameNew, btnGameEdit, btnGameDelete});
 
     auto *top = new QHBoxLayout;
     auto *leagueLabel = new QLabel(S("League:"), this);
@@ -113,14 +89,11 @@ TfrmScheduleMaint::TfrmScheduleMaint(AppContext &ctx, QWidget *parent)
     top->addWidget(cbLeague);
     top->addWidget(btnLeagues);
     top->addStretch();
-    auto *bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(btnClose);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(weekBox, 1);
     layout->addWidget(gameBox, 1);
-    layout->addLayout(bottom);
+    layout->addLayout(buttonRow({}, {btnClose}));
     resize(620, 560);
 
     connect(cbLeague, &QComboBox::activated, this, &TfrmScheduleMaint::cbLeagueChange);
@@ -161,7 +134,7 @@ void TfrmScheduleMaint::cbLeagueChange(int index)
 {
     if (index < 0)
         return;
-    m_ctx.dm.tblScheduleType.findKey({cbLeague->itemText(index)});
+    ChooseScheduleType(m_ctx.dm, cbLeague, index);
     weekChanged();
 }
 
@@ -201,14 +174,9 @@ void TfrmScheduleMaint::btnLeaguesClick()
 // on the league that is current.
 void TfrmScheduleMaint::leaguesChanged()
 {
-    DataModule &dm = m_ctx.dm;
-    const QString current = dm.tblScheduleType.text(S("Description"));
-    FillScheduleTypeList(dm, cbLeague);
-    const int index = cbLeague->findText(current);
-    if (index >= 0) {
-        cbLeague->setCurrentIndex(index);
-        dm.tblScheduleType.findKey({current});
-    }
+    RefillScheduleTypeList(m_ctx.dm, cbLeague);
+    // The league shown is the current one, also when the one current before is gone.
+    ChooseScheduleType(m_ctx.dm, cbLeague, cbLeague->currentIndex());
     grdWeeks->reload();
     weekChanged();
     grdGames->reload();
@@ -257,11 +225,7 @@ void TfrmScheduleMaint::btnWeekEditClick()
 void TfrmScheduleMaint::btnWeekDeleteClick()
 {
     DataModule &dm = m_ctx.dm;
-    if (dm.tblWeeks.isEmpty())
-        return;
-    if (!m_ctx.messages.destructiveQuestion(this, S("Warning! All data related to \"") +
-                                                      dm.tblWeeks.text(S("WeekName")) +
-                                                      S("\" will be deleted! Do you want to continue?")))
+    if (!ConfirmDelete(m_ctx.messages, this, dm.tblWeeks, QString(), S("WeekName")))
         return;
     {
         const auto busy = dm.feedback().busy();
@@ -311,11 +275,7 @@ void TfrmScheduleMaint::btnGameEditClick()
 void TfrmScheduleMaint::btnGameDeleteClick()
 {
     DataModule &dm = m_ctx.dm;
-    if (dm.tblSchedule.isEmpty())
-        return;
-    if (!m_ctx.messages.destructiveQuestion(this, S("Warning! All data related to Game \"") +
-                                                      dm.tblSchedule.text(S("Game")) +
-                                                      S("\" will be deleted! Do you want to continue?")))
+    if (!ConfirmDelete(m_ctx.messages, this, dm.tblSchedule, S("Game"), S("Game")))
         return;
     {
         const auto busy = dm.feedback().busy();

@@ -9,6 +9,7 @@
 #include "ui/list_fillers.h"
 #include "ui/messages.h"
 #include "ui/modal_runner.h"
+#include "ui/record_editor.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -22,12 +23,6 @@ namespace gv {
 static QString S(const char *s)
 {
     return QString::fromLatin1(s);
-}
-
-static void setHint(QWidget *w, const QString &hint)
-{
-    w->setToolTip(hint);
-    w->setStatusTip(hint);
 }
 
 TfrmTeamList::TfrmTeamList(AppContext &ctx, QWidget *parent)
@@ -51,18 +46,10 @@ TfrmTeamList::TfrmTeamList(AppContext &ctx, QWidget *parent)
     grdTeams->setObjectName(S("grdTeams"));
     setHint(grdTeams, S("Click to select team, double click to edit team information"));
 
-    auto button = [this](const char *name, const char *caption, const char *hint) {
-        auto *b = new QPushButton(S(caption), this);
-        b->setObjectName(S(name));
-        b->setAutoDefault(false);
-        if (hint)
-            setHint(b, S(hint));
-        return b;
-    };
-    btnNew = button("btnNew", "&New", "Insert new team");
-    btnEdit = button("btnEdit", "&Edit", "Edit selected team");
-    btnDelete = button("btnDelete", "&Delete", "Delete selected team");
-    btnClose = button("btnClose", "C&lose", nullptr);
+    btnNew = makeButton(this, "btnNew", "&New", "Insert new team");
+    btnEdit = makeButton(this, "btnEdit", "&Edit", "Edit selected team");
+    btnDelete = makeButton(this, "btnDelete", "&Delete", "Delete selected team");
+    btnClose = makeButton(this, "btnClose", "C&lose");
 
     auto *boxLayout = new QVBoxLayout(box);
     boxLayout->addWidget(grdTeams);
@@ -72,15 +59,10 @@ TfrmTeamList::TfrmTeamList(AppContext &ctx, QWidget *parent)
     top->addWidget(leagueLabel);
     top->addWidget(cbLeague);
     top->addStretch();
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {btnNew, btnEdit, btnDelete})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(btnClose);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(box, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({btnNew, btnEdit, btnDelete}, {btnClose}));
     resize(500, 480);
 
     connect(cbLeague, &QComboBox::activated, this, &TfrmTeamList::cbLeagueChange);
@@ -104,8 +86,7 @@ void TfrmTeamList::showEvent(QShowEvent *event)
 void TfrmTeamList::cbLeagueChange(int index)
 {
     DataModule &dm = m_ctx.dm;
-    if (index >= 0)
-        dm.tblScheduleType.findKey({cbLeague->itemText(index)});
+    ChooseScheduleType(dm, cbLeague, index);
     // The teams of the schedule type with identifiers up to "ZZZ".
     const QString league = CurrentLeague(dm);
     dm.tblTeams.setRange({league, QString()}, {league, S("ZZZ")});
@@ -123,11 +104,7 @@ void TfrmTeamList::btnNewClick()
     if (CurrentLeague(dm).isEmpty()) {
         // A team belongs to a league: offer to create one first.
         const bool ready = LeagueReady(m_ctx, this);
-        const QString current = dm.tblScheduleType.text(S("Description"));
-        FillScheduleTypeList(dm, cbLeague);
-        const int index = cbLeague->findText(current);
-        if (index >= 0)
-            cbLeague->setCurrentIndex(index);
+        RefillScheduleTypeList(dm, cbLeague);
         cbLeagueChange(cbLeague->currentIndex());
         if (!ready)
             return;
@@ -149,11 +126,7 @@ void TfrmTeamList::btnEditClick()
 void TfrmTeamList::btnDeleteClick()
 {
     DataModule &dm = m_ctx.dm;
-    if (dm.tblTeams.isEmpty())
-        return;
-    if (!m_ctx.messages.destructiveQuestion(this, S("Warning! All data related to Team \"") +
-                                                      dm.tblTeams.text(S("TeamID")) +
-                                                      S("\" will be deleted! Do you want to continue?")))
+    if (!ConfirmDelete(m_ctx.messages, this, dm.tblTeams, S("Team"), S("TeamID")))
         return;
     const auto busy = dm.feedback().busy();
     dm.tblTeams.remove();

@@ -7,6 +7,7 @@
 #include "ui/grid_columns.h"
 #include "ui/list_fillers.h"
 #include "ui/messages.h"
+#include "ui/record_editor.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -22,12 +23,6 @@ namespace gv {
 static QString S(const char *s)
 {
     return QString::fromLatin1(s);
-}
-
-static void setHint(QWidget *w, const QString &hint)
-{
-    w->setToolTip(hint);
-    w->setStatusTip(hint);
 }
 
 TfrmSchedule::TfrmSchedule(AppContext &ctx, QWidget *parent)
@@ -54,14 +49,8 @@ TfrmSchedule::TfrmSchedule(AppContext &ctx, QWidget *parent)
     sgSchedule->verticalHeader()->setVisible(false);
     sgSchedule->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
 
-    btnPrint = new QPushButton(S("&Print"), this);
-    btnPrint->setObjectName(S("btnPrint"));
-    btnPrint->setAutoDefault(false);
-    setHint(btnPrint, S("Print schedule report"));
-    btnClose = new QPushButton(S("C&lose"), this);
-    btnClose->setObjectName(S("btnClose"));
-    btnClose->setAutoDefault(false);
-    setHint(btnClose, S("Close current screen"));
+    btnPrint = makeButton(this, "btnPrint", "&Print", "Print schedule report");
+    btnClose = makeButton(this, "btnClose", "C&lose", "Close current screen");
 
     auto *top = new QHBoxLayout;
     auto *leagueLabel = new QLabel(S("League:"), this);
@@ -72,14 +61,10 @@ TfrmSchedule::TfrmSchedule(AppContext &ctx, QWidget *parent)
     teamLabel->setBuddy(cbTeam);
     top->addWidget(teamLabel);
     top->addWidget(cbTeam, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnPrint);
-    buttons->addWidget(btnClose);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(sgSchedule, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({}, {btnPrint, btnClose}));
     resize(540, 560);
 
     connect(cbLeague, &QComboBox::activated, this, &TfrmSchedule::cbLeagueChange);
@@ -102,8 +87,7 @@ void TfrmSchedule::showEvent(QShowEvent *event)
 void TfrmSchedule::cbLeagueChange(int index)
 {
     DataModule &dm = m_ctx.dm;
-    if (index >= 0)
-        dm.tblScheduleType.findKey({cbLeague->itemText(index)});
+    ChooseScheduleType(dm, cbLeague, index);
     const QString league = CurrentLeague(dm);
     dm.tblTeams.setRange({league}, {league});
     dm.tblSchedule.setRange({league}, {league});

@@ -50,6 +50,21 @@ void FillScheduleTypeList(DataModule &dm, QComboBox *list)
     dm.srcScheduleType.setEnabled(true);
 }
 
+void RefillScheduleTypeList(DataModule &dm, QComboBox *list)
+{
+    const QString current = dm.tblScheduleType.text(S("Description"));
+    FillScheduleTypeList(dm, list);
+    const int index = list->findText(current);
+    if (index >= 0)
+        list->setCurrentIndex(index);
+}
+
+void ChooseScheduleType(DataModule &dm, const QComboBox *list, int index)
+{
+    if (index >= 0)
+        dm.tblScheduleType.findKey({list->itemText(index)});
+}
+
 void SelectPoolScheduleType(DataModule &dm, QComboBox *list)
 {
     const QSignalBlocker quiet(list);

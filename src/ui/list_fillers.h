@@ -19,6 +19,12 @@ constexpr int kPlayerPickedRole = 0x0100 + 1; // Qt::UserRole + 1
 // back, select the current entry, and enable the notifier again, so the change
 // reactions run exactly once per call.
 void FillScheduleTypeList(DataModule &dm, QComboBox *list);
+// Lists the leagues again as they are now (after the leagues window, say),
+// with the league that was current selected when it is still there.
+void RefillScheduleTypeList(DataModule &dm, QComboBox *list);
+// The league at `index` of a league list becomes the current one; a negative
+// index (nothing chosen) changes nothing.
+void ChooseScheduleType(DataModule &dm, const QComboBox *list, int index);
 void FillPoolList(DataModule &dm, QComboBox *list);
 void FillWeekList(DataModule &dm, QComboBox *list, const QString &scheduleType);
 // Lists the active members of the current pool with their mark, by alias as

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace gv {
 
@@ -37,6 +38,17 @@ QHBoxLayout *buttonRow(const QList<QPushButton *> &left, const QList<QPushButton
     for (QPushButton *button : right)
         row->addWidget(button);
     return row;
+}
+
+void gridWithButtons(QWidget *box, QWidget *grid, const QList<QPushButton *> &buttons)
+{
+    auto *row = new QHBoxLayout(box);
+    row->addWidget(grid, 1);
+    auto *column = new QVBoxLayout;
+    for (QPushButton *button : buttons)
+        column->addWidget(button);
+    column->addStretch();
+    row->addLayout(column);
 }
 
 RecordEditor::RecordEditor(QDialog &window, DataSource &source, std::function<bool()> store)
@@ -153,11 +165,14 @@ void RecordEditor::cancelEdit()
         cursor().cancel();
 }
 
-bool ConfirmDelete(Messages &messages, QWidget *window, const Cursor &rows, const QString &what)
+bool ConfirmDelete(Messages &messages, QWidget *window, const Cursor &rows, const QString &kind,
+                   const QString &field)
 {
     if (rows.isEmpty())
         return false;
-    return messages.destructiveQuestion(window, QStringLiteral("Warning! All data related to ") + what +
+    const QString name = QLatin1Char('"') + rows.text(field) + QLatin1Char('"');
+    return messages.destructiveQuestion(window, QStringLiteral("Warning! All data related to ") +
+                                                    (kind.isEmpty() ? name : kind + QLatin1Char(' ') + name) +
                                                     QStringLiteral(" will be deleted! Do you want to continue?"));
 }
 

@@ -28,6 +28,10 @@ QPushButton *makeButton(QWidget *window, const char *name, const char *caption, 
 // right edge (without any, the left ones share the whole width).
 QHBoxLayout *buttonRow(const QList<QPushButton *> &left, const QList<QPushButton *> &right = {});
 
+// Fills `box` with its grid and, on the grid's right, a column of the buttons
+// that work on the grid's rows.
+void gridWithButtons(QWidget *box, QWidget *grid, const QList<QPushButton *> &buttons);
+
 // The moves of an editor window over the current row of one data source. Every
 // move first stores the pending row through the window's own store check
 // (which reports a refusal itself and keeps the user on the row), so that
@@ -77,9 +81,11 @@ private:
     int m_listener = 0;
 };
 
-// Asks whether to delete the current row of `rows`, which `what` names
-// ("Team \"NE\""): false, without asking, when there is no row; otherwise the
-// answer to the data-safety question, whose default keeps the data.
-bool ConfirmDelete(Messages &messages, QWidget *window, const Cursor &rows, const QString &what);
+// Asks whether to delete the current row of `rows`, named by its `kind` and
+// the text of its `field` ("Team \"NE\""; no kind: the text alone). False,
+// without asking, when there is no row; otherwise the answer to the
+// data-safety question, whose default keeps the data.
+bool ConfirmDelete(Messages &messages, QWidget *window, const Cursor &rows, const QString &kind,
+                   const QString &field);
 
 } // namespace gv

@@ -92,6 +92,22 @@ TEST_F(FillersTest, ScheduleTypeListSelectsThePoolsTypeAndLeavesTheCursorThere)
     EXPECT_EQ(env.dm.tblWeeks.recordCount(), 3) << "the reaction ran for the pool's schedule type";
 }
 
+TEST_F(FillersTest, RefilledScheduleTypeListKeepsTheChosenLeagueRatherThanThePools)
+{
+    QComboBox list;
+    FillScheduleTypeList(env.dm, &list);
+    ChooseScheduleType(env.dm, &list, 0);
+    EXPECT_EQ(env.dm.tblScheduleType.text(S("ScheduleType")), S("NCAA"));
+    ChooseScheduleType(env.dm, &list, -1);
+    EXPECT_EQ(env.dm.tblScheduleType.text(S("ScheduleType")), S("NCAA")) << "nothing chosen changes nothing";
+
+    RefillScheduleTypeList(env.dm, &list);
+    EXPECT_EQ(items(list), (QStringList{S("College"), S("Pro Football")}));
+    EXPECT_EQ(list.currentIndex(), 0) << "the chosen league stays selected, not the pool's";
+    ChooseScheduleType(env.dm, &list, list.currentIndex());
+    EXPECT_EQ(env.dm.tblScheduleType.text(S("ScheduleType")), S("NCAA"));
+}
+
 TEST_F(FillersTest, PoolListSelectsTheCurrentPoolAndRunsThePoolReactionOnce)
 {
     QComboBox list;
