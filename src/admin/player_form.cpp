@@ -7,13 +7,13 @@
 #include "ui/db_controls.h"
 #include "ui/explore_web.h"
 #include "ui/messages.h"
+#include "ui/record_editor.h"
 
 #include <QCheckBox>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -28,15 +28,11 @@ static QString S(const char *s)
     return QString::fromLatin1(s);
 }
 
-static void setHint(QWidget *w, const QString &hint)
-{
-    w->setToolTip(hint);
-    w->setStatusTip(hint);
-}
-
 
 TfrmPlayers::TfrmPlayers(AppContext &ctx, QWidget *parent, const QString &helpAddress)
-    : QDialog(parent), m_ctx(ctx), m_helpAddress(helpAddress)
+    : QDialog(parent), m_ctx(ctx),
+      m_editor(new RecordEditor(*this, ctx.dm.srcPlayers, [this] { return SavePlayer(); })),
+      m_helpAddress(helpAddress)
 {
     setObjectName(S("frmPlayers"));
     setWindowTitle(applicationTitle() + S(" - Player Maintenance"));
@@ -101,31 +97,19 @@ TfrmPlayers::TfrmPlayers(AppContext &ctx, QWidget *parent, const QString &helpAd
     info->addLayout(form, 3);
     info->addLayout(poolsColumn, 2);
 
-    auto makeButton = [this](const char *name, const char *caption, const char *hint) {
-        auto *b = new QPushButton(S(caption), this);
-        b->setObjectName(S(name));
-        b->setAutoDefault(false);
-        setHint(b, S(hint));
-        return b;
-    };
-    btnNew = makeButton("btnNew", "Ne&w", "Insert new player");
-    btnPrior = makeButton("btnPrior", "&Prior", "Scroll to prior player");
-    btnNext = makeButton("btnNext", "&Next", "Scroll to next player");
-    btnSave = makeButton("btnSave", "&Save", "Commit current edits");
-    btnClose = makeButton("btnClose", "C&lose", "Close current screen");
-    btnCancel = makeButton("btnCancel", "&Cancel", "Cancel current edits");
-    btnHelp = makeButton("btnHelp", "Help", "Help on player maintenance");
+    btnNew = makeButton(this, "btnNew", "Ne&w", "Insert new player");
+    btnPrior = makeButton(this, "btnPrior", "&Prior", "Scroll to prior player");
+    btnNext = makeButton(this, "btnNext", "&Next", "Scroll to next player");
+    btnSave = makeButton(this, "btnSave", "&Save", "Commit current edits");
+    btnClose = makeButton(this, "btnClose", "C&lose", "Close current screen");
+    btnCancel = makeButton(this, "btnCancel", "&Cancel", "Cancel current edits");
+    btnHelp = makeButton(this, "btnHelp", "Help", "Help on player maintenance");
     btnHelp->setEnabled(!m_helpAddress.isEmpty());
     btnClose->setDefault(true); // Enter saves and closes, as Close does
 
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {btnNew, btnPrior, btnNext, btnSave, btnClose, btnCancel})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(btnHelp);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(gbPlayerInfo, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({btnNew, btnPrior, btnNext, btnSave, btnClose, btnCancel}, {btnHelp}));
     setMinimumWidth(620);
 
     connect(chkShowPassword, &QCheckBox::toggled, this, [this](bool on) {
@@ -134,19 +118,19 @@ TfrmPlayers::TfrmPlayers(AppContext &ctx, QWidget *parent, const QString &helpAd
     connect(chklbPools, &QListWidget::itemChanged, this,
             [this](QListWidgetItem *item) { chklbPoolsClickCheck(chklbPools->row(item)); });
     connect(btnNew, &QPushButton::clicked, this, &TfrmPlayers::btnNewClick);
-    connect(btnPrior, &QPushButton::clicked, this, &TfrmPlayers::btnPriorClick);
-    connect(btnNext, &QPushButton::clicked, this, &TfrmPlayers::btnNextClick);
     connect(btnSave, &QPushButton::clicked, this, &TfrmPlayers::btnSaveClick);
-    connect(btnClose, &QPushButton::clicked, this, &TfrmPlayers::btnCloseClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmPlayers::btnCancelClick);
+    connect(btnCancel, &QPushButton::clicked, m_editor, &RecordEditor::cancelEdit);
     connect(btnHelp, &QPushButton::clicked, this, &TfrmPlayers::btnHelpClick);
+    m_editor->connectMoves(btnPrior, btnNext, btnClose);
+    m_editor->enableWhileEditing({btnCancel, btnSave});
+    m_editor->useEscapeToCancel();
     m_listener = players.addListener([this](DataEvent event, const QString &) {
-        updateButtons();
+        updatePoolList();
         if (event != DataEvent::StateChange)
             LoadPoolList();
     });
     LoadPoolList();
-    updateButtons();
+    updatePoolList();
 }
 
 TfrmPlayers::~TfrmPlayers()
@@ -173,7 +157,7 @@ void TfrmPlayers::showEvent(QShowEvent *event)
         players.setFiltered(false);
     }
     LoadPoolList();
-    updateButtons();
+    updatePoolList();
 }
 
 bool TfrmPlayers::event(QEvent *event)
@@ -184,39 +168,18 @@ bool TfrmPlayers::event(QEvent *event)
     return handled;
 }
 
-void TfrmPlayers::keyPressEvent(QKeyEvent *event)
-{
-    // Escape first drops a pending edit; with nothing pending it closes the
-    // window, as its close box does.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        const Cursor &table = m_ctx.dm.tblPlayers;
-        if (table.isOpen() && table.isEditing())
-            btnCancelClick();
-        else
-            reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 void TfrmPlayers::done(int result)
 {
+    m_editor->cancelEdit();
     Cursor &players = m_ctx.dm.tblPlayers;
-    if (players.isOpen()) {
-        if (players.isEditing())
-            players.cancel();
-        if (m_shown)
-            players.setFiltered(m_wasFiltered);
-    }
+    if (players.isOpen() && m_shown)
+        players.setFiltered(m_wasFiltered);
     QDialog::done(result);
 }
 
-void TfrmPlayers::updateButtons()
+void TfrmPlayers::updatePoolList()
 {
     const Cursor &players = m_ctx.dm.tblPlayers;
-    const bool editing = players.isOpen() && players.isEditing();
-    btnCancel->setEnabled(editing);
-    btnSave->setEnabled(editing);
     chklbPools->setEnabled(players.isOpen() && players.state() != CursorState::Insert);
 }
 
@@ -354,24 +317,6 @@ void TfrmPlayers::btnSaveClick()
     SavePlayer();
 }
 
-void TfrmPlayers::btnCloseClick()
-{
-    if (SavePlayer())
-        accept();
-}
-
-void TfrmPlayers::btnNextClick()
-{
-    if (SavePlayer())
-        m_ctx.dm.tblPlayers.next();
-}
-
-void TfrmPlayers::btnPriorClick()
-{
-    if (SavePlayer())
-        m_ctx.dm.tblPlayers.prior();
-}
-
 void TfrmPlayers::btnNewClick()
 {
     if (!SavePlayer())
@@ -380,13 +325,6 @@ void TfrmPlayers::btnNewClick()
     players.setFiltered(false);
     players.insert();
     edtAlias->setFocus();
-}
-
-void TfrmPlayers::btnCancelClick()
-{
-    Cursor &players = m_ctx.dm.tblPlayers;
-    if (players.isOpen() && players.isEditing())
-        players.cancel();
 }
 
 QString TfrmPlayers::playerHelpAddress() const

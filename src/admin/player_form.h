@@ -15,6 +15,7 @@ struct AppContext;
 class DbCheckBox;
 class DbEdit;
 class DbPhoneEdit;
+class RecordEditor;
 
 // frmPlayers: the player editor, on the current row of tblPlayers, with the
 // pools the player belongs to. Pending edits are posted only through the save
@@ -55,11 +56,7 @@ public:
     void LoadPoolList();
 
     void btnSaveClick();
-    void btnCloseClick();
-    void btnNextClick();
-    void btnPriorClick();
     void btnNewClick();
-    void btnCancelClick();
     void btnHelpClick();
     void chklbPoolsClickCheck(int index);
 
@@ -68,13 +65,14 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     bool event(QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void updateButtons();
+    // The pool list works on a stored player only.
+    void updatePoolList();
     QString playerHelpAddress() const;
 
     AppContext &m_ctx;
+    RecordEditor *m_editor;
     QString m_helpAddress;
     int m_listener = 0;
     bool m_wasFiltered = false;

@@ -8,6 +8,7 @@
 #include "ui/guarded_application.h"
 #include "ui/messages.h"
 #include "ui/modal_runner.h"
+#include "ui/record_editor.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -22,12 +23,6 @@ namespace gv {
 static QString S(const char *s)
 {
     return QString::fromLatin1(s);
-}
-
-static void setHint(QWidget *w, const QString &hint)
-{
-    w->setToolTip(hint);
-    w->setStatusTip(hint);
 }
 
 // Grids show that a password is set, never the password itself.
@@ -71,18 +66,11 @@ TfrmPlayerList::TfrmPlayerList(AppContext &ctx, QWidget *parent, const QString &
     grdPlayers->horizontalHeader()->setStretchLastSection(true);
     grdPlayers->setMinimumSize(840, 300);
 
-    auto makeButton = [this](const char *name, const char *caption, const char *hint) {
-        auto *b = new QPushButton(S(caption), this);
-        b->setObjectName(S(name));
-        b->setAutoDefault(false);
-        setHint(b, S(hint));
-        return b;
-    };
-    btnNew = makeButton("btnNew", "&New", "Insert new player");
-    btnEdit = makeButton("btnEdit", "&Edit", "Edit player information");
-    btnDelete = makeButton("btnDelete", "&Delete", "Delete current player");
-    btnPrint = makeButton("btnPrint", "&Print", "Print player listing");
-    btnClose = makeButton("btnClose", "C&lose", "Close current screen");
+    btnNew = makeButton(this, "btnNew", "&New", "Insert new player");
+    btnEdit = makeButton(this, "btnEdit", "&Edit", "Edit player information");
+    btnDelete = makeButton(this, "btnDelete", "&Delete", "Delete current player");
+    btnPrint = makeButton(this, "btnPrint", "&Print", "Print player listing");
+    btnClose = makeButton(this, "btnClose", "C&lose", "Close current screen");
 
     auto *top = new QHBoxLayout;
     top->setSpacing(0);
@@ -92,14 +80,10 @@ TfrmPlayerList::TfrmPlayerList(AppContext &ctx, QWidget *parent, const QString &
     top->addWidget(filterLabel);
     top->addSpacing(6);
     top->addWidget(cbPools);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton *b : {btnNew, btnEdit, btnDelete, btnPrint, btnClose})
-        buttons->addWidget(b);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(grdPlayers, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({}, {btnNew, btnEdit, btnDelete, btnPrint, btnClose}));
 
     connect(cbPools, &QComboBox::activated, this, &TfrmPlayerList::cbPoolsChange);
     connect(btnNew, &QPushButton::clicked, this, &TfrmPlayerList::btnNewClick);
@@ -246,11 +230,7 @@ void DeletePlayerRows(DataModule &dm, const QString &scheduleType)
 void TfrmPlayerList::btnDeleteClick()
 {
     DataModule &dm = m_ctx.dm;
-    if (dm.tblPlayers.isEmpty())
-        return;
-    const QString alias = dm.tblPlayers.text(S("Alias"));
-    if (!m_ctx.messages.destructiveQuestion(this, S("Warning! All data related to player \"") + alias +
-                                                      S("\" will be deleted! Do you want to continue?")))
+    if (!ConfirmDelete(m_ctx.messages, this, dm.tblPlayers, S("player"), S("Alias")))
         return;
     auto busy = m_ctx.feedback.busy();
     try {

@@ -5,10 +5,10 @@
 #include "ui/db_controls.h"
 #include "ui/guarded_application.h"
 #include "ui/messages.h"
+#include "ui/record_editor.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -20,14 +20,9 @@ static QString S(const char *s)
     return QString::fromLatin1(s);
 }
 
-static void setHint(QWidget *w, const QString &hint)
-{
-    w->setToolTip(hint);
-    w->setStatusTip(hint);
-}
-
 TfrmPools::TfrmPools(AppContext &ctx, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx)
+    : QDialog(parent), m_ctx(ctx),
+      m_editor(new RecordEditor(*this, ctx.dm.srcPool, [this] { return storePool(); }))
 {
     setObjectName(S("frmPools"));
     DataSource &pool = ctx.dm.srcPool;
@@ -69,14 +64,8 @@ TfrmPools::TfrmPools(AppContext &ctx, QWidget *parent)
                          {S("Closest without going over"), S("Closest ")}, {QVariant(true), QVariant(false)}, this);
     rgClosestWithoutGoingOver->setObjectName(S("rgClosestWithoutGoingOver"));
 
-    btnClose = new QPushButton(S("C&lose"), this);
-    btnClose->setObjectName(S("btnClose"));
-    setHint(btnClose, S("Close current screen"));
-    btnCancel = new QPushButton(S("&Cancel"), this);
-    btnCancel->setObjectName(S("btnCancel"));
-    setHint(btnCancel, S("Cancel current edits"));
-    for (QPushButton *b : {btnClose, btnCancel})
-        b->setAutoDefault(false);
+    btnClose = makeButton(this, "btnClose", "C&lose", "Close current screen");
+    btnCancel = makeButton(this, "btnCancel", "&Cancel", "Cancel current edits");
     btnClose->setDefault(true); // Enter posts and closes, as Close does
 
     auto *form = new QFormLayout;
@@ -97,11 +86,6 @@ TfrmPools::TfrmPools(AppContext &ctx, QWidget *parent)
     tieBreaker->addWidget(rgCombinedScoreMargin);
     tieBreaker->addWidget(rgClosestWithoutGoingOver);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnClose);
-    buttons->addWidget(btnCancel);
-
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(rgTimeZone);
@@ -109,7 +93,7 @@ TfrmPools::TfrmPools(AppContext &ctx, QWidget *parent)
     layout->addLayout(spreadTies);
     layout->addWidget(chkUseTieBreaker);
     layout->addLayout(tieBreaker);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({}, {btnClose, btnCancel}));
     setMinimumWidth(480);
 
     fillLeagues();
@@ -119,20 +103,17 @@ TfrmPools::TfrmPools(AppContext &ctx, QWidget *parent)
     connect(chkUseSpreads, &QCheckBox::toggled, this, &TfrmPools::chkUseSpreadsClick);
     connect(chkUseTieBreaker, &QCheckBox::toggled, this, &TfrmPools::chkUseTieBreakerClick);
     connect(edtPoolFee, &QLineEdit::editingFinished, this, &TfrmPools::edtPoolFeeExit);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmPools::btnCancelClick);
-    connect(btnClose, &QPushButton::clicked, this, &TfrmPools::btnCloseClick);
-    m_listener = pool.addListener([this](DataEvent, const QString &) { updateButtons(); });
+    connect(btnCancel, &QPushButton::clicked, m_editor, &RecordEditor::cancelEdit);
+    m_editor->connectMoves(nullptr, nullptr, btnClose);
+    m_editor->enableWhileEditing({btnCancel});
+    m_editor->useEscapeToCancel();
 
     setWindowTitle(applicationTitle() + S(" - Pool Maintenance"));
     chkUseSpreadsClick();
     chkUseTieBreakerClick();
-    updateButtons();
 }
 
-TfrmPools::~TfrmPools()
-{
-    m_ctx.dm.srcPool.removeListener(m_listener);
-}
+TfrmPools::~TfrmPools() = default;
 
 void TfrmPools::fillLeagues()
 {
@@ -150,26 +131,6 @@ void TfrmPools::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     edtPoolTitle->setFocus();
-}
-
-void TfrmPools::keyPressEvent(QKeyEvent *event)
-{
-    // Escape first drops a pending edit; with nothing pending it closes the
-    // window, as its close box does.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        const Cursor &table = m_ctx.dm.tblPool;
-        if (table.isOpen() && table.isEditing())
-            btnCancelClick();
-        else
-            reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void TfrmPools::updateButtons()
-{
-    btnCancel->setEnabled(m_ctx.dm.tblPool.isOpen() && m_ctx.dm.tblPool.isEditing());
 }
 
 void TfrmPools::chkUseSpreadsClick()
@@ -192,14 +153,7 @@ void TfrmPools::edtPoolFeeExit()
         edtPoolFee->setTextAsTyped(S("$0.00"));
 }
 
-void TfrmPools::btnCancelClick()
-{
-    Cursor &pool = m_ctx.dm.tblPool;
-    if (pool.isOpen() && pool.isEditing())
-        pool.cancel();
-}
-
-void TfrmPools::btnCloseClick()
+bool TfrmPools::storePool()
 {
     Cursor &pool = m_ctx.dm.tblPool;
     try {
@@ -207,14 +161,14 @@ void TfrmPools::btnCloseClick()
             pool.post();
     } catch (const std::exception &e) {
         m_ctx.messages.error(this, errorText(e));
-        return;
+        return false;
     }
-    accept();
+    return true;
 }
 
 void TfrmPools::reject()
 {
-    btnCancelClick();
+    m_editor->cancelEdit();
     QDialog::reject();
 }
 

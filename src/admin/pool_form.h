@@ -13,6 +13,7 @@ class DbCurrencyEdit;
 class DbEdit;
 class DbLookupComboBox;
 class DbRadioGroup;
+class RecordEditor;
 
 // frmPools: the pool editor. Every control is bound to the current pool; the
 // window keeps nothing of its own. "C&lose" posts a pending edit and closes
@@ -41,21 +42,19 @@ public:
     void chkUseSpreadsClick();
     void chkUseTieBreakerClick();
     void edtPoolFeeExit();
-    void btnCancelClick();
-    void btnCloseClick();
 
     void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void fillLeagues();
-    void updateButtons();
+    // Posts a pending edit; a refused one is reported and stays.
+    bool storePool();
 
     AppContext &m_ctx;
-    int m_listener = 0;
+    RecordEditor *m_editor;
 };
 
 } // namespace gv

@@ -12,8 +12,8 @@
 #include "ui/guarded_application.h"
 #include "ui/messages.h"
 #include "ui/modal_runner.h"
+#include "ui/record_editor.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QStyle>
@@ -24,12 +24,6 @@ namespace gv {
 static QString S(const char *s)
 {
     return QString::fromLatin1(s);
-}
-
-static void setHint(QWidget *w, const QString &hint)
-{
-    w->setToolTip(hint);
-    w->setStatusTip(hint);
 }
 
 TfrmPoolList::TfrmPoolList(AppContext &ctx, QWidget *parent)
@@ -60,26 +54,15 @@ TfrmPoolList::TfrmPoolList(AppContext &ctx, QWidget *parent)
                              grdPools->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grdPools);
     grdPools->setMinimumSize(std::max(760, columnsWidth), 240);
 
-    auto makeButton = [this](const char *name, const char *caption, const char *hint) {
-        auto *b = new QPushButton(S(caption), this);
-        b->setObjectName(S(name));
-        b->setAutoDefault(false);
-        setHint(b, S(hint));
-        return b;
-    };
-    btnNew = makeButton("btnNew", "Ne&w", "Insert new pool");
-    btnEdit = makeButton("btnEdit", "&Edit", "Edit pool information");
-    btnDelete = makeButton("btnDelete", "&Delete", "Delete current pool");
-    btnPrint = makeButton("btnPrint", "&Print", "Print pool listing");
-    btnClose = makeButton("btnClose", "C&lose", "Close current screen");
+    btnNew = makeButton(this, "btnNew", "Ne&w", "Insert new pool");
+    btnEdit = makeButton(this, "btnEdit", "&Edit", "Edit pool information");
+    btnDelete = makeButton(this, "btnDelete", "&Delete", "Delete current pool");
+    btnPrint = makeButton(this, "btnPrint", "&Print", "Print pool listing");
+    btnClose = makeButton(this, "btnClose", "C&lose", "Close current screen");
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton *b : {btnNew, btnEdit, btnDelete, btnPrint, btnClose})
-        buttons->addWidget(b);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(grdPools, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({}, {btnNew, btnEdit, btnDelete, btnPrint, btnClose}));
 
     connect(btnNew, &QPushButton::clicked, this, &TfrmPoolList::btnNewClick);
     connect(btnEdit, &QPushButton::clicked, this, &TfrmPoolList::btnEditClick);
@@ -175,9 +158,7 @@ void TfrmPoolList::btnDeleteClick()
     Cursor &pools = dm.tblPool;
     if (pools.recordCount() <= 1)
         return; // the last pool stays
-    const QString title = pools.text(S("PoolTitle"));
-    if (!m_ctx.messages.destructiveQuestion(this, S("Warning! All data related to pool \"") + title +
-                                                      S("\" will be deleted! Do you want to continue?")))
+    if (!ConfirmDelete(m_ctx.messages, this, pools, S("pool"), S("PoolTitle")))
         return;
 
     auto busy = m_ctx.feedback.busy();

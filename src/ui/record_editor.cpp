@@ -54,10 +54,7 @@ void gridWithButtons(QWidget *box, QWidget *grid, const QList<QPushButton *> &bu
 RecordEditor::RecordEditor(QDialog &window, DataSource &source, std::function<bool()> store)
     : QObject(&window), m_window(window), m_source(source), m_store(std::move(store))
 {
-    m_listener = m_source.addListener([this](DataEvent event, const QString &) {
-        if (event == DataEvent::StateChange)
-            updateControls();
-    });
+    m_listener = m_source.addListener([this](DataEvent, const QString &) { updateControls(); });
 }
 
 RecordEditor::~RecordEditor()
