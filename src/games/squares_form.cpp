@@ -6,6 +6,7 @@
 #include "ui/app_context.h"
 #include "ui/list_fillers.h"
 #include "ui/messages.h"
+#include "ui/record_editor.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -24,12 +25,6 @@ namespace gv {
 static QString S(const char *s)
 {
     return QString::fromLatin1(s);
-}
-
-static void setHint(QWidget *w, const QString &hint)
-{
-    w->setToolTip(hint);
-    w->setStatusTip(hint);
 }
 
 static std::mt19937 clockSeeded()
@@ -134,15 +129,10 @@ TfrmSportsBox::TfrmSportsBox(AppContext &ctx, QWidget *parent)
     boardArea->addWidget(lblAwayTeam, 1, 0);
     boardArea->addWidget(sgBoard, 1, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton *b : {btnAssign, btnReset, btnPrint, btnClose})
-        buttons->addWidget(b);
-
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(boardArea, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({}, {btnAssign, btnReset, btnPrint, btnClose}));
 
     connect(cbWeek, &QComboBox::activated, this, &TfrmSportsBox::cbWeekChange);
     connect(cbMatchUp, &QComboBox::activated, this, &TfrmSportsBox::cbMatchUpChange);
