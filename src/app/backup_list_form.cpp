@@ -1,9 +1,9 @@
 #include "app/backup_list_form.h"
 
 #include "ui/messages.h"
+#include "ui/record_editor.h"
 
 #include <QDir>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -56,14 +56,10 @@ TfrmBackupList::TfrmBackupList(const QString &folder, const QList<BackupEntry> &
     connect(lvBackups, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *current) { btnOK->setEnabled(current != nullptr); });
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(intro);
     layout->addWidget(lvBackups);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({}, {btnOK, btnCancel}));
 }
 
 QString TfrmBackupList::selectedPath() const
