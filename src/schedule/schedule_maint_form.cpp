@@ -193,11 +193,7 @@ void TfrmScheduleMaint::btnWeekNewClick()
         if (!ready)
             return;
     }
-    const int next = (dm.tblWeeks.last() ? dm.tblWeeks.integer(S("Week")) : 0) + 1;
-    dm.tblWeeks.insert();
-    dm.tblWeeks.setField(S("ScheduleType"), CurrentLeague(dm));
-    dm.tblWeeks.setField(S("Week"), next);
-    dm.tblWeeks.setField(S("WeekName"), S("Week ") + QString::number(next));
+    InsertNextWeek(dm);
     {
         TfrmWeeks editor(m_ctx, this);
         runEditor(editor);

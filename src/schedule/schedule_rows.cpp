@@ -35,6 +35,16 @@ LastGame GoToLastGame(Cursor &schedule)
     return last;
 }
 
+void InsertNextWeek(DataModule &dm)
+{
+    Cursor &weeks = dm.tblWeeks;
+    const int next = (weeks.last() ? weeks.integer(S("Week")) : 0) + 1;
+    weeks.insert();
+    weeks.setField(S("ScheduleType"), CurrentLeague(dm));
+    weeks.setField(S("Week"), next);
+    weeks.setField(S("WeekName"), S("Week ") + QString::number(next));
+}
+
 void MoveWeekGames(Database &db, const QString &scheduleType, int from, int to)
 {
     db.exec(S("UPDATE \"Schedule\" SET \"Week\" = ? WHERE \"ScheduleType\" = ? AND \"Week\" = ?"),

@@ -28,6 +28,11 @@ struct LastGame {
 };
 LastGame GoToLastGame(Cursor &schedule);
 
+// Puts tblWeeks into insert mode on a new week of the current league,
+// numbered after the last week it presents (week 1 in a league without any)
+// and named "Week <number>".
+void InsertNextWeek(DataModule &dm);
+
 // Moves every game of week `from` to week `to` within the schedule type. The
 // picks made for them keep their week number.
 void MoveWeekGames(Database &db, const QString &scheduleType, int from, int to);

@@ -77,12 +77,7 @@ void TfrmWeeks::btnNewClick()
 {
     if (!m_editor->store())
         return;
-    DataModule &dm = m_ctx.dm;
-    const int next = (dm.tblWeeks.last() ? dm.tblWeeks.integer(S("Week")) : 0) + 1;
-    dm.tblWeeks.insert();
-    dm.tblWeeks.setField(S("ScheduleType"), CurrentLeague(dm));
-    dm.tblWeeks.setField(S("Week"), next);
-    dm.tblWeeks.setField(S("WeekName"), S("Week ") + QString::number(next));
+    InsertNextWeek(m_ctx.dm);
     edtWeek->setFocus();
 }
 
