@@ -9,7 +9,6 @@
 #include "schedule/schedule_store.h"
 #include "ui/app_context.h"
 #include "ui/db_controls.h"
-#include "ui/editor_keys.h"
 #include "ui/messages.h"
 #include "ui/record_editor.h"
 
@@ -106,7 +105,7 @@ TfrmGame::TfrmGame(AppContext &ctx, QWidget *parent)
     middle->addWidget(dateBox);
     middle->addWidget(timeBox);
 
-    UseEditorKeys(*this, btnClose, dm.srcSchedule, [this] { m_editor->cancelEdit(); });
+    m_editor->useEditorKeys(btnClose);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(teamBox);
     layout->addLayout(middle);

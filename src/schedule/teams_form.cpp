@@ -5,7 +5,6 @@
 #include "schedule/schedule_store.h"
 #include "ui/app_context.h"
 #include "ui/db_controls.h"
-#include "ui/editor_keys.h"
 #include "ui/messages.h"
 #include "ui/record_editor.h"
 
@@ -72,7 +71,7 @@ TfrmTeams::TfrmTeams(AppContext &ctx, QWidget *parent)
     row("L&ocation", edtCity);
     row("&Mascott", edtMascott);
     // Escape drops a pending edit first; the window's Cancel drops it and closes.
-    UseEditorKeys(*this, btnClose, dm.srcTeams, [this] { m_editor->cancelEdit(); });
+    m_editor->useEditorKeys(btnClose);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(buttonRow({btnNew, btnPrior, btnNext, btnClose, btnCancel}));

@@ -5,7 +5,6 @@
 #include "schedule/schedule_store.h"
 #include "ui/app_context.h"
 #include "ui/db_controls.h"
-#include "ui/editor_keys.h"
 #include "ui/messages.h"
 #include "ui/record_editor.h"
 
@@ -59,7 +58,7 @@ TfrmWeeks::TfrmWeeks(AppContext &ctx, QWidget *parent)
     fields->addRow(QString(), chkPreSeason);
     fields->addRow(QString(), chkLocked);
 
-    UseEditorKeys(*this, btnClose, dm.srcWeeks, [this] { m_editor->cancelEdit(); });
+    m_editor->useEditorKeys(btnClose);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(buttonRow({btnNew, btnPrior, btnNext, btnClose, btnCancel}));

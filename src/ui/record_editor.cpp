@@ -2,6 +2,7 @@
 
 #include "engine/cursor.h"
 #include "engine/data_source.h"
+#include "ui/editor_keys.h"
 #include "ui/messages.h"
 
 #include <QDialog>
@@ -104,6 +105,11 @@ void RecordEditor::connectMoves(QPushButton *prior, QPushButton *next, QPushButt
 void RecordEditor::useEscapeToCancel()
 {
     m_window.installEventFilter(this);
+}
+
+void RecordEditor::useEditorKeys(QPushButton *closeButton)
+{
+    UseEditorKeys(m_window, closeButton, m_source, [this] { cancelEdit(); });
 }
 
 bool RecordEditor::eventFilter(QObject *watched, QEvent *event)

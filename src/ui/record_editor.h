@@ -56,6 +56,10 @@ public:
     // Escape drops a pending edit and keeps the window open; with nothing
     // pending it closes the window as its close box does.
     void useEscapeToCancel();
+    // The keys of the editors that count only a field set since the row was
+    // read or stored as pending (see UseEditorKeys): Enter is `closeButton`,
+    // Escape drops such an edit or else closes the window.
+    void useEditorKeys(QPushButton *closeButton);
 
     bool store();
     // Store, then move; false when the store refused and the row stayed.
