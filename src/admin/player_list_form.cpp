@@ -230,7 +230,7 @@ void DeletePlayerRows(DataModule &dm, const QString &scheduleType)
 void TfrmPlayerList::btnDeleteClick()
 {
     DataModule &dm = m_ctx.dm;
-    if (!ConfirmDelete(m_ctx.messages, this, dm.tblPlayers, S("player"), S("Alias")))
+    if (!confirmDelete(m_ctx.messages, this, dm.tblPlayers, S("player"), S("Alias")))
         return;
     auto busy = m_ctx.feedback.busy();
     try {

@@ -158,7 +158,7 @@ void TfrmPoolList::btnDeleteClick()
     Cursor &pools = dm.tblPool;
     if (pools.recordCount() <= 1)
         return; // the last pool stays
-    if (!ConfirmDelete(m_ctx.messages, this, pools, S("pool"), S("PoolTitle")))
+    if (!confirmDelete(m_ctx.messages, this, pools, S("pool"), S("PoolTitle")))
         return;
 
     auto busy = m_ctx.feedback.busy();

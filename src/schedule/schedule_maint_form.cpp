@@ -221,7 +221,7 @@ void TfrmScheduleMaint::btnWeekEditClick()
 void TfrmScheduleMaint::btnWeekDeleteClick()
 {
     DataModule &dm = m_ctx.dm;
-    if (!ConfirmDelete(m_ctx.messages, this, dm.tblWeeks, QString(), S("WeekName")))
+    if (!confirmDelete(m_ctx.messages, this, dm.tblWeeks, QString(), S("WeekName")))
         return;
     {
         const auto busy = dm.feedback().busy();
@@ -271,7 +271,7 @@ void TfrmScheduleMaint::btnGameEditClick()
 void TfrmScheduleMaint::btnGameDeleteClick()
 {
     DataModule &dm = m_ctx.dm;
-    if (!ConfirmDelete(m_ctx.messages, this, dm.tblSchedule, S("Game"), S("Game")))
+    if (!confirmDelete(m_ctx.messages, this, dm.tblSchedule, S("Game"), S("Game")))
         return;
     {
         const auto busy = dm.feedback().busy();

@@ -126,7 +126,7 @@ void TfrmTeamList::btnEditClick()
 void TfrmTeamList::btnDeleteClick()
 {
     DataModule &dm = m_ctx.dm;
-    if (!ConfirmDelete(m_ctx.messages, this, dm.tblTeams, S("Team"), S("TeamID")))
+    if (!confirmDelete(m_ctx.messages, this, dm.tblTeams, S("Team"), S("TeamID")))
         return;
     const auto busy = dm.feedback().busy();
     dm.tblTeams.remove();

@@ -168,7 +168,7 @@ void RecordEditor::cancelEdit()
         cursor().cancel();
 }
 
-bool ConfirmDelete(Messages &messages, QWidget *window, const Cursor &rows, const QString &kind,
+bool confirmDelete(Messages &messages, QWidget *window, const Cursor &rows, const QString &kind,
                    const QString &field)
 {
     if (rows.isEmpty())

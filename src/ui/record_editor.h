@@ -89,7 +89,7 @@ private:
 // the text of its `field` ("Team \"NE\""; no kind: the text alone). False,
 // without asking, when there is no row; otherwise the answer to the
 // data-safety question, whose default keeps the data.
-bool ConfirmDelete(Messages &messages, QWidget *window, const Cursor &rows, const QString &kind,
+bool confirmDelete(Messages &messages, QWidget *window, const Cursor &rows, const QString &kind,
                    const QString &field);
 
 } // namespace gv

@@ -109,17 +109,17 @@ TEST_F(RecordEditorTest, DeletingAsksTheDataSafetyQuestionByNameAndNeverOnNoRow)
     env.messages.expectQuestion(S("Warning! All data related to Week \"Opening\" will be deleted! Do you want to "
                                   "continue?"),
                                 false);
-    EXPECT_FALSE(ConfirmDelete(env.messages, &window, weeks, S("Week"), S("WeekName")));
+    EXPECT_FALSE(confirmDelete(env.messages, &window, weeks, S("Week"), S("WeekName")));
     ASSERT_EQ(env.messages.boxes().size(), 1);
     EXPECT_EQ(env.messages.boxes()[0].defaultButton, BoxButton::No) << "Enter keeps the data";
 
     env.messages.expectQuestion(S("Warning! All data related to \"Opening\" will be deleted! Do you want to continue?"),
                                 true);
-    EXPECT_TRUE(ConfirmDelete(env.messages, &window, weeks, QString(), S("WeekName")));
+    EXPECT_TRUE(confirmDelete(env.messages, &window, weeks, QString(), S("WeekName")));
 
     weeks.setRange({S("NCAA")}, {S("NCAA")});
     ASSERT_TRUE(weeks.isEmpty());
-    EXPECT_FALSE(ConfirmDelete(env.messages, &window, weeks, S("Week"), S("WeekName")));
+    EXPECT_FALSE(confirmDelete(env.messages, &window, weeks, S("Week"), S("WeekName")));
     EXPECT_EQ(env.messages.boxes().size(), 2) << "no row, no question";
     EXPECT_TRUE(env.messages.allUsed());
 }
