@@ -174,4 +174,18 @@ bool downloadWeekScores(AppContext &ctx, QWidget *owner, int week,
     }
 }
 
+WindowOnHold::WindowOnHold(QWidget &window, bool &busy)
+    : m_window(window)
+    , m_busy(busy)
+{
+    m_busy = true;
+    m_window.setEnabled(false);
+}
+
+WindowOnHold::~WindowOnHold()
+{
+    m_window.setEnabled(true);
+    m_busy = false;
+}
+
 } // namespace gv

@@ -83,4 +83,18 @@ bool downloadableScheduleType(const QString &scheduleType);
 bool downloadWeekScores(AppContext &ctx, QWidget *owner, int week,
                         const std::function<void(const QueryBean &answer, int row)> &readRow);
 
+// While alive: the window is disabled and `busy` set, so it refuses to close
+// while a download lets window events run.
+class WindowOnHold {
+public:
+    WindowOnHold(QWidget &window, bool &busy);
+    ~WindowOnHold();
+    WindowOnHold(const WindowOnHold &) = delete;
+    WindowOnHold &operator=(const WindowOnHold &) = delete;
+
+private:
+    QWidget &m_window;
+    bool &m_busy;
+};
+
 } // namespace gv

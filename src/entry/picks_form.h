@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entry/entry_common.h"
+#include "entry/game_rows.h"
 
 #include <QDialog>
 #include <array>
@@ -62,8 +62,8 @@ public:
     bool hasPendingChanges() const { return m_pending; }
     // Row widgets, rows counted from 1.
     QLabel *rowLabel(int row) const { return m_rows.at(size_t(row - 1)).label; }
-    QRadioButton *awayChoice(int row) const { return m_rows.at(size_t(row - 1)).away; }
-    QRadioButton *homeChoice(int row) const { return m_rows.at(size_t(row - 1)).home; }
+    QRadioButton *awayChoice(int row) const { return m_rows.at(size_t(row - 1)).side.away; }
+    QRadioButton *homeChoice(int row) const { return m_rows.at(size_t(row - 1)).side.home; }
 
     void reject() override;
 
@@ -74,9 +74,7 @@ protected:
 private:
     struct GameRow {
         QLabel *label = nullptr;
-        QRadioButton *away = nullptr;
-        QRadioButton *home = nullptr;
-        QButtonGroup *group = nullptr;
+        SideChoice side;
         EntryEdit *confidence = nullptr;
         bool exists = false;
         QString awayTeam;

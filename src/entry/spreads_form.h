@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entry/entry_common.h"
+#include "entry/game_rows.h"
 
 #include <QDialog>
 #include <array>
@@ -49,8 +49,8 @@ public:
 
     PointSpreadsData reportData() const;
     EntryEdit *spreadBox(int row) const { return m_rows.at(size_t(row - 1)).spread; }
-    QRadioButton *awayChoice(int row) const { return m_rows.at(size_t(row - 1)).away; }
-    QRadioButton *homeChoice(int row) const { return m_rows.at(size_t(row - 1)).home; }
+    QRadioButton *awayChoice(int row) const { return m_rows.at(size_t(row - 1)).side.away; }
+    QRadioButton *homeChoice(int row) const { return m_rows.at(size_t(row - 1)).side.home; }
 
     void done(int result) override;
 
@@ -62,9 +62,7 @@ private:
     struct GameRow {
         QLabel *label = nullptr;
         EntryEdit *spread = nullptr;
-        QRadioButton *away = nullptr;
-        QRadioButton *home = nullptr;
-        QButtonGroup *group = nullptr;
+        SideChoice side;
         bool exists = false;
         QString awayTeam;
         QString homeTeam;
