@@ -44,13 +44,13 @@ void removeFirstOf(QStringList &teams, const QString &away, const QString &home)
 } // namespace
 
 TfrmPrintPickSheet::TfrmPrintPickSheet(AppContext &ctx, QWidget *parent, const QString &poolWebSite)
-    : QDialog(parent)
-    , m_ctx(ctx)
+    : WeekWindow(ctx, parent, S("Print Weekly Pick Sheet"))
     , m_poolWebSite(poolWebSite)
 {
     setObjectName(S("frmPrintPickSheet"));
     setWindowTitle(S("Gridvale - Print Pick Sheet"));
     buildLayout();
+    setFirstFocus(m_cbWeek);
     updateCaption();
     m_edtPicksDue->setDate(QDate::currentDate().addDays(3));
 }
@@ -146,21 +146,6 @@ void TfrmPrintPickSheet::buildLayout()
 
     setTabChain({m_cbWeek, m_edtPicksDue, m_memoComments, m_cbShowSpread, m_cbShowRecord, m_cbPrintAutoPicks,
                  m_btnEmail, m_btnSave, m_btnPrint, m_btnOk});
-}
-
-void TfrmPrintPickSheet::updateCaption()
-{
-    setWindowTitle(PoolWeekCaption(m_ctx.dm) + S(" - Print Weekly Pick Sheet"));
-}
-
-void TfrmPrintPickSheet::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
-    m_cbWeek->setFocus();
 }
 
 void TfrmPrintPickSheet::FormShow()

@@ -55,12 +55,12 @@ private:
 } // namespace
 
 TfrmPicks::TfrmPicks(AppContext &ctx, QWidget *parent)
-    : QDialog(parent)
-    , m_ctx(ctx)
+    : WeekWindow(ctx, parent, S("Player Picks"))
 {
     setObjectName(S("frmPicks"));
     setWindowTitle(S("Gridvale - Player Picks"));
     buildLayout();
+    setFirstFocus(m_cbPlayer);
 }
 
 TfrmPicks::~TfrmPicks() = default;
@@ -185,16 +185,6 @@ void TfrmPicks::buildLayout()
     setTabChain(chain);
 }
 
-void TfrmPicks::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
-    m_cbPlayer->setFocus();
-}
-
 void TfrmPicks::FormShow()
 {
     DataModule &dm = m_ctx.dm;
@@ -223,11 +213,6 @@ void TfrmPicks::FormShow()
     SetRowsLocked(noPlayers || noWeeks || dm.tblWeeks.boolean(S("Locked")));
     m_lblWeekLocked->setText(noPlayers ? S("No Players") : S("Week is Locked"));
     updateCaption();
-}
-
-void TfrmPicks::updateCaption()
-{
-    setWindowTitle(PoolWeekCaption(m_ctx.dm) + S(" - Player Picks"));
 }
 
 void TfrmPicks::cbWeekChange()

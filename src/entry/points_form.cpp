@@ -11,7 +11,6 @@
 #include "ui/app_context.h"
 #include "ui/messages.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -41,12 +40,12 @@ int checkedScore(const QueryBean &answer, int row, int column)
 } // namespace
 
 TfrmPoints::TfrmPoints(AppContext &ctx, QWidget *parent)
-    : QDialog(parent)
-    , m_ctx(ctx)
+    : WeekWindow(ctx, parent, S("Final Scores"))
 {
     setObjectName(S("frmPoints"));
     setWindowTitle(S("Gridvale - Maintain Scores"));
     buildLayout();
+    setFirstFocus(m_cbWeek);
     updateCaption();
 }
 
@@ -128,21 +127,6 @@ void TfrmPoints::buildLayout()
         chain << r.away << r.home;
     chain << m_btnDownloadFromWeb << m_btnReset << m_btnPrint << m_btnOk;
     setTabChain(chain);
-}
-
-void TfrmPoints::updateCaption()
-{
-    setWindowTitle(PoolWeekCaption(m_ctx.dm) + S(" - Final Scores"));
-}
-
-void TfrmPoints::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
-    m_cbWeek->setFocus();
 }
 
 void TfrmPoints::FormShow()
@@ -261,15 +245,6 @@ void TfrmPoints::reject()
     // Closing the window is Close: the scores on screen are kept.
     if (!m_busy)
         btnOkClick();
-}
-
-void TfrmPoints::closeEvent(QCloseEvent *event)
-{
-    if (m_busy) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
 }
 
 FinalScoresData TfrmPoints::reportData() const

@@ -11,7 +11,6 @@
 #include "ui/list_fillers.h"
 #include "ui/messages.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -38,12 +37,12 @@ QString spreadText(double spread)
 } // namespace
 
 TfrmSpreads::TfrmSpreads(AppContext &ctx, QWidget *parent)
-    : QDialog(parent)
-    , m_ctx(ctx)
+    : WeekWindow(ctx, parent, S("Point Spreads"))
 {
     setObjectName(S("frmSpreads"));
     setWindowTitle(S("Gridvale - Point Spreads & Favorites"));
     buildLayout();
+    setFirstFocus(m_cbWeek);
     updateCaption();
 }
 
@@ -120,21 +119,6 @@ void TfrmSpreads::buildLayout()
         chain << r.side.away << r.side.home << r.spread;
     chain << m_btnDownloadFromWeb << m_btnReset << m_btnPrint << m_btnOk;
     setTabChain(chain);
-}
-
-void TfrmSpreads::updateCaption()
-{
-    setWindowTitle(PoolWeekCaption(m_ctx.dm) + S(" - Point Spreads"));
-}
-
-void TfrmSpreads::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
-    m_cbWeek->setFocus();
 }
 
 void TfrmSpreads::FormShow()
@@ -354,15 +338,6 @@ void TfrmSpreads::done(int result)
     if (m_busy || !FormCloseQuery())
         return;
     QDialog::done(result);
-}
-
-void TfrmSpreads::closeEvent(QCloseEvent *event)
-{
-    if (m_busy) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
 }
 
 PointSpreadsData TfrmSpreads::reportData() const

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "entry/game_rows.h"
+#include "entry/week_window.h"
 
-#include <QDialog>
 #include <array>
 
 class QButtonGroup;
@@ -18,13 +18,13 @@ struct PointSpreadsData;
 // frmSpreads: the favoured team and point spread of each game of a week,
 // typed in or downloaded. What is on screen is written when the week changes
 // and when the window closes; Reset and a download clear the week at once.
-class TfrmSpreads : public QDialog {
+class TfrmSpreads : public WeekWindow {
     Q_OBJECT
 public:
     explicit TfrmSpreads(AppContext &ctx, QWidget *parent = nullptr);
     ~TfrmSpreads() override;
 
-    void FormShow();
+    void FormShow() override;
     void cbWeekChange();
     void rbAway1Click(int row);
     bool Edit1Exit(int row);
@@ -54,9 +54,6 @@ public:
 
     void done(int result) override;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     struct GameRow {
@@ -70,9 +67,7 @@ private:
 
     void buildLayout();
     void choose(int row, bool home);
-    void updateCaption();
 
-    AppContext &m_ctx;
     QComboBox *m_cbWeek;
     QLabel *m_lblWarning1;
     QLabel *m_lblWarning2;
@@ -83,8 +78,6 @@ private:
     QPushButton *m_btnOk;
     std::array<GameRow, kGameRows> m_rows;
     bool m_building = false;
-    bool m_busy = false;
-    bool m_shown = false;
 };
 
 } // namespace gv
