@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/form_buttons.h"
+
 #include <QColor>
 #include <QLineEdit>
 #include <QString>
@@ -23,11 +25,8 @@ constexpr int kGameRows = 16;
 // What the score and spread downloads show when the service cannot be used.
 QString downloadFailedText();
 
-// A push button with its object name, caption and hint (tool tip and status tip).
 // Sets the keyboard order: each widget of `chain` follows the one before it.
 void setTabChain(const QList<QWidget *> &chain);
-
-QPushButton *entryButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint);
 
 // The text colour of a label, radio button or check box.
 void setTextColour(QWidget *widget, const QColor &colour);

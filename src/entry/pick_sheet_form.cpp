@@ -124,10 +124,10 @@ void TfrmPrintPickSheet::buildLayout()
     m_lblOpenDates->setTextFormat(Qt::PlainText);
     m_lblOpenDates->setWordWrap(true);
 
-    m_btnEmail = entryButton(this, S("btnEmail"), S("&Email"), S("Send weekly pick sheet via email"));
-    m_btnSave = entryButton(this, S("btnSave"), S("E&xport"), S("Export weekly pick sheet to a file"));
-    m_btnPrint = entryButton(this, S("btnPrint"), S("&Print"), S("Print weekly pick sheet"));
-    m_btnOk = entryButton(this, S("btnOk"), S("C&lose"), S("Close current screen"));
+    m_btnEmail = makeFormButton(this, S("btnEmail"), S("&Email"), S("Send weekly pick sheet via email"));
+    m_btnSave = makeFormButton(this, S("btnSave"), S("E&xport"), S("Export weekly pick sheet to a file"));
+    m_btnPrint = makeFormButton(this, S("btnPrint"), S("&Print"), S("Print weekly pick sheet"));
+    m_btnOk = makeFormButton(this, S("btnOk"), S("C&lose"), S("Close current screen"));
     connect(m_btnEmail, &QPushButton::clicked, this, &TfrmPrintPickSheet::btnEmailClick);
     connect(m_btnSave, &QPushButton::clicked, this, &TfrmPrintPickSheet::btnSaveClick);
     connect(m_btnPrint, &QPushButton::clicked, this, &TfrmPrintPickSheet::btnPrintClick);

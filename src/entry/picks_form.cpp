@@ -125,20 +125,20 @@ void TfrmPicks::buildLayout()
     connect(m_edtTieBreakerPoints, &QLineEdit::textEdited, this, &TfrmPicks::edtTieBreakerPointsChange);
     connect(m_edtTieBreakerPoints, &EntryEdit::left, this, &TfrmPicks::edtTieBreakerPointsExit);
 
-    m_btnAway = entryButton(this, S("btnAway"), S("A&way"), S("Select all away games"));
-    m_btnHome = entryButton(this, S("btnHome"), S("H&ome"), S("Select all home games"));
-    m_btnFavorites = entryButton(this, S("btnFavorites"), S("&Fav."), S("Select all favored teams"));
-    m_btnUnderDogs = entryButton(this, S("btnUnderDogs"), S("&Und."), S("Select all underdog teams"));
-    m_btnRandom = entryButton(this, S("btnRandom"), S("Ra&nd."), S("Select games at random"));
+    m_btnAway = makeFormButton(this, S("btnAway"), S("A&way"), S("Select all away games"));
+    m_btnHome = makeFormButton(this, S("btnHome"), S("H&ome"), S("Select all home games"));
+    m_btnFavorites = makeFormButton(this, S("btnFavorites"), S("&Fav."), S("Select all favored teams"));
+    m_btnUnderDogs = makeFormButton(this, S("btnUnderDogs"), S("&Und."), S("Select all underdog teams"));
+    m_btnRandom = makeFormButton(this, S("btnRandom"), S("Ra&nd."), S("Select games at random"));
     m_btnAway->setProperty("Tag", 0);
     m_btnHome->setProperty("Tag", 1);
     m_btnFavorites->setProperty("Tag", 1);
     m_btnUnderDogs->setProperty("Tag", 0);
-    m_BitBtn1 = entryButton(this, S("BitBtn1"), S("&Export"), S("Export weekly pick sheet to a file"));
-    m_btnReset = entryButton(this, S("btnReset"), S("&Reset"), S("Reset players selected games"));
-    m_btnPrint = entryButton(this, S("btnPrint"), S("&Print"), S("Print current players pick sheet"));
-    m_btnOk = entryButton(this, S("btnOk"), S("C&lose"), S("Close current screen"));
-    m_btnCancel = entryButton(this, S("btnCancel"), S("&Cancel"), S("Cancel current edits"));
+    m_BitBtn1 = makeFormButton(this, S("BitBtn1"), S("&Export"), S("Export weekly pick sheet to a file"));
+    m_btnReset = makeFormButton(this, S("btnReset"), S("&Reset"), S("Reset players selected games"));
+    m_btnPrint = makeFormButton(this, S("btnPrint"), S("&Print"), S("Print current players pick sheet"));
+    m_btnOk = makeFormButton(this, S("btnOk"), S("C&lose"), S("Close current screen"));
+    m_btnCancel = makeFormButton(this, S("btnCancel"), S("&Cancel"), S("Cancel current edits"));
     m_btnCancel->setEnabled(false);
     for (QPushButton *b : {m_btnAway, m_btnHome})
         connect(b, &QPushButton::clicked, this, [this, b] { btnAwayClick(b->property("Tag").toInt()); });

@@ -100,11 +100,11 @@ void TfrmPoints::buildLayout()
     m_lblTieBreaker->setObjectName(S("lblTieBreaker"));
     m_lblTieBreaker->hide();
 
-    m_btnDownloadFromWeb = entryButton(this, S("btnDownloadFromWeb"), S("&Web"),
+    m_btnDownloadFromWeb = makeFormButton(this, S("btnDownloadFromWeb"), S("&Web"),
                                        S("Update points for current weeks games from the internet"));
-    m_btnReset = entryButton(this, S("btnReset"), S("&Reset"), S("Reset points for current weeks games"));
-    m_btnPrint = entryButton(this, S("btnPrint"), S("&Print"), S("Print scores report"));
-    m_btnOk = entryButton(this, S("btnOk"), S("C&lose"), S("Close current screen"));
+    m_btnReset = makeFormButton(this, S("btnReset"), S("&Reset"), S("Reset points for current weeks games"));
+    m_btnPrint = makeFormButton(this, S("btnPrint"), S("&Print"), S("Print scores report"));
+    m_btnOk = makeFormButton(this, S("btnOk"), S("C&lose"), S("Close current screen"));
     connect(m_btnDownloadFromWeb, &QPushButton::clicked, this, &TfrmPoints::btnDownloadFromWebClick);
     connect(m_btnReset, &QPushButton::clicked, this, &TfrmPoints::btnResetClick);
     connect(m_btnPrint, &QPushButton::clicked, this, &TfrmPoints::btnPrintClick);

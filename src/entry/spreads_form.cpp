@@ -92,11 +92,11 @@ void TfrmSpreads::buildLayout()
     grid->setColumnStretch(2, 1);
     grid->setColumnStretch(3, 1);
 
-    m_btnDownloadFromWeb = entryButton(this, S("btnDownloadFromWeb"), S("&Web"),
+    m_btnDownloadFromWeb = makeFormButton(this, S("btnDownloadFromWeb"), S("&Web"),
                                        S("Update points for current weeks games from the internet"));
-    m_btnReset = entryButton(this, S("btnReset"), S("&Reset"), S("Reset all spread amounts and favored teams"));
-    m_btnPrint = entryButton(this, S("btnPrint"), S("&Print"), S("Print point spread report"));
-    m_btnOk = entryButton(this, S("btnOk"), S("C&lose"), S("Close current screen"));
+    m_btnReset = makeFormButton(this, S("btnReset"), S("&Reset"), S("Reset all spread amounts and favored teams"));
+    m_btnPrint = makeFormButton(this, S("btnPrint"), S("&Print"), S("Print point spread report"));
+    m_btnOk = makeFormButton(this, S("btnOk"), S("C&lose"), S("Close current screen"));
     connect(m_btnDownloadFromWeb, &QPushButton::clicked, this, &TfrmSpreads::btnDownloadFromWebClick);
     connect(m_btnReset, &QPushButton::clicked, this, &TfrmSpreads::btnResetClick);
     connect(m_btnPrint, &QPushButton::clicked, this, &TfrmSpreads::btnPrintClick);

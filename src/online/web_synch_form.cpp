@@ -7,6 +7,7 @@
 #include "net/pool_service.h"
 #include "online/web_synch.h"
 #include "ui/app_context.h"
+#include "ui/form_buttons.h"
 #include "ui/db_controls.h"
 #include "ui/guarded_application.h"
 #include "ui/list_fillers.h"
@@ -38,14 +39,6 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text)
     auto *l = new QLabel(text, parent);
     l->setObjectName(name);
     return l;
-}
-
-QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
 }
 
 QGroupBox *makeGroup(QWidget *parent, const QString &name, const QString &title)
@@ -107,7 +100,7 @@ TfrmWebSynch::TfrmWebSynch(AppContext &ctx, QWidget *parent, const QString &logi
     lblLastSynch->setObjectName(S("lblLastSynch"));
     lblLastSynch->format = lastSynchText;
     lblLastSynch->setText(lastSynchText(dm.tblPool.isOpen() ? dm.tblPool.value(S("LastSynch")) : QVariant()));
-    btnTest = makeButton(gbSignon, S("btnTest"), S("&Test"));
+    btnTest = makeFormButton(gbSignon, S("btnTest"), S("&Test"));
     auto *signon = new QGridLayout(gbSignon);
     signon->addWidget(lblPoolAdmin, 0, 0);
     signon->addWidget(edtPoolAdmin_ID, 0, 1);
@@ -118,7 +111,7 @@ TfrmWebSynch::TfrmWebSynch(AppContext &ctx, QWidget *parent, const QString &logi
     signon->addWidget(lblLastSynch, 2, 1, 1, 2);
 
     auto *gbSynch = makeGroup(tsSettings, S("gbSynch"), S(" Synchronization "));
-    btnSynch = makeButton(gbSynch, S("btnSynch"), S("Update"));
+    btnSynch = makeFormButton(gbSynch, S("btnSynch"), S("Update"));
     auto *synch = new QGridLayout(gbSynch);
     synch->addWidget(makeLabel(gbSynch, S("lblSynch"), S("Synchronize data for the selected pool:")), 0, 0);
     synch->addWidget(btnSynch, 0, 1);
@@ -140,7 +133,7 @@ TfrmWebSynch::TfrmWebSynch(AppContext &ctx, QWidget *parent, const QString &logi
     auto *tsRecovery = new QWidget;
     tsRecovery->setObjectName(S("tsRecovery"));
     auto *gbRecover = makeGroup(tsRecovery, S("gbRecover"), S(" Recover Lost Pool/Player Data "));
-    btnRecover = makeButton(gbRecover, S("btnRecover"), S("Recover"));
+    btnRecover = makeFormButton(gbRecover, S("btnRecover"), S("Recover"));
     auto *lblOverwritten = makeLabel(gbRecover, S("lblOverwritten"), S("All local data will be overwritten!"));
     QFont bold = lblOverwritten->font();
     bold.setBold(true);
@@ -160,7 +153,7 @@ TfrmWebSynch::TfrmWebSynch(AppContext &ctx, QWidget *parent, const QString &logi
     recover->addWidget(lblOverwritten, 2, 0, 1, 2);
 
     auto *gbNewSeason = makeGroup(tsRecovery, S("gbNewSeason"), S(" Start New Season "));
-    BitBtn2 = makeButton(gbNewSeason, S("BitBtn2"), S("Clear"));
+    BitBtn2 = makeFormButton(gbNewSeason, S("BitBtn2"), S("Clear"));
     auto *season = new QGridLayout(gbNewSeason);
     season->addWidget(makeLabel(gbNewSeason, S("lblClear"), S("Clear All Picks:")), 0, 0);
     season->addWidget(BitBtn2, 0, 1);
@@ -176,7 +169,7 @@ TfrmWebSynch::TfrmWebSynch(AppContext &ctx, QWidget *parent, const QString &logi
     recovery->addStretch(1);
     PageControl1->addTab(tsRecovery, S("Recovery Tool"));
 
-    btnOk = makeButton(this, S("btnOk"), S("C&lose"));
+    btnOk = makeFormButton(this, S("btnOk"), S("C&lose"));
     btnOk->setStatusTip(S("Close current screen"));
 
     auto *buttons = new QHBoxLayout;

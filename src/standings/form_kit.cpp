@@ -5,6 +5,7 @@
 #include "ui/messages.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
@@ -12,16 +13,6 @@
 #include <QTableWidget>
 
 namespace gv {
-
-QPushButton *makeFormButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setToolTip(hint);
-    b->setStatusTip(hint);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QTableWidget *makeStringGrid(QWidget *parent, const QString &name)
 {
@@ -80,6 +71,40 @@ FormBusy::~FormBusy()
         }
     }
     m_busy = false;
+}
+
+StandingsWindow::StandingsWindow(AppContext &ctx, QWidget *parent)
+    : QDialog(parent)
+    , m_ctx(ctx)
+{
+}
+
+void StandingsWindow::btnOkClick()
+{
+    close();
+}
+
+void StandingsWindow::reject()
+{
+    if (!m_busy)
+        QDialog::reject();
+}
+
+void StandingsWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        runGuarded(m_ctx, this, [this] { FormShow(); });
+    }
+}
+
+void StandingsWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_busy)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
 }
 
 } // namespace gv
