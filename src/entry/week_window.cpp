@@ -3,12 +3,11 @@
 #include "data/captions.h"
 #include "ui/app_context.h"
 
-#include <QCloseEvent>
 
 namespace gv {
 
 WeekWindow::WeekWindow(AppContext &ctx, QWidget *parent, const QString &captionTail)
-    : QDialog(parent)
+    : BusyAwareDialog(parent)
     , m_ctx(ctx)
     , m_captionTail(captionTail)
 {
@@ -28,15 +27,6 @@ void WeekWindow::showEvent(QShowEvent *event)
     FormShow();
     if (m_firstFocus)
         m_firstFocus->setFocus();
-}
-
-void WeekWindow::closeEvent(QCloseEvent *event)
-{
-    if (m_busy) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
 }
 
 } // namespace gv

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/busy_aware_dialog.h"
+
 #include <QString>
 
 namespace gv {
@@ -9,8 +10,8 @@ struct AppContext;
 
 // The frame of a weekly window (picks, scores, spreads, pick sheet): its
 // caption names the pool and the week, it is filled the first time it shows,
-// and it refuses to close while a step that lets window events run is busy.
-class WeekWindow : public QDialog {
+// and it refuses to close while a download is under way.
+class WeekWindow : public BusyAwareDialog {
     Q_OBJECT
 public:
     // `captionTail`: what follows the pool and week in the caption ("Final Scores").
@@ -21,14 +22,12 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
     void updateCaption();
     // The control that has the focus once the window is filled.
     void setFirstFocus(QWidget *widget) { m_firstFocus = widget; }
 
     AppContext &m_ctx;
-    bool m_busy = false;
 
 private:
     QString m_captionTail;

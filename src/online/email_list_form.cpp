@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <algorithm>
-#include <QCloseEvent>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -37,7 +36,7 @@ void keepPainting()
 } // namespace
 
 TfrmEmailList::TfrmEmailList(AppContext &ctx, QWidget *parent)
-    : QDialog(parent)
+    : BusyAwareDialog(parent)
     , m_ctx(ctx)
 {
     setObjectName(QStringLiteral("frmEmailList"));
@@ -335,15 +334,6 @@ void TfrmEmailList::done(int result)
     if (m_busy)
         return; // stays while a message is on its way
     QDialog::done(result);
-}
-
-void TfrmEmailList::closeEvent(QCloseEvent *event)
-{
-    if (m_busy) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
 }
 
 } // namespace gv

@@ -13,7 +13,6 @@
 #include "ui/list_fillers.h"
 #include "ui/messages.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -64,7 +63,7 @@ QString lastSynchText(const QVariant &value)
 } // namespace
 
 TfrmWebSynch::TfrmWebSynch(AppContext &ctx, QWidget *parent, const QString &loginPage)
-    : QDialog(parent)
+    : BusyAwareDialog(parent)
     , m_ctx(ctx)
     , m_loginPage(loginPage)
 {
@@ -226,9 +225,9 @@ WebSynchContext TfrmWebSynch::synchContext(ServiceSession &session)
 
 void TfrmWebSynch::runCommand(const std::function<void()> &command)
 {
-    if (m_running)
+    if (m_busy)
         return;
-    m_running = true;
+    m_busy = true;
     PageControl1->setEnabled(false);
     btnOk->setEnabled(false);
     QString error;
@@ -239,7 +238,7 @@ void TfrmWebSynch::runCommand(const std::function<void()> &command)
     }
     PageControl1->setEnabled(true);
     btnOk->setEnabled(true);
-    m_running = false;
+    m_busy = false;
     if (!error.isEmpty())
         m_ctx.messages.error(this, error);
 }
@@ -319,7 +318,7 @@ void TfrmWebSynch::btnOkClick()
 void TfrmWebSynch::reject()
 {
     // Escape and the close box keep the typed account as Close does.
-    if (m_running)
+    if (m_busy)
         return;
     bool posted = false;
     runCommand([&] {
@@ -328,15 +327,6 @@ void TfrmWebSynch::reject()
     });
     if (posted)
         QDialog::reject();
-}
-
-void TfrmWebSynch::closeEvent(QCloseEvent *event)
-{
-    if (m_running) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
 }
 
 } // namespace gv

@@ -5,7 +5,6 @@
 #include "ui/messages.h"
 
 #include <QAbstractButton>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
@@ -74,7 +73,7 @@ FormBusy::~FormBusy()
 }
 
 StandingsWindow::StandingsWindow(AppContext &ctx, QWidget *parent)
-    : QDialog(parent)
+    : BusyAwareDialog(parent)
     , m_ctx(ctx)
 {
 }
@@ -97,14 +96,6 @@ void StandingsWindow::showEvent(QShowEvent *event)
         m_shown = true;
         runGuarded(m_ctx, this, [this] { FormShow(); });
     }
-}
-
-void StandingsWindow::closeEvent(QCloseEvent *event)
-{
-    if (m_busy)
-        event->ignore();
-    else
-        QDialog::closeEvent(event);
 }
 
 } // namespace gv

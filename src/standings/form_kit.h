@@ -2,6 +2,8 @@
 
 #include "ui/form_buttons.h"
 
+#include "ui/busy_aware_dialog.h"
+
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -47,7 +49,7 @@ private:
 // the first time it shows (an error there is shown and the window stays),
 // closed by btnOk, and kept open while a calculation or an output that lets
 // window events run is under way (`m_busy`, see FormBusy).
-class StandingsWindow : public QDialog {
+class StandingsWindow : public BusyAwareDialog {
     Q_OBJECT
 public:
     StandingsWindow(AppContext &ctx, QWidget *parent);
@@ -60,12 +62,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
     bool shown() const { return m_shown; }
 
     AppContext &m_ctx;
-    bool m_busy = false;
 
 private:
     bool m_shown = false;
