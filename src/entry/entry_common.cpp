@@ -27,16 +27,6 @@ void setTabChain(const QList<QWidget *> &chain)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
-QPushButton *entryButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setToolTip(hint);
-    b->setStatusTip(hint);
-    b->setAutoDefault(false);
-    return b;
-}
-
 void setTextColour(QWidget *widget, const QColor &colour)
 {
     QPalette p = widget->palette();
@@ -172,6 +162,20 @@ bool downloadWeekScores(AppContext &ctx, QWidget *owner, int week,
         ctx.messages.information(owner, downloadFailedText());
         return false;
     }
+}
+
+WindowOnHold::WindowOnHold(QWidget &window, bool &busy)
+    : m_window(window)
+    , m_busy(busy)
+{
+    m_busy = true;
+    m_window.setEnabled(false);
+}
+
+WindowOnHold::~WindowOnHold()
+{
+    m_window.setEnabled(true);
+    m_busy = false;
 }
 
 } // namespace gv

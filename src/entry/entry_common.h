@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/form_buttons.h"
+
 #include <QColor>
 #include <QLineEdit>
 #include <QString>
@@ -23,11 +25,8 @@ constexpr int kGameRows = 16;
 // What the score and spread downloads show when the service cannot be used.
 QString downloadFailedText();
 
-// A push button with its object name, caption and hint (tool tip and status tip).
 // Sets the keyboard order: each widget of `chain` follows the one before it.
 void setTabChain(const QList<QWidget *> &chain);
-
-QPushButton *entryButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint);
 
 // The text colour of a label, radio button or check box.
 void setTextColour(QWidget *widget, const QColor &colour);
@@ -82,5 +81,19 @@ bool downloadableScheduleType(const QString &scheduleType);
 // Nothing is changed on a failure: the failure text is shown and false returned.
 bool downloadWeekScores(AppContext &ctx, QWidget *owner, int week,
                         const std::function<void(const QueryBean &answer, int row)> &readRow);
+
+// While alive: the window is disabled and `busy` set, so it refuses to close
+// while a download lets window events run.
+class WindowOnHold {
+public:
+    WindowOnHold(QWidget &window, bool &busy);
+    ~WindowOnHold();
+    WindowOnHold(const WindowOnHold &) = delete;
+    WindowOnHold &operator=(const WindowOnHold &) = delete;
+
+private:
+    QWidget &m_window;
+    bool &m_busy;
+};
 
 } // namespace gv

@@ -1,5 +1,6 @@
 #include "entry/final_scores_report.h"
 
+#include "entry/week_report_head.h"
 #include "ui/messages.h"
 
 namespace gv {
@@ -14,12 +15,7 @@ RprtFinalScores::RprtFinalScores(FinalScoresData data)
     : Report(applicationTitle() + QStringLiteral(" - Final Scores Report"))
     , m_data(std::move(data))
 {
-    const double width = contentWidth();
-    ReportBand &head = titleBand(48);
-    head.addText(QStringLiteral("lblPoolTitle"), QRectF(0, 0, width, 20), m_data.poolLine,
-                 ReportFont::sans(14).withBold(), Qt::AlignHCenter | Qt::AlignVCenter);
-    head.addText(QStringLiteral("lblTitle"), QRectF(0, 22, width, 18), m_data.titleLine,
-                 ReportFont::sans(11).withBold(), Qt::AlignHCenter | Qt::AlignVCenter);
+    addWeekReportHead(*this, m_data.poolLine, m_data.titleLine);
 
     ReportBand &columns = columnHeader(18);
     const ReportFont heading = kBody.withBold().withUnderline();
@@ -53,8 +49,7 @@ RprtFinalScores::RprtFinalScores(FinalScoresData data)
              });
 
     ReportBand &sum = summary(40);
-    sum.addDot(QPointF(4, 15), 6, QStringLiteral("dotLegend"));
-    sum.addText(QStringLiteral("lblLegend"), QRectF(12, 8, 200, 14), QStringLiteral("= Winning Team"), kBody);
+    addDotLegend(sum, 8, QStringLiteral("= Winning Team"));
     sum.addText(QStringLiteral("lblTieBreakerNote"), QRectF(0, 24, 200, 14), QStringLiteral("* Tie Breaker"), kBody);
 
     addStandardFooter();

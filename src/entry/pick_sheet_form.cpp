@@ -2,12 +2,12 @@
 
 #include "data/captions.h"
 #include "data/data_module.h"
+#include "entry/game_rows.h"
 #include "entry/pick_sheet_report.h"
 #include "reports/email_handover.h"
 #include "reports/report_export.h"
 #include "scoring/shown_numbers.h"
 #include "ui/app_context.h"
-#include "ui/list_fillers.h"
 #include "ui/messages.h"
 
 #include <QCheckBox>
@@ -44,13 +44,13 @@ void removeFirstOf(QStringList &teams, const QString &away, const QString &home)
 } // namespace
 
 TfrmPrintPickSheet::TfrmPrintPickSheet(AppContext &ctx, QWidget *parent, const QString &poolWebSite)
-    : QDialog(parent)
-    , m_ctx(ctx)
+    : WeekWindow(ctx, parent, S("Print Weekly Pick Sheet"))
     , m_poolWebSite(poolWebSite)
 {
     setObjectName(S("frmPrintPickSheet"));
     setWindowTitle(S("Gridvale - Print Pick Sheet"));
     buildLayout();
+    setFirstFocus(m_cbWeek);
     updateCaption();
     m_edtPicksDue->setDate(QDate::currentDate().addDays(3));
 }
@@ -59,12 +59,8 @@ TfrmPrintPickSheet::~TfrmPrintPickSheet() = default;
 
 void TfrmPrintPickSheet::buildLayout()
 {
-    auto *weekLabel = new QLabel(S("Wee&k:"), this);
-    m_cbWeek = new QComboBox(this);
-    m_cbWeek->setObjectName(S("cbWeek"));
-    m_cbWeek->setToolTip(S("Click to select week"));
-    m_cbWeek->setStatusTip(S("Click to select week"));
-    weekLabel->setBuddy(m_cbWeek);
+    const WeekList weeks = makeWeekList(this);
+    m_cbWeek = weeks.combo;
     auto *dueLabel = new QLabel(S("Picks &Due:"), this);
     m_edtPicksDue = new QDateEdit(this);
     m_edtPicksDue->setObjectName(S("edtPicksDue"));
@@ -89,7 +85,7 @@ void TfrmPrintPickSheet::buildLayout()
     connect(m_cbWeek, &QComboBox::activated, this, [this] { cbWeekChange(); });
 
     auto *options = new QGridLayout;
-    options->addWidget(weekLabel, 0, 0);
+    options->addWidget(weeks.label, 0, 0);
     options->addWidget(m_cbWeek, 0, 1);
     options->addWidget(dueLabel, 1, 0);
     options->addWidget(m_edtPicksDue, 1, 1);
@@ -105,14 +101,13 @@ void TfrmPrintPickSheet::buildLayout()
     for (int i = 0; i < kGameRows; ++i) {
         const int n = i + 1;
         GameRow &r = m_rows[size_t(i)];
-        r.label = new QLabel(this);
-        r.label->setObjectName(S("lblGame%1").arg(n));
+        r.label = makeGameLabel(this, n);
         r.away = new QLabel(this);
         r.away->setObjectName(S("lblAway%1").arg(n));
         r.at = new QLabel(S("at"), this);
         r.home = new QLabel(this);
         r.home->setObjectName(S("lblHome%1").arg(n));
-        for (QLabel *l : {r.label, r.away, r.home})
+        for (QLabel *l : {r.away, r.home})
             l->setTextFormat(Qt::PlainText);
         grid->addWidget(r.label, n, 0);
         grid->addWidget(r.away, n, 1);
@@ -129,10 +124,10 @@ void TfrmPrintPickSheet::buildLayout()
     m_lblOpenDates->setTextFormat(Qt::PlainText);
     m_lblOpenDates->setWordWrap(true);
 
-    m_btnEmail = entryButton(this, S("btnEmail"), S("&Email"), S("Send weekly pick sheet via email"));
-    m_btnSave = entryButton(this, S("btnSave"), S("E&xport"), S("Export weekly pick sheet to a file"));
-    m_btnPrint = entryButton(this, S("btnPrint"), S("&Print"), S("Print weekly pick sheet"));
-    m_btnOk = entryButton(this, S("btnOk"), S("C&lose"), S("Close current screen"));
+    m_btnEmail = makeFormButton(this, S("btnEmail"), S("&Email"), S("Send weekly pick sheet via email"));
+    m_btnSave = makeFormButton(this, S("btnSave"), S("E&xport"), S("Export weekly pick sheet to a file"));
+    m_btnPrint = makeFormButton(this, S("btnPrint"), S("&Print"), S("Print weekly pick sheet"));
+    m_btnOk = makeFormButton(this, S("btnOk"), S("C&lose"), S("Close current screen"));
     connect(m_btnEmail, &QPushButton::clicked, this, &TfrmPrintPickSheet::btnEmailClick);
     connect(m_btnSave, &QPushButton::clicked, this, &TfrmPrintPickSheet::btnSaveClick);
     connect(m_btnPrint, &QPushButton::clicked, this, &TfrmPrintPickSheet::btnPrintClick);
@@ -153,27 +148,10 @@ void TfrmPrintPickSheet::buildLayout()
                  m_btnEmail, m_btnSave, m_btnPrint, m_btnOk});
 }
 
-void TfrmPrintPickSheet::updateCaption()
-{
-    setWindowTitle(PoolWeekCaption(m_ctx.dm) + S(" - Print Weekly Pick Sheet"));
-}
-
-void TfrmPrintPickSheet::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
-    m_cbWeek->setFocus();
-}
-
 void TfrmPrintPickSheet::FormShow()
 {
     DataModule &dm = m_ctx.dm;
-    dm.tblWeeks.cancelRange();
-    dm.tblTeams.cancelRange();
-    FillWeekList(dm, m_cbWeek, dm.currentScheduleType());
+    openWeekList(dm, m_cbWeek);
     if (dm.tblPool.boolean(S("UseSpreads"))) {
         m_cbShowSpread->setChecked(true);
         cbShowSpreadClick();
@@ -208,18 +186,17 @@ void TfrmPrintPickSheet::cbShowSpreadClick()
 void TfrmPrintPickSheet::GetWeeksGames()
 {
     DataModule &dm = m_ctx.dm;
-    const bool ownWeek = !dm.tblWeeks.isEmpty() && dm.tblWeeks.text(S("ScheduleType")) == dm.currentScheduleType();
-    const int tieBreakerGame = dm.tblWeeks.integer(S("TieBreaker"));
+    const WeekGames week = currentWeekGames(dm);
     const bool showRecord = m_cbShowRecord->isChecked();
     const bool showSpread = m_cbShowSpread->isChecked();
     m_openDates = m_allTeams;
     m_lblTieBreaker->hide();
-    for (int n = 1; n <= kGameRows; ++n) {
+    forEachGameRow(dm, week, [&](int n, bool exists) {
         GameRow &r = m_rows[size_t(n - 1)];
-        r.exists = ownWeek && findWeekGame(dm, n);
-        if (r.exists) {
+        r.exists = exists;
+        if (exists) {
             QString text = GameTimeText(dm, dm.tblSchedule.dateTime(S("DateTime")));
-            if (n == tieBreakerGame) {
+            if (n == week.tieBreakerGame) {
                 text += QLatin1Char('*');
                 m_lblTieBreaker->show();
             }
@@ -232,9 +209,8 @@ void TfrmPrintPickSheet::GetWeeksGames()
             removeFirstOf(m_openDates, away, home);
             removeFirstOf(m_openDates, away, home);
         }
-        for (QLabel *l : {r.label, r.away, r.at, r.home})
-            l->setVisible(r.exists);
-    }
+        showRow({r.label, r.away, r.at, r.home}, exists);
+    });
     m_lblOpenDates->setText(S("Open Dates: ") + m_openDates.join(S(", ")));
 }
 
@@ -266,11 +242,11 @@ PickSheetData TfrmPrintPickSheet::reportData() const
     const bool showRecord = m_cbShowRecord->isChecked();
     const bool showSpread = m_cbShowSpread->isChecked();
     const QString type = dm.currentScheduleType();
-    const bool ownWeek = !dm.tblWeeks.isEmpty() && dm.tblWeeks.text(S("ScheduleType")) == type;
-    const int week = dm.currentWeek();
-    const int tieBreakerGame = dm.tblWeeks.integer(S("TieBreaker"));
+    const WeekGames shown = currentWeekGames(dm);
+    const int week = shown.week;
+    const int tieBreakerGame = shown.tieBreakerGame;
     bool mondayNightFound = false;
-    if (ownWeek) {
+    if (week > 0) {
         // Every game of the week, above the sixteen rows of the window too.
         Cursor &games = dm.tblSchedule;
         games.setRange({type, week, 0}, {type, week, 9999});

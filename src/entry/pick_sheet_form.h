@@ -1,8 +1,8 @@
 #pragma once
 
 #include "entry/entry_common.h"
+#include "entry/week_window.h"
 
-#include <QDialog>
 #include <QStringList>
 #include <array>
 
@@ -19,7 +19,7 @@ struct PickSheetData;
 
 // frmPrintPickSheet: the week's pick sheet with its due date, comments and
 // display options; printed, exported or e-mailed. Nothing is stored.
-class TfrmPrintPickSheet : public QDialog {
+class TfrmPrintPickSheet : public WeekWindow {
     Q_OBJECT
 public:
     // `poolWebSite`: the address of the online pool service's web site, quoted
@@ -27,7 +27,7 @@ public:
     TfrmPrintPickSheet(AppContext &ctx, QWidget *parent = nullptr, const QString &poolWebSite = QString());
     ~TfrmPrintPickSheet() override;
 
-    void FormShow();
+    void FormShow() override;
     void cbWeekChange();
     void cbShowSpreadClick();
     void btnEmailClick();
@@ -46,8 +46,6 @@ public:
     QLabel *awayLabel(int row) const { return m_rows.at(size_t(row - 1)).away; }
     QLabel *homeLabel(int row) const { return m_rows.at(size_t(row - 1)).home; }
 
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     struct GameRow {
@@ -60,9 +58,7 @@ private:
 
     void buildLayout();
     void readAllTeams();
-    void updateCaption();
 
-    AppContext &m_ctx;
     QString m_poolWebSite;
     QComboBox *m_cbWeek;
     QDateEdit *m_edtPicksDue;
@@ -79,7 +75,6 @@ private:
     std::array<GameRow, kGameRows> m_rows;
     QStringList m_allTeams;
     QStringList m_openDates;
-    bool m_shown = false;
 };
 
 } // namespace gv

@@ -4,6 +4,7 @@
 #include "data/data_module.h"
 #include "data/globals.h"
 #include "data/schema.h"
+#include "entry/game_rows.h"
 #include "entry/picks_report.h"
 #include "reports/report_export.h"
 #include "scoring/outcome.h"
@@ -11,7 +12,6 @@
 #include "ui/list_fillers.h"
 #include "ui/messages.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -55,24 +55,20 @@ private:
 } // namespace
 
 TfrmPicks::TfrmPicks(AppContext &ctx, QWidget *parent)
-    : QDialog(parent)
-    , m_ctx(ctx)
+    : WeekWindow(ctx, parent, S("Player Picks"))
 {
     setObjectName(S("frmPicks"));
     setWindowTitle(S("Gridvale - Player Picks"));
     buildLayout();
+    setFirstFocus(m_cbPlayer);
 }
 
 TfrmPicks::~TfrmPicks() = default;
 
 void TfrmPicks::buildLayout()
 {
-    auto *weekLabel = new QLabel(S("Wee&k:"), this);
-    m_cbWeek = new QComboBox(this);
-    m_cbWeek->setObjectName(S("cbWeek"));
-    m_cbWeek->setToolTip(S("Click to select week"));
-    m_cbWeek->setStatusTip(S("Click to select week"));
-    weekLabel->setBuddy(m_cbWeek);
+    const WeekList weeks = makeWeekList(this);
+    m_cbWeek = weeks.combo;
     auto *playerLabel = new QLabel(S("Pla&yer:"), this);
     m_cbPlayer = new QComboBox(this);
     m_cbPlayer->setObjectName(S("cbPlayer"));
@@ -83,16 +79,10 @@ void TfrmPicks::buildLayout()
     m_lblPlayerFullName = new QLabel(this);
     m_lblPlayerFullName->setObjectName(S("lblPlayerFullName"));
     m_lblPlayerFullName->setTextFormat(Qt::PlainText);
-    m_lblWeekLocked = new QLabel(S("Week is Locked"), this);
-    m_lblWeekLocked->setObjectName(S("lblWeekLocked"));
-    QFont bold = m_lblWeekLocked->font();
-    bold.setBold(true);
-    m_lblWeekLocked->setFont(bold);
-    setTextColour(m_lblWeekLocked, Qt::red);
-    m_lblWeekLocked->hide();
+    m_lblWeekLocked = makeWeekLockedLabel(this);
 
     auto *top = new QHBoxLayout;
-    top->addWidget(weekLabel);
+    top->addWidget(weeks.label);
     top->addWidget(m_cbWeek, 1);
     top->addWidget(playerLabel);
     top->addWidget(m_cbPlayer, 1);
@@ -107,28 +97,20 @@ void TfrmPicks::buildLayout()
     for (int i = 0; i < kGameRows; ++i) {
         const int n = i + 1;
         GameRow &r = m_rows[size_t(i)];
-        r.label = new QLabel(this);
-        r.label->setObjectName(S("lblGame%1").arg(n));
-        r.label->setTextFormat(Qt::PlainText);
+        r.label = makeGameLabel(this, n);
         r.label->setMinimumWidth(170);
-        r.away = new QRadioButton(this);
-        r.away->setObjectName(S("rbAway%1").arg(n));
-        r.home = new QRadioButton(this);
-        r.home->setObjectName(S("rbHome%1").arg(n));
-        r.group = new QButtonGroup(this);
-        r.group->addButton(r.away);
-        r.group->addButton(r.home);
+        r.side = SideChoice::make(this, n);
         r.confidence = new EntryEdit(this);
         r.confidence->setObjectName(S("edtConfidence%1").arg(n));
         r.confidence->acceptDigitsOnly(2);
         r.confidence->setText(S("0"));
         r.confidence->hide();
         grid->addWidget(r.label, n, 0);
-        grid->addWidget(r.away, n, 1);
-        grid->addWidget(r.home, n, 2);
+        grid->addWidget(r.side.away, n, 1);
+        grid->addWidget(r.side.home, n, 2);
         grid->addWidget(r.confidence, n, 3);
-        connect(r.away, &QRadioButton::clicked, this, [this, n] { rbAway1Click(n); });
-        connect(r.home, &QRadioButton::clicked, this, [this, n] { rbAway1Click(n); });
+        connect(r.side.away, &QRadioButton::clicked, this, [this, n] { rbAway1Click(n); });
+        connect(r.side.home, &QRadioButton::clicked, this, [this, n] { rbAway1Click(n); });
     }
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
@@ -143,20 +125,20 @@ void TfrmPicks::buildLayout()
     connect(m_edtTieBreakerPoints, &QLineEdit::textEdited, this, &TfrmPicks::edtTieBreakerPointsChange);
     connect(m_edtTieBreakerPoints, &EntryEdit::left, this, &TfrmPicks::edtTieBreakerPointsExit);
 
-    m_btnAway = entryButton(this, S("btnAway"), S("A&way"), S("Select all away games"));
-    m_btnHome = entryButton(this, S("btnHome"), S("H&ome"), S("Select all home games"));
-    m_btnFavorites = entryButton(this, S("btnFavorites"), S("&Fav."), S("Select all favored teams"));
-    m_btnUnderDogs = entryButton(this, S("btnUnderDogs"), S("&Und."), S("Select all underdog teams"));
-    m_btnRandom = entryButton(this, S("btnRandom"), S("Ra&nd."), S("Select games at random"));
+    m_btnAway = makeFormButton(this, S("btnAway"), S("A&way"), S("Select all away games"));
+    m_btnHome = makeFormButton(this, S("btnHome"), S("H&ome"), S("Select all home games"));
+    m_btnFavorites = makeFormButton(this, S("btnFavorites"), S("&Fav."), S("Select all favored teams"));
+    m_btnUnderDogs = makeFormButton(this, S("btnUnderDogs"), S("&Und."), S("Select all underdog teams"));
+    m_btnRandom = makeFormButton(this, S("btnRandom"), S("Ra&nd."), S("Select games at random"));
     m_btnAway->setProperty("Tag", 0);
     m_btnHome->setProperty("Tag", 1);
     m_btnFavorites->setProperty("Tag", 1);
     m_btnUnderDogs->setProperty("Tag", 0);
-    m_BitBtn1 = entryButton(this, S("BitBtn1"), S("&Export"), S("Export weekly pick sheet to a file"));
-    m_btnReset = entryButton(this, S("btnReset"), S("&Reset"), S("Reset players selected games"));
-    m_btnPrint = entryButton(this, S("btnPrint"), S("&Print"), S("Print current players pick sheet"));
-    m_btnOk = entryButton(this, S("btnOk"), S("C&lose"), S("Close current screen"));
-    m_btnCancel = entryButton(this, S("btnCancel"), S("&Cancel"), S("Cancel current edits"));
+    m_BitBtn1 = makeFormButton(this, S("BitBtn1"), S("&Export"), S("Export weekly pick sheet to a file"));
+    m_btnReset = makeFormButton(this, S("btnReset"), S("&Reset"), S("Reset players selected games"));
+    m_btnPrint = makeFormButton(this, S("btnPrint"), S("&Print"), S("Print current players pick sheet"));
+    m_btnOk = makeFormButton(this, S("btnOk"), S("C&lose"), S("Close current screen"));
+    m_btnCancel = makeFormButton(this, S("btnCancel"), S("&Cancel"), S("Cancel current edits"));
     m_btnCancel->setEnabled(false);
     for (QPushButton *b : {m_btnAway, m_btnHome})
         connect(b, &QPushButton::clicked, this, [this, b] { btnAwayClick(b->property("Tag").toInt()); });
@@ -197,20 +179,10 @@ void TfrmPicks::buildLayout()
     // Keyboard order: the lists, the rows top to bottom, the tie-breaker, the buttons.
     QList<QWidget *> chain{m_cbWeek, m_cbPlayer};
     for (GameRow &r : m_rows)
-        chain << r.away << r.home << r.confidence;
+        chain << r.side.away << r.side.home << r.confidence;
     chain << m_edtTieBreakerPoints << m_btnAway << m_btnHome << m_btnFavorites << m_btnUnderDogs << m_btnRandom
           << m_BitBtn1 << m_btnReset << m_btnPrint << m_btnOk << m_btnCancel;
     setTabChain(chain);
-}
-
-void TfrmPicks::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
-    m_cbPlayer->setFocus();
 }
 
 void TfrmPicks::FormShow()
@@ -218,9 +190,9 @@ void TfrmPicks::FormShow()
     DataModule &dm = m_ctx.dm;
     FrozenPainting frozen(this);
     ClearPickDisplay();
-    for (Cursor *c : {&dm.tblSchedule, &dm.tblWeeks, &dm.tblPicks, &dm.tblTeams})
-        c->cancelRange();
-    FillWeekList(dm, m_cbWeek, dm.currentScheduleType());
+    dm.tblSchedule.cancelRange();
+    dm.tblPicks.cancelRange();
+    openWeekList(dm, m_cbWeek);
     FillPlayerList(dm, m_ctx.globals, m_cbPlayer);
     {
         // The first player still without picks for the week, if any.
@@ -241,11 +213,6 @@ void TfrmPicks::FormShow()
     SetRowsLocked(noPlayers || noWeeks || dm.tblWeeks.boolean(S("Locked")));
     m_lblWeekLocked->setText(noPlayers ? S("No Players") : S("Week is Locked"));
     updateCaption();
-}
-
-void TfrmPicks::updateCaption()
-{
-    setWindowTitle(PoolWeekCaption(m_ctx.dm) + S(" - Player Picks"));
 }
 
 void TfrmPicks::cbWeekChange()
@@ -290,41 +257,32 @@ void TfrmPicks::restoreLists()
 
 void TfrmPicks::SetRowsLocked(bool locked)
 {
-    for (GameRow &r : m_rows) {
-        for (QWidget *w : {static_cast<QWidget *>(r.label), static_cast<QWidget *>(r.away),
-                           static_cast<QWidget *>(r.home), static_cast<QWidget *>(r.confidence)})
-            w->setEnabled(!locked);
-    }
-    for (QWidget *w : {static_cast<QWidget *>(m_edtTieBreakerPoints), static_cast<QWidget *>(m_btnReset),
-                       static_cast<QWidget *>(m_btnAway), static_cast<QWidget *>(m_btnHome),
-                       static_cast<QWidget *>(m_btnFavorites), static_cast<QWidget *>(m_btnUnderDogs),
-                       static_cast<QWidget *>(m_btnRandom)})
-        w->setEnabled(!locked);
+    for (GameRow &r : m_rows)
+        enableRow({r.label, r.side.away, r.side.home, r.confidence}, !locked);
+    enableRow({m_edtTieBreakerPoints, m_btnReset, m_btnAway, m_btnHome, m_btnFavorites, m_btnUnderDogs, m_btnRandom},
+              !locked);
     m_lblWeekLocked->setVisible(locked);
 }
 
 void TfrmPicks::setRowVisible(GameRow &row, bool visible)
 {
-    row.label->setVisible(visible);
-    row.away->setVisible(visible);
-    row.home->setVisible(visible);
+    showRow({row.label, row.side.away, row.side.home}, visible);
     row.confidence->setVisible(visible && m_ctx.dm.tblPool.boolean(S("UseConfidence")));
 }
 
 void TfrmPicks::BuildGameRows()
 {
     DataModule &dm = m_ctx.dm;
-    // A week of another schedule type (the pool's type has no weeks) shows no games.
-    const bool ownWeek = !dm.tblWeeks.isEmpty() && dm.tblWeeks.text(S("ScheduleType")) == dm.currentScheduleType();
-    m_week = ownWeek ? dm.currentWeek() : 0;
-    m_tieBreakerGame = ownWeek ? dm.tblWeeks.integer(S("TieBreaker")) : 0;
-    SetRowsLocked(ownWeek && dm.tblWeeks.boolean(S("Locked")));
+    const WeekGames week = currentWeekGames(dm);
+    m_week = week.week;
+    m_tieBreakerGame = week.tieBreakerGame;
+    SetRowsLocked(week.locked);
     m_lblTieBreaker->hide();
     m_edtTieBreakerPoints->hide();
-    for (int n = 1; n <= kGameRows; ++n) {
+    forEachGameRow(dm, week, [&](int n, bool exists) {
         GameRow &r = m_rows[size_t(n - 1)];
-        r.exists = m_week > 0 && findWeekGame(dm, n);
-        if (r.exists) {
+        r.exists = exists;
+        if (exists) {
             r.awayTeam = dm.tblSchedule.text(S("AwayTeam"));
             r.homeTeam = dm.tblSchedule.text(S("HomeTeam"));
             r.favoredTeam = dm.tblSchedule.text(S("FavoredTeam"));
@@ -337,11 +295,11 @@ void TfrmPicks::BuildGameRows()
                 m_edtTieBreakerPoints->show();
             }
             r.label->setText(r.timeText);
-            r.away->setText(GameTeamText(dm, QLatin1Char('A'), false, true));
-            r.home->setText(GameTeamText(dm, QLatin1Char('H'), false, true));
+            r.side.away->setText(GameTeamText(dm, QLatin1Char('A'), false, true));
+            r.side.home->setText(GameTeamText(dm, QLatin1Char('H'), false, true));
         }
-        setRowVisible(r, r.exists);
-    }
+        setRowVisible(r, exists);
+    });
 }
 
 void TfrmPicks::LoadPlayerPicks()
@@ -354,7 +312,7 @@ void TfrmPicks::LoadPlayerPicks()
     m_edtTieBreakerPoints->setText(S("0"));
     for (int n = 1; n <= kGameRows; ++n) {
         GameRow &r = m_rows[size_t(n - 1)];
-        clearChoice(r.group);
+        clearChoice(r.side.group);
         if (!r.exists)
             continue;
         r.label->setText(r.timeText);
@@ -364,7 +322,7 @@ void TfrmPicks::LoadPlayerPicks()
             continue;
         const QString pickTeam = dm.tblPicks.text(S("PickTeam"));
         // A stored team that is neither side shows as an away pick.
-        (pickTeam == r.homeTeam ? r.home : r.away)->setChecked(true);
+        r.side.check(pickTeam == r.homeTeam);
         const QString result = PickWinner(dm, m_ctx.globals, m_week, n).left(10);
         const QString score =
             QString(QString::number(r.scoreAway) + S(" - ") + QString::number(r.scoreHome)).left(10);
@@ -387,7 +345,7 @@ int TfrmPicks::CountPicked() const
 {
     int n = 0;
     for (const GameRow &r : m_rows) {
-        if (r.exists && r.group->checkedButton())
+        if (r.exists && r.side.chosen())
             ++n;
     }
     return n;
@@ -407,7 +365,7 @@ bool TfrmPicks::PicksComplete() const
 void TfrmPicks::MarkUnpickedRows()
 {
     for (GameRow &r : m_rows) {
-        if (r.exists && !r.group->checkedButton())
+        if (r.exists && !r.side.chosen())
             setTextColour(r.label, Qt::red);
     }
 }
@@ -423,9 +381,9 @@ void TfrmPicks::SavePicks()
         const GameRow &r = m_rows[size_t(n - 1)];
         if (!r.exists)
             continue;
-        if (r.home->isChecked())
+        if (r.side.home->isChecked())
             StorePick(n, r.homeTeam);
-        else if (r.away->isChecked())
+        else if (r.side.away->isChecked())
             StorePick(n, r.awayTeam);
         tieBreakerRow = tieBreakerRow || n == m_tieBreakerGame;
     }
@@ -475,19 +433,15 @@ void TfrmPicks::DeleteWeekPicks()
 void TfrmPicks::ClearPickDisplay()
 {
     for (GameRow &r : m_rows) {
-        clearChoice(r.group);
+        r.side.clear();
         setTextColour(r.label, Qt::black);
-        setTextColour(r.away, Qt::black);
-        setTextColour(r.home, Qt::black);
     }
 }
 
 void TfrmPicks::ColourPicks()
 {
-    for (GameRow &r : m_rows) {
-        setTextColour(r.away, r.away->isChecked() ? QColor(Qt::blue) : QColor(Qt::black));
-        setTextColour(r.home, r.home->isChecked() ? QColor(Qt::blue) : QColor(Qt::black));
-    }
+    for (const GameRow &r : m_rows)
+        r.side.colour();
 }
 
 void TfrmPicks::setPending(bool pending)
@@ -505,8 +459,7 @@ void TfrmPicks::rbAway1Click(int row)
 
 void TfrmPicks::choose(int row, bool home)
 {
-    GameRow &r = m_rows[size_t(row - 1)];
-    (home ? r.home : r.away)->setChecked(true);
+    m_rows[size_t(row - 1)].side.check(home);
     rbAway1Click(row);
 }
 
@@ -618,7 +571,8 @@ PicksReportData TfrmPicks::reportData() const
     for (const GameRow &r : m_rows) {
         if (!r.exists)
             continue;
-        out.rows.append({r.label->text(), r.away->text(), r.home->text(), r.away->isChecked(), r.home->isChecked()});
+        out.rows.append({r.label->text(), r.side.away->text(), r.side.home->text(), r.side.away->isChecked(),
+                         r.side.home->isChecked()});
     }
     out.showTieBreaker = !m_edtTieBreakerPoints->isHidden();
     out.tieBreakerText = m_edtTieBreakerPoints->text();
@@ -639,8 +593,8 @@ QStringList TfrmPicks::WritePicksText() const
     for (const GameRow &r : m_rows) {
         if (!r.exists)
             continue;
-        lines << padRight(r.label->text(), 25) + padRight(r.away->text(), 32) + padLeft(S("at"), 6) +
-                     QLatin1Char(' ') + padRight(r.home->text(), 32);
+        lines << padRight(r.label->text(), 25) + padRight(r.side.away->text(), 32) + padLeft(S("at"), 6) +
+                     QLatin1Char(' ') + padRight(r.side.home->text(), 32);
     }
     lines << S("*=Tie Breaker");
     return lines;
@@ -652,8 +606,10 @@ QList<QStringList> TfrmPicks::PicksCsvRows() const
     for (const GameRow &r : m_rows) {
         if (!r.exists)
             continue;
-        const QString picked = r.away->isChecked() ? r.awayTeam : r.home->isChecked() ? r.homeTeam : QString();
-        rows << QStringList{r.label->text().trimmed(), r.away->text().trimmed(), r.home->text().trimmed(), picked};
+        const QString picked =
+            r.side.away->isChecked() ? r.awayTeam : r.side.home->isChecked() ? r.homeTeam : QString();
+        rows << QStringList{r.label->text().trimmed(), r.side.away->text().trimmed(), r.side.home->text().trimmed(),
+                            picked};
     }
     return rows;
 }

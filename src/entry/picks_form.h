@@ -1,8 +1,8 @@
 #pragma once
 
-#include "entry/entry_common.h"
+#include "entry/game_rows.h"
+#include "entry/week_window.h"
 
-#include <QDialog>
 #include <array>
 #include <memory>
 
@@ -18,13 +18,13 @@ struct PicksReportData;
 
 // frmPicks: one player's picks and tie-breaker score for one week. The picks
 // are saved when another player or week is chosen, at Close and at Print.
-class TfrmPicks : public QDialog {
+class TfrmPicks : public WeekWindow {
     Q_OBJECT
 public:
     explicit TfrmPicks(AppContext &ctx, QWidget *parent = nullptr);
     ~TfrmPicks() override;
 
-    void FormShow();
+    void FormShow() override;
     void cbWeekChange();
     void rbAway1Click(int row);
     void btnAwayClick(int tag);
@@ -62,21 +62,18 @@ public:
     bool hasPendingChanges() const { return m_pending; }
     // Row widgets, rows counted from 1.
     QLabel *rowLabel(int row) const { return m_rows.at(size_t(row - 1)).label; }
-    QRadioButton *awayChoice(int row) const { return m_rows.at(size_t(row - 1)).away; }
-    QRadioButton *homeChoice(int row) const { return m_rows.at(size_t(row - 1)).home; }
+    QRadioButton *awayChoice(int row) const { return m_rows.at(size_t(row - 1)).side.away; }
+    QRadioButton *homeChoice(int row) const { return m_rows.at(size_t(row - 1)).side.home; }
 
     void reject() override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     struct GameRow {
         QLabel *label = nullptr;
-        QRadioButton *away = nullptr;
-        QRadioButton *home = nullptr;
-        QButtonGroup *group = nullptr;
+        SideChoice side;
         EntryEdit *confidence = nullptr;
         bool exists = false;
         QString awayTeam;
@@ -93,9 +90,7 @@ private:
     void choose(int row, bool home);
     bool confirmLeaving();
     void restoreLists();
-    void updateCaption();
 
-    AppContext &m_ctx;
     QComboBox *m_cbWeek;
     QComboBox *m_cbPlayer;
     QLabel *m_lblPlayerFullName;
@@ -120,7 +115,6 @@ private:
     int m_playerId = 0;
     int m_tieBreakerGame = 0;
     bool m_pending = false;
-    bool m_shown = false;
 };
 
 } // namespace gv

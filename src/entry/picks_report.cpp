@@ -1,5 +1,6 @@
 #include "entry/picks_report.h"
 
+#include "entry/week_report_head.h"
 #include "reports/report_columns.h"
 
 #include <algorithm>
@@ -21,11 +22,7 @@ RprtPicksReport::RprtPicksReport(PicksReportData data, const QString &title)
     , m_data(std::move(data))
 {
     const double width = contentWidth();
-    ReportBand &head = titleBand(48);
-    head.addText(QStringLiteral("lblPoolTitle"), QRectF(0, 0, width, 20), m_data.poolLine,
-                 ReportFont::sans(14).withBold(), Qt::AlignHCenter | Qt::AlignVCenter);
-    head.addText(QStringLiteral("lblTitle"), QRectF(0, 22, width, 18), m_data.titleLine,
-                 ReportFont::sans(11).withBold(), Qt::AlignHCenter | Qt::AlignVCenter);
+    addWeekReportHead(*this, m_data.poolLine, m_data.titleLine);
 
     // The date or result, then a dot (the pick) and a team for each side,
     // each column as wide as its widest text; a text that still does not fit is
@@ -72,8 +69,7 @@ RprtPicksReport::RprtPicksReport(PicksReportData data, const QString &title)
     sum.addText(QStringLiteral("lblTieBreaker"), QRectF(0, 8, width, 14),
                 QStringLiteral("* Tie Breaker Points - ") + m_data.tieBreakerText, kBody)
         .setVisible(m_data.showTieBreaker);
-    sum.addDot(QPointF(4, 31), 6, QStringLiteral("dotLegend"));
-    sum.addText(QStringLiteral("lblLegend"), QRectF(12, 24, 200, 14), QStringLiteral("= Picked Team"), kBody);
+    addDotLegend(sum, 24, QStringLiteral("= Picked Team"));
 
     addStandardFooter();
 }

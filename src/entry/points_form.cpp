@@ -3,15 +3,14 @@
 #include "data/captions.h"
 #include "data/data_module.h"
 #include "entry/final_scores_report.h"
+#include "entry/game_rows.h"
 #include "engine/errors.h"
 #include "net/query_bean.h"
 #include "net/soap_value.h"
 #include "scoring/team_standings.h"
 #include "ui/app_context.h"
-#include "ui/list_fillers.h"
 #include "ui/messages.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -41,12 +40,12 @@ int checkedScore(const QueryBean &answer, int row, int column)
 } // namespace
 
 TfrmPoints::TfrmPoints(AppContext &ctx, QWidget *parent)
-    : QDialog(parent)
-    , m_ctx(ctx)
+    : WeekWindow(ctx, parent, S("Final Scores"))
 {
     setObjectName(S("frmPoints"));
     setWindowTitle(S("Gridvale - Maintain Scores"));
     buildLayout();
+    setFirstFocus(m_cbWeek);
     updateCaption();
 }
 
@@ -54,21 +53,11 @@ TfrmPoints::~TfrmPoints() = default;
 
 void TfrmPoints::buildLayout()
 {
-    auto *weekLabel = new QLabel(S("Wee&k:"), this);
-    m_cbWeek = new QComboBox(this);
-    m_cbWeek->setObjectName(S("cbWeek"));
-    m_cbWeek->setToolTip(S("Click to select week"));
-    m_cbWeek->setStatusTip(S("Click to select week"));
-    weekLabel->setBuddy(m_cbWeek);
-    m_lblWeekLocked = new QLabel(S("Week is Locked"), this);
-    m_lblWeekLocked->setObjectName(S("lblWeekLocked"));
-    QFont bold = m_lblWeekLocked->font();
-    bold.setBold(true);
-    m_lblWeekLocked->setFont(bold);
-    setTextColour(m_lblWeekLocked, Qt::red);
-    m_lblWeekLocked->hide();
+    const WeekList weeks = makeWeekList(this);
+    m_cbWeek = weeks.combo;
+    m_lblWeekLocked = makeWeekLockedLabel(this);
     auto *top = new QHBoxLayout;
-    top->addWidget(weekLabel);
+    top->addWidget(weeks.label);
     top->addWidget(m_cbWeek, 1);
     top->addStretch(1);
     top->addWidget(m_lblWeekLocked);
@@ -78,9 +67,7 @@ void TfrmPoints::buildLayout()
     for (int i = 0; i < kGameRows; ++i) {
         const int n = i + 1;
         GameRow &r = m_rows[size_t(i)];
-        r.label = new QLabel(this);
-        r.label->setObjectName(S("lblGame%1").arg(n));
-        r.label->setTextFormat(Qt::PlainText);
+        r.label = makeGameLabel(this, n);
         r.awayName = new QLabel(this);
         r.awayName->setObjectName(S("lblAway%1").arg(n));
         r.awayName->setTextFormat(Qt::PlainText);
@@ -113,11 +100,11 @@ void TfrmPoints::buildLayout()
     m_lblTieBreaker->setObjectName(S("lblTieBreaker"));
     m_lblTieBreaker->hide();
 
-    m_btnDownloadFromWeb = entryButton(this, S("btnDownloadFromWeb"), S("&Web"),
+    m_btnDownloadFromWeb = makeFormButton(this, S("btnDownloadFromWeb"), S("&Web"),
                                        S("Update points for current weeks games from the internet"));
-    m_btnReset = entryButton(this, S("btnReset"), S("&Reset"), S("Reset points for current weeks games"));
-    m_btnPrint = entryButton(this, S("btnPrint"), S("&Print"), S("Print scores report"));
-    m_btnOk = entryButton(this, S("btnOk"), S("C&lose"), S("Close current screen"));
+    m_btnReset = makeFormButton(this, S("btnReset"), S("&Reset"), S("Reset points for current weeks games"));
+    m_btnPrint = makeFormButton(this, S("btnPrint"), S("&Print"), S("Print scores report"));
+    m_btnOk = makeFormButton(this, S("btnOk"), S("C&lose"), S("Close current screen"));
     connect(m_btnDownloadFromWeb, &QPushButton::clicked, this, &TfrmPoints::btnDownloadFromWebClick);
     connect(m_btnReset, &QPushButton::clicked, this, &TfrmPoints::btnResetClick);
     connect(m_btnPrint, &QPushButton::clicked, this, &TfrmPoints::btnPrintClick);
@@ -142,27 +129,11 @@ void TfrmPoints::buildLayout()
     setTabChain(chain);
 }
 
-void TfrmPoints::updateCaption()
-{
-    setWindowTitle(PoolWeekCaption(m_ctx.dm) + S(" - Final Scores"));
-}
-
-void TfrmPoints::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
-    m_cbWeek->setFocus();
-}
-
 void TfrmPoints::FormShow()
 {
     DataModule &dm = m_ctx.dm;
-    for (Cursor *c : {&dm.tblSchedule, &dm.tblWeeks, &dm.tblTeams})
-        c->cancelRange();
-    FillWeekList(dm, m_cbWeek, dm.currentScheduleType());
+    dm.tblSchedule.cancelRange();
+    openWeekList(dm, m_cbWeek);
     m_btnDownloadFromWeb->setEnabled(downloadableScheduleType(dm.currentScheduleType()));
     GetWeeksGames();
     m_scoresChanged = false;
@@ -172,43 +143,31 @@ void TfrmPoints::FormShow()
 void TfrmPoints::GetWeeksGames()
 {
     DataModule &dm = m_ctx.dm;
-    const QString type = dm.currentScheduleType();
-    const bool ownWeek = !dm.tblWeeks.isEmpty() && dm.tblWeeks.text(S("ScheduleType")) == type;
-    const int tieBreakerGame = dm.tblWeeks.integer(S("TieBreaker"));
     m_lblTieBreaker->hide();
-    auto teamName = [&](const QString &teamId) {
-        return dm.tblTeams.findKey({type, teamId}) ? dm.tblTeams.text(S("TeamFullName")) : teamId;
-    };
-    for (int n = 1; n <= kGameRows; ++n) {
+    const WeekGames week = currentWeekGames(dm);
+    forEachGameRow(dm, week, [&](int n, bool exists) {
         GameRow &r = m_rows[size_t(n - 1)];
-        r.exists = ownWeek && findWeekGame(dm, n);
-        if (r.exists) {
+        r.exists = exists;
+        if (exists) {
             QString text = GameTimeText(dm, dm.tblSchedule.dateTime(S("DateTime")));
-            if (n == tieBreakerGame) {
+            if (n == week.tieBreakerGame) {
                 text += S(" *");
                 m_lblTieBreaker->show();
             }
             r.label->setText(text);
-            r.awayName->setText(teamName(dm.tblSchedule.text(S("AwayTeam"))));
-            r.homeName->setText(teamName(dm.tblSchedule.text(S("HomeTeam"))));
+            r.awayName->setText(teamFullName(dm, dm.tblSchedule.text(S("AwayTeam"))));
+            r.homeName->setText(teamFullName(dm, dm.tblSchedule.text(S("HomeTeam"))));
             r.away->setText(QString::number(dm.tblSchedule.integer(S("ScoreAwayTeam"))));
             r.home->setText(QString::number(dm.tblSchedule.integer(S("ScoreHomeTeam"))));
         }
-        for (QWidget *w : {static_cast<QWidget *>(r.label), static_cast<QWidget *>(r.awayName),
-                           static_cast<QWidget *>(r.away), static_cast<QWidget *>(r.homeName),
-                           static_cast<QWidget *>(r.home)})
-            w->setVisible(r.exists);
-    }
+        showRow({r.label, r.awayName, r.away, r.homeName, r.home}, exists);
+    });
 }
 
 void TfrmPoints::LockScores(bool locked)
 {
-    for (GameRow &r : m_rows) {
-        for (QWidget *w : {static_cast<QWidget *>(r.label), static_cast<QWidget *>(r.awayName),
-                           static_cast<QWidget *>(r.away), static_cast<QWidget *>(r.homeName),
-                           static_cast<QWidget *>(r.home)})
-            w->setEnabled(!locked);
-    }
+    for (GameRow &r : m_rows)
+        enableRow({r.label, r.awayName, r.away, r.homeName, r.home}, !locked);
     m_lblWeekLocked->setVisible(locked);
     m_btnReset->setEnabled(!locked);
 }
@@ -288,15 +247,6 @@ void TfrmPoints::reject()
         btnOkClick();
 }
 
-void TfrmPoints::closeEvent(QCloseEvent *event)
-{
-    if (m_busy) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
 FinalScoresData TfrmPoints::reportData() const
 {
     FinalScoresData out;
@@ -320,19 +270,18 @@ void TfrmPoints::btnDownloadFromWebClick()
 {
     // The whole answer is read and checked before any box changes.
     std::vector<DownloadedScore> scores;
-    m_busy = true;
-    setEnabled(false);
-    const bool ok = downloadWeekScores(m_ctx, this, m_cbWeek->currentIndex() + 1,
-                                       [&scores](const QueryBean &answer, int row) {
-                                           const qlonglong game = soapValueInteger(answer.value(row, 2));
-                                           DownloadedScore s;
-                                           s.away = checkedScore(answer, row, 7);
-                                           s.home = checkedScore(answer, row, 6);
-                                           s.game = game >= 1 && game <= kGameRows ? int(game) : 0;
-                                           scores.push_back(s);
-                                       });
-    setEnabled(true);
-    m_busy = false;
+    bool ok = false;
+    {
+        const WindowOnHold hold(*this, m_busy);
+        ok = downloadWeekScores(m_ctx, this, m_cbWeek->currentIndex() + 1, [&scores](const QueryBean &answer, int row) {
+            const qlonglong game = soapValueInteger(answer.value(row, 2));
+            DownloadedScore s;
+            s.away = checkedScore(answer, row, 7);
+            s.home = checkedScore(answer, row, 6);
+            s.game = game >= 1 && game <= kGameRows ? int(game) : 0;
+            scores.push_back(s);
+        });
+    }
     if (!ok)
         return;
     // Lines for games without a row of the window are passed over.

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "entry/entry_common.h"
+#include "entry/week_window.h"
 
-#include <QDialog>
 #include <array>
 
 class QComboBox;
@@ -16,13 +16,13 @@ struct FinalScoresData;
 // frmPoints: the final scores of a week's games, typed in or downloaded. Scores
 // are written when the week changes, at Print and at Close; Print and Close
 // rebuild the team records when scores changed.
-class TfrmPoints : public QDialog {
+class TfrmPoints : public WeekWindow {
     Q_OBJECT
 public:
     explicit TfrmPoints(AppContext &ctx, QWidget *parent = nullptr);
     ~TfrmPoints() override;
 
-    void FormShow();
+    void FormShow() override;
     void cbWeekChange();
     void edtAway1Change();
     void edtAway1Exit(EntryEdit *box);
@@ -42,9 +42,6 @@ public:
 
     void reject() override;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     struct GameRow {
@@ -63,9 +60,7 @@ private:
 
     void buildLayout();
     void saveAndRecalculate();
-    void updateCaption();
 
-    AppContext &m_ctx;
     QComboBox *m_cbWeek;
     QLabel *m_lblTieBreaker;
     QLabel *m_lblWeekLocked;
@@ -75,8 +70,6 @@ private:
     QPushButton *m_btnOk;
     std::array<GameRow, kGameRows> m_rows;
     bool m_scoresChanged = false;
-    bool m_busy = false;
-    bool m_shown = false;
 };
 
 } // namespace gv

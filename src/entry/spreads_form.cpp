@@ -3,6 +3,7 @@
 #include "data/captions.h"
 #include "data/data_module.h"
 #include "engine/errors.h"
+#include "entry/game_rows.h"
 #include "entry/point_spreads_report.h"
 #include "net/query_bean.h"
 #include "net/soap_value.h"
@@ -10,8 +11,6 @@
 #include "ui/list_fillers.h"
 #include "ui/messages.h"
 
-#include <QButtonGroup>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -38,12 +37,12 @@ QString spreadText(double spread)
 } // namespace
 
 TfrmSpreads::TfrmSpreads(AppContext &ctx, QWidget *parent)
-    : QDialog(parent)
-    , m_ctx(ctx)
+    : WeekWindow(ctx, parent, S("Point Spreads"))
 {
     setObjectName(S("frmSpreads"));
     setWindowTitle(S("Gridvale - Point Spreads & Favorites"));
     buildLayout();
+    setFirstFocus(m_cbWeek);
     updateCaption();
 }
 
@@ -51,19 +50,9 @@ TfrmSpreads::~TfrmSpreads() = default;
 
 void TfrmSpreads::buildLayout()
 {
-    auto *weekLabel = new QLabel(S("Wee&k:"), this);
-    m_cbWeek = new QComboBox(this);
-    m_cbWeek->setObjectName(S("cbWeek"));
-    m_cbWeek->setToolTip(S("Click to select week"));
-    m_cbWeek->setStatusTip(S("Click to select week"));
-    weekLabel->setBuddy(m_cbWeek);
-    m_lblWeekLocked = new QLabel(S("Week is Locked"), this);
-    m_lblWeekLocked->setObjectName(S("lblWeekLocked"));
-    QFont bold = m_lblWeekLocked->font();
-    bold.setBold(true);
-    m_lblWeekLocked->setFont(bold);
-    setTextColour(m_lblWeekLocked, Qt::red);
-    m_lblWeekLocked->hide();
+    const WeekList weeks = makeWeekList(this);
+    m_cbWeek = weeks.combo;
+    m_lblWeekLocked = makeWeekLockedLabel(this);
     m_lblWarning1 = new QLabel(S("Current pool settings do not allow the"), this);
     m_lblWarning1->setObjectName(S("lblWarning1"));
     m_lblWarning2 = new QLabel(S("use of point spreads to determine winner"), this);
@@ -73,7 +62,7 @@ void TfrmSpreads::buildLayout()
         l->hide();
     }
     auto *top = new QHBoxLayout;
-    top->addWidget(weekLabel);
+    top->addWidget(weeks.label);
     top->addWidget(m_cbWeek, 1);
     top->addStretch(1);
     top->addWidget(m_lblWeekLocked);
@@ -87,35 +76,27 @@ void TfrmSpreads::buildLayout()
     for (int i = 0; i < kGameRows; ++i) {
         const int n = i + 1;
         GameRow &r = m_rows[size_t(i)];
-        r.label = new QLabel(this);
-        r.label->setObjectName(S("lblGame%1").arg(n));
-        r.label->setTextFormat(Qt::PlainText);
+        r.label = makeGameLabel(this, n);
         r.spread = new EntryEdit(this);
         r.spread->setObjectName(S("Edit%1").arg(n));
         r.spread->acceptDecimal(4);
-        r.away = new QRadioButton(this);
-        r.away->setObjectName(S("rbAway%1").arg(n));
-        r.home = new QRadioButton(this);
-        r.home->setObjectName(S("rbHome%1").arg(n));
-        r.group = new QButtonGroup(this);
-        r.group->addButton(r.away);
-        r.group->addButton(r.home);
+        r.side = SideChoice::make(this, n);
         grid->addWidget(r.label, n, 0);
         grid->addWidget(r.spread, n, 1);
-        grid->addWidget(r.away, n, 2);
-        grid->addWidget(r.home, n, 3);
-        connect(r.away, &QRadioButton::clicked, this, [this, n] { rbAway1Click(n); });
-        connect(r.home, &QRadioButton::clicked, this, [this, n] { rbAway1Click(n); });
+        grid->addWidget(r.side.away, n, 2);
+        grid->addWidget(r.side.home, n, 3);
+        connect(r.side.away, &QRadioButton::clicked, this, [this, n] { rbAway1Click(n); });
+        connect(r.side.home, &QRadioButton::clicked, this, [this, n] { rbAway1Click(n); });
         connect(r.spread, &EntryEdit::left, this, [this, n] { Edit1Exit(n); });
     }
     grid->setColumnStretch(2, 1);
     grid->setColumnStretch(3, 1);
 
-    m_btnDownloadFromWeb = entryButton(this, S("btnDownloadFromWeb"), S("&Web"),
+    m_btnDownloadFromWeb = makeFormButton(this, S("btnDownloadFromWeb"), S("&Web"),
                                        S("Update points for current weeks games from the internet"));
-    m_btnReset = entryButton(this, S("btnReset"), S("&Reset"), S("Reset all spread amounts and favored teams"));
-    m_btnPrint = entryButton(this, S("btnPrint"), S("&Print"), S("Print point spread report"));
-    m_btnOk = entryButton(this, S("btnOk"), S("C&lose"), S("Close current screen"));
+    m_btnReset = makeFormButton(this, S("btnReset"), S("&Reset"), S("Reset all spread amounts and favored teams"));
+    m_btnPrint = makeFormButton(this, S("btnPrint"), S("&Print"), S("Print point spread report"));
+    m_btnOk = makeFormButton(this, S("btnOk"), S("C&lose"), S("Close current screen"));
     connect(m_btnDownloadFromWeb, &QPushButton::clicked, this, &TfrmSpreads::btnDownloadFromWebClick);
     connect(m_btnReset, &QPushButton::clicked, this, &TfrmSpreads::btnResetClick);
     connect(m_btnPrint, &QPushButton::clicked, this, &TfrmSpreads::btnPrintClick);
@@ -135,32 +116,16 @@ void TfrmSpreads::buildLayout()
     // Keyboard order: the week, then per game the favourite and its spread, then the buttons.
     QList<QWidget *> chain{m_cbWeek};
     for (GameRow &r : m_rows)
-        chain << r.away << r.home << r.spread;
+        chain << r.side.away << r.side.home << r.spread;
     chain << m_btnDownloadFromWeb << m_btnReset << m_btnPrint << m_btnOk;
     setTabChain(chain);
-}
-
-void TfrmSpreads::updateCaption()
-{
-    setWindowTitle(PoolWeekCaption(m_ctx.dm) + S(" - Point Spreads"));
-}
-
-void TfrmSpreads::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
-    m_cbWeek->setFocus();
 }
 
 void TfrmSpreads::FormShow()
 {
     DataModule &dm = m_ctx.dm;
-    for (Cursor *c : {&dm.tblSchedule, &dm.tblWeeks, &dm.tblTeams})
-        c->cancelRange();
-    FillWeekList(dm, m_cbWeek, dm.currentScheduleType());
+    dm.tblSchedule.cancelRange();
+    openWeekList(dm, m_cbWeek);
     m_btnDownloadFromWeb->setEnabled(downloadableScheduleType(dm.currentScheduleType()));
     ClearSpreadDisplay();
     BuildSpreadRows();
@@ -169,9 +134,7 @@ void TfrmSpreads::FormShow()
 void TfrmSpreads::LockSpreads(bool locked)
 {
     for (GameRow &r : m_rows) {
-        for (QWidget *w : {static_cast<QWidget *>(r.label), static_cast<QWidget *>(r.away),
-                           static_cast<QWidget *>(r.home)})
-            w->setEnabled(!locked);
+        enableRow({r.label, r.side.away, r.side.home}, !locked);
         // A spread box is usable only once its game has a favourite.
         r.spread->setProperty("locked", locked);
         if (locked)
@@ -184,38 +147,32 @@ void TfrmSpreads::LockSpreads(bool locked)
 void TfrmSpreads::ClearSpreadDisplay()
 {
     for (GameRow &r : m_rows) {
-        clearChoice(r.group);
+        r.side.clear();
         r.spread->setText(S("0.0"));
         r.spread->setEnabled(false);
         setTextColour(r.label, Qt::black);
-        setTextColour(r.away, Qt::black);
-        setTextColour(r.home, Qt::black);
     }
 }
 
 void TfrmSpreads::BuildSpreadRows()
 {
     DataModule &dm = m_ctx.dm;
-    const QString type = dm.currentScheduleType();
     const bool useSpreads = dm.tblPool.boolean(S("UseSpreads"));
     m_lblWarning1->setVisible(!useSpreads);
     m_lblWarning2->setVisible(!useSpreads);
     ClearSpreadDisplay();
-    const bool ownWeek = !dm.tblWeeks.isEmpty() && dm.tblWeeks.text(S("ScheduleType")) == type;
-    LockSpreads(ownWeek && dm.tblWeeks.boolean(S("Locked")));
-    auto teamName = [&](const QString &teamId) {
-        return dm.tblTeams.findKey({type, teamId}) ? dm.tblTeams.text(S("TeamFullName")) : teamId;
-    };
+    const WeekGames week = currentWeekGames(dm);
+    LockSpreads(week.locked);
     m_building = true;
-    for (int n = 1; n <= kGameRows; ++n) {
+    forEachGameRow(dm, week, [&](int n, bool exists) {
         GameRow &r = m_rows[size_t(n - 1)];
-        r.exists = ownWeek && findWeekGame(dm, n);
-        if (r.exists) {
+        r.exists = exists;
+        if (exists) {
             r.label->setText(GameTimeText(dm, dm.tblSchedule.dateTime(S("DateTime"))));
             r.awayTeam = dm.tblSchedule.text(S("AwayTeam"));
             r.homeTeam = dm.tblSchedule.text(S("HomeTeam"));
-            r.away->setText(teamName(r.awayTeam));
-            r.home->setText(teamName(r.homeTeam));
+            r.side.away->setText(teamFullName(dm, r.awayTeam));
+            r.side.home->setText(teamFullName(dm, r.homeTeam));
             const QString favored = dm.tblSchedule.text(S("FavoredTeam"));
             const double spread = dm.tblSchedule.number(S("Spread"));
             if (!favored.isEmpty() && favored == r.awayTeam)
@@ -225,10 +182,8 @@ void TfrmSpreads::BuildSpreadRows()
             r.spread->setText(spreadText(spread));
             r.spread->setEnabled(!favored.isEmpty() && !r.spread->property("locked").toBool());
         }
-        for (QWidget *w : {static_cast<QWidget *>(r.label), static_cast<QWidget *>(r.spread),
-                           static_cast<QWidget *>(r.away), static_cast<QWidget *>(r.home)})
-            w->setVisible(r.exists);
-    }
+        showRow({r.label, r.spread, r.side.away, r.side.home}, exists);
+    });
     m_building = false;
     ColourFavorites();
 }
@@ -249,7 +204,7 @@ void TfrmSpreads::rbAway1Click(int row)
 void TfrmSpreads::choose(int row, bool home)
 {
     GameRow &r = m_rows[size_t(row - 1)];
-    (home ? r.home : r.away)->setChecked(true);
+    r.side.check(home);
     rbAway1Click(row);
 }
 
@@ -273,16 +228,14 @@ int TfrmSpreads::CountFavorites() const
 {
     int n = 0;
     for (const GameRow &r : m_rows)
-        n += r.group->checkedButton() ? 1 : 0;
+        n += r.side.chosen() ? 1 : 0;
     return n;
 }
 
 void TfrmSpreads::ColourFavorites()
 {
-    for (GameRow &r : m_rows) {
-        setTextColour(r.away, r.away->isChecked() ? QColor(Qt::blue) : QColor(Qt::black));
-        setTextColour(r.home, r.home->isChecked() ? QColor(Qt::blue) : QColor(Qt::black));
-    }
+    for (const GameRow &r : m_rows)
+        r.side.colour();
 }
 
 bool TfrmSpreads::SaveSpreads()
@@ -292,7 +245,7 @@ bool TfrmSpreads::SaveSpreads()
     std::array<double, kGameRows> spreads{};
     for (int n = 1; n <= kGameRows; ++n) {
         GameRow &r = m_rows[size_t(n - 1)];
-        if (!r.exists || !r.group->checkedButton())
+        if (!r.exists || !r.side.chosen())
             continue;
         bool ok = false;
         const QString text = r.spread->text().isEmpty() ? S("0") : r.spread->text();
@@ -306,9 +259,9 @@ bool TfrmSpreads::SaveSpreads()
     Transaction tx(dm.db);
     for (int n = 1; n <= kGameRows; ++n) {
         const GameRow &r = m_rows[size_t(n - 1)];
-        if (!r.exists || !r.group->checkedButton() || !findWeekGame(dm, n))
+        if (!r.exists || !r.side.chosen() || !findWeekGame(dm, n))
             continue;
-        StoreSpread(r.home->isChecked() ? r.homeTeam : r.awayTeam, spreads[size_t(n - 1)]);
+        StoreSpread(r.side.home->isChecked() ? r.homeTeam : r.awayTeam, spreads[size_t(n - 1)]);
     }
     tx.commit();
     return true;
@@ -387,15 +340,6 @@ void TfrmSpreads::done(int result)
     QDialog::done(result);
 }
 
-void TfrmSpreads::closeEvent(QCloseEvent *event)
-{
-    if (m_busy) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
 PointSpreadsData TfrmSpreads::reportData() const
 {
     PointSpreadsData out;
@@ -403,8 +347,8 @@ PointSpreadsData TfrmSpreads::reportData() const
     out.titleLine = m_cbWeek->currentText().trimmed();
     for (const GameRow &r : m_rows) {
         if (r.exists)
-            out.rows.append({r.label->text(), r.spread->text(), r.away->text(), r.home->text(), r.away->isChecked(),
-                             r.home->isChecked()});
+            out.rows.append({r.label->text(), r.spread->text(), r.side.away->text(), r.side.home->text(),
+                             r.side.away->isChecked(), r.side.home->isChecked()});
     }
     return out;
 }
@@ -441,28 +385,26 @@ void TfrmSpreads::btnDownloadFromWebClick()
 {
     // The whole answer is read and checked first: a failure changes nothing.
     QStringList lines;
-    m_busy = true;
-    setEnabled(false);
-    const bool ok = downloadWeekScores(m_ctx, this, m_cbWeek->currentIndex() + 1,
-                                       [&lines](const QueryBean &answer, int row) {
-                                           const qlonglong game = soapValueInteger(answer.value(row, 2));
-                                           const QString away = soapValueText(answer.value(row, 4));
-                                           const QString home = soapValueText(answer.value(row, 5));
-                                           const QString favored = soapValueText(answer.value(row, 8));
-                                           const double spread = soapValueNumber(answer.value(row, 9));
-                                           // A spread box holds at most four characters: 0.0 to 99.9.
-                                           if (!std::isfinite(spread) || spread < 0 || spread >= 99.95)
-                                               throw UserError(S("The spread %1 cannot be entered.").arg(spread));
-                                           QString side = S("N");
-                                           if (!favored.isEmpty() && favored == away)
-                                               side = S("A");
-                                           else if (!favored.isEmpty() && favored == home)
-                                               side = S("H");
-                                           lines << QString::number(game) + QLatin1Char(',') + side +
-                                                        QLatin1Char(',') + spreadText(spread);
-                                       });
-    setEnabled(true);
-    m_busy = false;
+    bool ok = false;
+    {
+        const WindowOnHold hold(*this, m_busy);
+        ok = downloadWeekScores(m_ctx, this, m_cbWeek->currentIndex() + 1, [&lines](const QueryBean &answer, int row) {
+            const qlonglong game = soapValueInteger(answer.value(row, 2));
+            const QString away = soapValueText(answer.value(row, 4));
+            const QString home = soapValueText(answer.value(row, 5));
+            const QString favored = soapValueText(answer.value(row, 8));
+            const double spread = soapValueNumber(answer.value(row, 9));
+            // A spread box holds at most four characters: 0.0 to 99.9.
+            if (!std::isfinite(spread) || spread < 0 || spread >= 99.95)
+                throw UserError(S("The spread %1 cannot be entered.").arg(spread));
+            QString side = S("N");
+            if (!favored.isEmpty() && favored == away)
+                side = S("A");
+            else if (!favored.isEmpty() && favored == home)
+                side = S("H");
+            lines << QString::number(game) + QLatin1Char(',') + side + QLatin1Char(',') + spreadText(spread);
+        });
+    }
     if (ok && !lines.isEmpty())
         ApplyDownloadedSpreads(lines);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "entry/entry_common.h"
+#include "entry/game_rows.h"
+#include "entry/week_window.h"
 
-#include <QDialog>
 #include <array>
 
 class QButtonGroup;
@@ -18,13 +18,13 @@ struct PointSpreadsData;
 // frmSpreads: the favoured team and point spread of each game of a week,
 // typed in or downloaded. What is on screen is written when the week changes
 // and when the window closes; Reset and a download clear the week at once.
-class TfrmSpreads : public QDialog {
+class TfrmSpreads : public WeekWindow {
     Q_OBJECT
 public:
     explicit TfrmSpreads(AppContext &ctx, QWidget *parent = nullptr);
     ~TfrmSpreads() override;
 
-    void FormShow();
+    void FormShow() override;
     void cbWeekChange();
     void rbAway1Click(int row);
     bool Edit1Exit(int row);
@@ -49,22 +49,17 @@ public:
 
     PointSpreadsData reportData() const;
     EntryEdit *spreadBox(int row) const { return m_rows.at(size_t(row - 1)).spread; }
-    QRadioButton *awayChoice(int row) const { return m_rows.at(size_t(row - 1)).away; }
-    QRadioButton *homeChoice(int row) const { return m_rows.at(size_t(row - 1)).home; }
+    QRadioButton *awayChoice(int row) const { return m_rows.at(size_t(row - 1)).side.away; }
+    QRadioButton *homeChoice(int row) const { return m_rows.at(size_t(row - 1)).side.home; }
 
     void done(int result) override;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     struct GameRow {
         QLabel *label = nullptr;
         EntryEdit *spread = nullptr;
-        QRadioButton *away = nullptr;
-        QRadioButton *home = nullptr;
-        QButtonGroup *group = nullptr;
+        SideChoice side;
         bool exists = false;
         QString awayTeam;
         QString homeTeam;
@@ -72,9 +67,7 @@ private:
 
     void buildLayout();
     void choose(int row, bool home);
-    void updateCaption();
 
-    AppContext &m_ctx;
     QComboBox *m_cbWeek;
     QLabel *m_lblWarning1;
     QLabel *m_lblWarning2;
@@ -85,8 +78,6 @@ private:
     QPushButton *m_btnOk;
     std::array<GameRow, kGameRows> m_rows;
     bool m_building = false;
-    bool m_busy = false;
-    bool m_shown = false;
 };
 
 } // namespace gv

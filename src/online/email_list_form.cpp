@@ -9,11 +9,11 @@
 #include "net/smtp_client.h"
 #include "online/internet_options_form.h"
 #include "ui/app_context.h"
+#include "ui/form_buttons.h"
 #include "ui/messages.h"
 
 #include <QApplication>
 #include <algorithm>
-#include <QCloseEvent>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -28,16 +28,6 @@ namespace gv {
 
 namespace {
 
-QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setToolTip(hint);
-    b->setStatusTip(hint);
-    b->setAutoDefault(false);
-    return b;
-}
-
 void keepPainting()
 {
     QCoreApplication::processEvents();
@@ -46,7 +36,7 @@ void keepPainting()
 } // namespace
 
 TfrmEmailList::TfrmEmailList(AppContext &ctx, QWidget *parent)
-    : QDialog(parent)
+    : BusyAwareDialog(parent)
     , m_ctx(ctx)
 {
     setObjectName(QStringLiteral("frmEmailList"));
@@ -77,11 +67,11 @@ TfrmEmailList::TfrmEmailList(AppContext &ctx, QWidget *parent)
     m_lblStatus->setTextFormat(Qt::PlainText);
     m_lblStatus->setFrameShape(QFrame::StyledPanel);
 
-    m_btnSelectAll = makeButton(this, QStringLiteral("btnSelectAll"), QStringLiteral("Select &All"),
+    m_btnSelectAll = makeFormButton(this, QStringLiteral("btnSelectAll"), QStringLiteral("Select &All"),
                                 QStringLiteral("Select all recipients"));
-    m_btnSend = makeButton(this, QStringLiteral("btnSend"), QStringLiteral("&Send"),
+    m_btnSend = makeFormButton(this, QStringLiteral("btnSend"), QStringLiteral("&Send"),
                            QStringLiteral("Send report to selected recipients"));
-    m_btnCancel = makeButton(this, QStringLiteral("btnCancel"), QStringLiteral("C&lose"), QStringLiteral("Cancel email"));
+    m_btnCancel = makeFormButton(this, QStringLiteral("btnCancel"), QStringLiteral("C&lose"), QStringLiteral("Cancel email"));
     m_btnSelectAll->setEnabled(false);
     m_btnSend->setEnabled(false);
 
@@ -344,15 +334,6 @@ void TfrmEmailList::done(int result)
     if (m_busy)
         return; // stays while a message is on its way
     QDialog::done(result);
-}
-
-void TfrmEmailList::closeEvent(QCloseEvent *event)
-{
-    if (m_busy) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
 }
 
 } // namespace gv

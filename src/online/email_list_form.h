@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/busy_aware_dialog.h"
+
 #include <QStringList>
 
 class QLabel;
@@ -18,7 +19,7 @@ struct MailMessage;
 // frmEmailList: sends a report file to players of the current pool, over SMTP
 // or through the desktop's mail program. A report form fills in the subject,
 // the body and the attachment's file name, then shows it as a dialog.
-class TfrmEmailList : public QDialog {
+class TfrmEmailList : public BusyAwareDialog {
     Q_OBJECT
 public:
     explicit TfrmEmailList(AppContext &ctx, QWidget *parent = nullptr);
@@ -39,7 +40,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void setStatus(const QString &text);
@@ -59,7 +59,6 @@ private:
     QPushButton *m_btnCancel;
     QStringList m_aliases; // parallel to the lists, to name a player in the status line
     QString m_attachment;
-    bool m_busy = false;
 };
 
 } // namespace gv

@@ -7,12 +7,12 @@
 #include "net/pool_service.h"
 #include "online/web_synch.h"
 #include "ui/app_context.h"
+#include "ui/form_buttons.h"
 #include "ui/db_controls.h"
 #include "ui/guarded_application.h"
 #include "ui/list_fillers.h"
 #include "ui/messages.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -40,14 +40,6 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text)
     return l;
 }
 
-QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QGroupBox *makeGroup(QWidget *parent, const QString &name, const QString &title)
 {
     auto *g = new QGroupBox(title, parent);
@@ -71,7 +63,7 @@ QString lastSynchText(const QVariant &value)
 } // namespace
 
 TfrmWebSynch::TfrmWebSynch(AppContext &ctx, QWidget *parent, const QString &loginPage)
-    : QDialog(parent)
+    : BusyAwareDialog(parent)
     , m_ctx(ctx)
     , m_loginPage(loginPage)
 {
@@ -107,7 +99,7 @@ TfrmWebSynch::TfrmWebSynch(AppContext &ctx, QWidget *parent, const QString &logi
     lblLastSynch->setObjectName(S("lblLastSynch"));
     lblLastSynch->format = lastSynchText;
     lblLastSynch->setText(lastSynchText(dm.tblPool.isOpen() ? dm.tblPool.value(S("LastSynch")) : QVariant()));
-    btnTest = makeButton(gbSignon, S("btnTest"), S("&Test"));
+    btnTest = makeFormButton(gbSignon, S("btnTest"), S("&Test"));
     auto *signon = new QGridLayout(gbSignon);
     signon->addWidget(lblPoolAdmin, 0, 0);
     signon->addWidget(edtPoolAdmin_ID, 0, 1);
@@ -118,7 +110,7 @@ TfrmWebSynch::TfrmWebSynch(AppContext &ctx, QWidget *parent, const QString &logi
     signon->addWidget(lblLastSynch, 2, 1, 1, 2);
 
     auto *gbSynch = makeGroup(tsSettings, S("gbSynch"), S(" Synchronization "));
-    btnSynch = makeButton(gbSynch, S("btnSynch"), S("Update"));
+    btnSynch = makeFormButton(gbSynch, S("btnSynch"), S("Update"));
     auto *synch = new QGridLayout(gbSynch);
     synch->addWidget(makeLabel(gbSynch, S("lblSynch"), S("Synchronize data for the selected pool:")), 0, 0);
     synch->addWidget(btnSynch, 0, 1);
@@ -140,7 +132,7 @@ TfrmWebSynch::TfrmWebSynch(AppContext &ctx, QWidget *parent, const QString &logi
     auto *tsRecovery = new QWidget;
     tsRecovery->setObjectName(S("tsRecovery"));
     auto *gbRecover = makeGroup(tsRecovery, S("gbRecover"), S(" Recover Lost Pool/Player Data "));
-    btnRecover = makeButton(gbRecover, S("btnRecover"), S("Recover"));
+    btnRecover = makeFormButton(gbRecover, S("btnRecover"), S("Recover"));
     auto *lblOverwritten = makeLabel(gbRecover, S("lblOverwritten"), S("All local data will be overwritten!"));
     QFont bold = lblOverwritten->font();
     bold.setBold(true);
@@ -160,7 +152,7 @@ TfrmWebSynch::TfrmWebSynch(AppContext &ctx, QWidget *parent, const QString &logi
     recover->addWidget(lblOverwritten, 2, 0, 1, 2);
 
     auto *gbNewSeason = makeGroup(tsRecovery, S("gbNewSeason"), S(" Start New Season "));
-    BitBtn2 = makeButton(gbNewSeason, S("BitBtn2"), S("Clear"));
+    BitBtn2 = makeFormButton(gbNewSeason, S("BitBtn2"), S("Clear"));
     auto *season = new QGridLayout(gbNewSeason);
     season->addWidget(makeLabel(gbNewSeason, S("lblClear"), S("Clear All Picks:")), 0, 0);
     season->addWidget(BitBtn2, 0, 1);
@@ -176,7 +168,7 @@ TfrmWebSynch::TfrmWebSynch(AppContext &ctx, QWidget *parent, const QString &logi
     recovery->addStretch(1);
     PageControl1->addTab(tsRecovery, S("Recovery Tool"));
 
-    btnOk = makeButton(this, S("btnOk"), S("C&lose"));
+    btnOk = makeFormButton(this, S("btnOk"), S("C&lose"));
     btnOk->setStatusTip(S("Close current screen"));
 
     auto *buttons = new QHBoxLayout;
@@ -233,9 +225,9 @@ WebSynchContext TfrmWebSynch::synchContext(ServiceSession &session)
 
 void TfrmWebSynch::runCommand(const std::function<void()> &command)
 {
-    if (m_running)
+    if (m_busy)
         return;
-    m_running = true;
+    m_busy = true;
     PageControl1->setEnabled(false);
     btnOk->setEnabled(false);
     QString error;
@@ -246,7 +238,7 @@ void TfrmWebSynch::runCommand(const std::function<void()> &command)
     }
     PageControl1->setEnabled(true);
     btnOk->setEnabled(true);
-    m_running = false;
+    m_busy = false;
     if (!error.isEmpty())
         m_ctx.messages.error(this, error);
 }
@@ -326,7 +318,7 @@ void TfrmWebSynch::btnOkClick()
 void TfrmWebSynch::reject()
 {
     // Escape and the close box keep the typed account as Close does.
-    if (m_running)
+    if (m_busy)
         return;
     bool posted = false;
     runCommand([&] {
@@ -335,15 +327,6 @@ void TfrmWebSynch::reject()
     });
     if (posted)
         QDialog::reject();
-}
-
-void TfrmWebSynch::closeEvent(QCloseEvent *event)
-{
-    if (m_running) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
 }
 
 } // namespace gv

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/busy_aware_dialog.h"
+
 #include <QString>
 #include <functional>
 
@@ -22,7 +23,7 @@ struct WebSynchContext;
 // administrator and password), its test, the synchronisation, the recovery
 // of lost players and picks, and the clearing of all picks for a new season.
 // `loginPage` is the service's log-in page quoted by the account messages.
-class TfrmWebSynch : public QDialog {
+class TfrmWebSynch : public BusyAwareDialog {
     Q_OBJECT
 public:
     TfrmWebSynch(AppContext &ctx, QWidget *parent, const QString &loginPage);
@@ -39,11 +40,10 @@ public:
     // posted as by Close.
     void reject() override;
     // True while a command of the window runs.
-    bool isRunning() const { return m_running; }
+    bool isRunning() const { return m_busy; }
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     // Runs one command with every control disabled and the window refusing
@@ -55,7 +55,6 @@ private:
 
     AppContext &m_ctx;
     QString m_loginPage;
-    bool m_running = false;
 
     QTabWidget *PageControl1;
     QComboBox *cbPools;

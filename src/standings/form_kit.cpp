@@ -13,16 +13,6 @@
 
 namespace gv {
 
-QPushButton *makeFormButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setToolTip(hint);
-    b->setStatusTip(hint);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QTableWidget *makeStringGrid(QWidget *parent, const QString &name)
 {
     auto *grid = new QTableWidget(parent);
@@ -80,6 +70,32 @@ FormBusy::~FormBusy()
         }
     }
     m_busy = false;
+}
+
+StandingsWindow::StandingsWindow(AppContext &ctx, QWidget *parent)
+    : BusyAwareDialog(parent)
+    , m_ctx(ctx)
+{
+}
+
+void StandingsWindow::btnOkClick()
+{
+    close();
+}
+
+void StandingsWindow::reject()
+{
+    if (!m_busy)
+        QDialog::reject();
+}
+
+void StandingsWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        runGuarded(m_ctx, this, [this] { FormShow(); });
+    }
 }
 
 } // namespace gv

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "ui/form_buttons.h"
+
+#include "ui/busy_aware_dialog.h"
+
+#include <QDialog>
 #include <QString>
 #include <functional>
 
@@ -14,9 +19,6 @@ namespace gv {
 struct AppContext;
 
 // Small pieces the statistics, recap and standings windows share.
-
-// A push button with its object name, caption and hint (status and tool tip).
-QPushButton *makeFormButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint);
 
 // A read-only string grid without row numbers.
 QTableWidget *makeStringGrid(QWidget *parent, const QString &name);
@@ -41,6 +43,32 @@ private:
     QDialog &m_form;
     bool &m_busy;
     bool m_wasBusy;
+};
+
+// The frame of the standings windows (recap, statistics, standings): filled
+// the first time it shows (an error there is shown and the window stays),
+// closed by btnOk, and kept open while a calculation or an output that lets
+// window events run is under way (`m_busy`, see FormBusy).
+class StandingsWindow : public BusyAwareDialog {
+    Q_OBJECT
+public:
+    StandingsWindow(AppContext &ctx, QWidget *parent);
+
+    // Fills the window; a window filled as it is built leaves this empty.
+    virtual void FormShow() {}
+    void btnOkClick();
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+    bool shown() const { return m_shown; }
+
+    AppContext &m_ctx;
+
+private:
+    bool m_shown = false;
 };
 
 } // namespace gv

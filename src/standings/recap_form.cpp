@@ -16,7 +16,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -67,8 +66,7 @@ QString stacked(const QString &text)
 } // namespace
 
 TfrmPrintRecap::TfrmPrintRecap(AppContext &ctx, QWidget *parent)
-    : QDialog(parent)
-    , m_ctx(ctx)
+    : StandingsWindow(ctx, parent)
 {
     setObjectName(S("frmPrintRecap"));
     setWindowTitle(applicationTitle());
@@ -331,25 +329,6 @@ void TfrmPrintRecap::btnEmailClick()
     std::unique_ptr<RprtRecapsheet> report = createReport();
     FormBusy hold(*this, m_busy);
     emailReport(m_ctx, this, *report, handOver);
-}
-
-void TfrmPrintRecap::btnOkClick()
-{
-    close();
-}
-
-void TfrmPrintRecap::reject()
-{
-    if (!m_busy)
-        QDialog::reject();
-}
-
-void TfrmPrintRecap::closeEvent(QCloseEvent *event)
-{
-    if (m_busy)
-        event->ignore();
-    else
-        QDialog::closeEvent(event);
 }
 
 } // namespace gv

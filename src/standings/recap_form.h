@@ -1,9 +1,9 @@
 #pragma once
 
 #include "scoring/recap_sheet.h"
+#include "standings/form_kit.h"
 #include "standings/recap_report.h"
 
-#include <QDialog>
 #include <memory>
 
 class QButtonGroup;
@@ -22,7 +22,7 @@ class FrozenPanes;
 // frmPrintRecap: one week of the current pool as a sheet of every player's
 // picks against the results, with week and season standings; prints,
 // exports and e-mails it.
-class TfrmPrintRecap : public QDialog {
+class TfrmPrintRecap : public StandingsWindow {
     Q_OBJECT
 public:
     explicit TfrmPrintRecap(AppContext &ctx, QWidget *parent = nullptr);
@@ -35,7 +35,6 @@ public:
     void btnPrintClick();
     void btnSaveClick();
     void btnEmailClick();
-    void btnOkClick();
 
     QStringList BuildRecapText() const;
     std::unique_ptr<RprtRecapsheet> createReport() const;
@@ -45,10 +44,6 @@ public:
     // grid row r from 4 on: sheet row r + 2); -1 for grid row 0.
     static int sheetRowOf(int gridRow);
 
-    void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void fillGrid();
@@ -56,7 +51,6 @@ private:
     // False (after an error box) while the sheet holds no calculated recap.
     bool canOutput(const QString &what);
 
-    AppContext &m_ctx;
     QComboBox *m_cbWeek;
     QCheckBox *m_cbShowAbsentPlayers;
     QCheckBox *m_cbIncludePreseason;
@@ -74,7 +68,6 @@ private:
     RecapSheet m_sheet;
     // The sheet is the recap of the week shown; false after a failed calculation.
     bool m_calculated = false;
-    bool m_busy = false;
 };
 
 } // namespace gv

@@ -28,8 +28,7 @@ QString S(const char *s)
 } // namespace
 
 TfrmStandings::TfrmStandings(AppContext &ctx, QWidget *parent)
-    : QDialog(parent)
-    , m_ctx(ctx)
+    : StandingsWindow(ctx, parent)
 {
     setObjectName(S("frmStandings"));
     setWindowTitle(applicationTitle() + S(" - Team Standings"));
@@ -65,15 +64,6 @@ TfrmStandings::TfrmStandings(AppContext &ctx, QWidget *parent)
 }
 
 TfrmStandings::~TfrmStandings() = default;
-
-void TfrmStandings::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        runGuarded(m_ctx, this, [this] { FormShow(); });
-    }
-}
 
 void TfrmStandings::FormShow()
 {
@@ -160,11 +150,6 @@ void TfrmStandings::btnSaveClick()
     exportReport(m_ctx, this, job);
 }
 
-void TfrmStandings::btnOkClick()
-{
-    close();
-}
-
 void TfrmStandings::FormClose()
 {
     DataModule &dm = m_ctx.dm;
@@ -176,7 +161,7 @@ void TfrmStandings::FormClose()
 
 void TfrmStandings::done(int result)
 {
-    if (m_shown && !m_closed) {
+    if (shown() && !m_closed) {
         m_closed = true;
         runGuarded(m_ctx, this, [this] { FormClose(); });
     }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "standings/form_kit.h"
 #include "standings/standings_report.h"
 
-#include <QDialog>
 #include <memory>
 
 class QComboBox;
@@ -17,18 +17,17 @@ struct AppContext;
 // with its record, percentage and points; prints and exports the list. Choosing a league
 // makes it the current schedule type for the while; on close the pool's
 // schedule type and the week current on show are put back.
-class TfrmStandings : public QDialog {
+class TfrmStandings : public StandingsWindow {
     Q_OBJECT
 public:
     explicit TfrmStandings(AppContext &ctx, QWidget *parent = nullptr);
     ~TfrmStandings() override;
 
-    void FormShow();
+    void FormShow() override;
     void FormClose();
     void cbLeagueChange();
     void BitBtn1Click();
     void btnSaveClick();
-    void btnOkClick();
 
     // Rebuilds the display list from the teams of the current schedule type.
     void BuildStandings();
@@ -37,11 +36,7 @@ public:
 
     void done(int result) override;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
-    AppContext &m_ctx;
     QComboBox *m_cbLeague;
     QTableWidget *m_StringGrid2;
     QPushButton *m_BitBtn1;
@@ -50,7 +45,6 @@ private:
 
     QList<QStringList> m_rows;
     int m_rememberedWeek = 0;
-    bool m_shown = false;
     bool m_closed = false;
 };
 

@@ -12,7 +12,6 @@
 #include "ui/messages.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -43,8 +42,7 @@ QLabel *plainLabel(QWidget *parent, const QString &name, const QString &text)
 } // namespace
 
 TfrmStatistics::TfrmStatistics(AppContext &ctx, QWidget *parent)
-    : QDialog(parent)
-    , m_ctx(ctx)
+    : StandingsWindow(ctx, parent)
 {
     setObjectName(S("frmStatistics"));
     setWindowTitle(applicationTitle());
@@ -128,15 +126,6 @@ QString TfrmStatistics::selectedWeekText() const
 QString TfrmStatistics::viewTitle() const
 {
     return overall() ? S("Overall Player Ranking") : m_ctx.dm.tblWeeks.text(S("WeekName"));
-}
-
-void TfrmStatistics::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        runGuarded(m_ctx, this, [this] { FormShow(); });
-    }
 }
 
 void TfrmStatistics::FormShow()
@@ -279,25 +268,6 @@ void TfrmStatistics::btnEmailClick()
     std::unique_ptr<RprtStatsReport> report = createReport();
     FormBusy hold(*this, m_busy);
     emailReport(m_ctx, this, *report, handOver);
-}
-
-void TfrmStatistics::btnOkClick()
-{
-    close();
-}
-
-void TfrmStatistics::reject()
-{
-    if (!m_busy)
-        QDialog::reject();
-}
-
-void TfrmStatistics::closeEvent(QCloseEvent *event)
-{
-    if (m_busy)
-        event->ignore();
-    else
-        QDialog::closeEvent(event);
 }
 
 } // namespace gv

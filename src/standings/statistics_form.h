@@ -2,9 +2,9 @@
 
 #include "scoring/player_statistics.h"
 #include "scoring/statistics_sheet.h"
+#include "standings/form_kit.h"
 #include "standings/statistics_report.h"
 
-#include <QDialog>
 #include <memory>
 
 class QCheckBox;
@@ -21,13 +21,13 @@ struct AppContext;
 // frmStatistics: ranks the current pool's players for one week or the whole
 // season, with the "Needs" column while one game of the week is left; prints,
 // exports and e-mails the ranking.
-class TfrmStatistics : public QDialog {
+class TfrmStatistics : public StandingsWindow {
     Q_OBJECT
 public:
     explicit TfrmStatistics(AppContext &ctx, QWidget *parent = nullptr);
     ~TfrmStatistics() override;
 
-    void FormShow();
+    void FormShow() override;
     // Shows the controls of the current view and recalculates.
     void LayoutView();
     void cbWeekChange();
@@ -36,7 +36,6 @@ public:
     void btnPrintClick();
     void btnSaveClick();
     void btnEmailClick();
-    void btnOkClick();
 
     // Shows the ranked table in MyGrid.
     void FillStatisticsGrid();
@@ -47,18 +46,12 @@ public:
 
     const StatisticsGrid &grid() const { return m_grid; }
 
-    void reject() override;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     bool overall() const;
     QString viewTitle() const;      // "Overall Player Ranking" or the week's name
     QString selectedWeekText() const;
 
-    AppContext &m_ctx;
     QComboBox *m_cbWeek;
     QPushButton *m_BitBtn1;
     QCheckBox *m_cbIncludePreseason;
@@ -75,8 +68,6 @@ private:
     RankingRules m_rules;
     PlayerRanking m_ranking;
     StatisticsGrid m_grid;
-    bool m_busy = false;
-    bool m_shown = false;
 };
 
 } // namespace gv

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ui/busy_aware_dialog.h"
+
+#include <QString>
+
+namespace gv {
+
+struct AppContext;
+
+// The frame of a weekly window (picks, scores, spreads, pick sheet): its
+// caption names the pool and the week, it is filled the first time it shows,
+// and it refuses to close while a download is under way.
+class WeekWindow : public BusyAwareDialog {
+    Q_OBJECT
+public:
+    // `captionTail`: what follows the pool and week in the caption ("Final Scores").
+    WeekWindow(AppContext &ctx, QWidget *parent, const QString &captionTail);
+
+    // Fills the window from the current pool and week (the first time it shows).
+    virtual void FormShow() = 0;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+    void updateCaption();
+    // The control that has the focus once the window is filled.
+    void setFirstFocus(QWidget *widget) { m_firstFocus = widget; }
+
+    AppContext &m_ctx;
+
+private:
+    QString m_captionTail;
+    QWidget *m_firstFocus = nullptr;
+    bool m_shown = false;
+};
+
+} // namespace gv
