@@ -1,5 +1,8 @@
 #include "cli/cli_options.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace gv {
 
 namespace {
@@ -12,6 +15,23 @@ QString S(const char *s)
 const QStringList kImports{S("schedule"), S("teams"), S("players"), S("scores"), S("spreads")};
 const QStringList kExports{S("statistics"), S("overall"), S("recap"), S("standings"), S("picks")};
 const QStringList kFormats{S("csv"), S("txt"), S("html"), S("pdf")};
+
+// The options that take a text as it stands.
+struct TextOption {
+    const char *name;
+    QString CliOptions::*target;
+};
+const TextOption kTextOptions[] = {
+    {"--folder", &CliOptions::folder},
+    {"--league", &CliOptions::league},
+    {"--description", &CliOptions::description},
+    {"--new-pool", &CliOptions::newPool},
+    {"--player", &CliOptions::player},
+    {"--zone", &CliOptions::zone},
+    {"--week-property", &CliOptions::weekProperty},
+    {"-o", &CliOptions::output},
+    {"--output", &CliOptions::output},
+};
 
 bool positiveNumber(const QString &text, int high, int &out)
 {
@@ -53,18 +73,14 @@ std::optional<CliOptions> parseCliOptions(const QStringList &args, QString &erro
             target = args.at(++i);
             return true;
         };
+        const auto text = std::find_if(std::begin(kTextOptions), std::end(kTextOptions),
+                                       [&](const TextOption &t) { return a == QLatin1String(t.name); });
         QString v;
         if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
             o.help = true;
             return o;
-        } else if (a == QLatin1String("--folder")) {
-            if (!value(o.folder))
-                return std::nullopt;
-        } else if (a == QLatin1String("--league")) {
-            if (!value(o.league))
-                return std::nullopt;
-        } else if (a == QLatin1String("--description")) {
-            if (!value(o.description))
+        } else if (text != std::end(kTextOptions)) {
+            if (!value(o.*(text->target)))
                 return std::nullopt;
         } else if (a == QLatin1String("--pool")) {
             if (!value(v))
@@ -73,9 +89,6 @@ std::optional<CliOptions> parseCliOptions(const QStringList &args, QString &erro
                 error = S("--pool needs a pool number, not \"%1\"").arg(v);
                 return std::nullopt;
             }
-        } else if (a == QLatin1String("--new-pool")) {
-            if (!value(o.newPool))
-                return std::nullopt;
         } else if (a == QLatin1String("--week")) {
             if (!value(v))
                 return std::nullopt;
@@ -83,15 +96,6 @@ std::optional<CliOptions> parseCliOptions(const QStringList &args, QString &erro
                 error = S("--week needs a week number from 1 to 99, not \"%1\"").arg(v);
                 return std::nullopt;
             }
-        } else if (a == QLatin1String("--player")) {
-            if (!value(o.player))
-                return std::nullopt;
-        } else if (a == QLatin1String("--zone")) {
-            if (!value(o.zone))
-                return std::nullopt;
-        } else if (a == QLatin1String("--week-property")) {
-            if (!value(o.weekProperty))
-                return std::nullopt;
         } else if (a == QLatin1String("--format")) {
             if (!value(o.format))
                 return std::nullopt;
@@ -104,9 +108,6 @@ std::optional<CliOptions> parseCliOptions(const QStringList &args, QString &erro
                 error = S("--format must be csv, txt, html or pdf");
                 return std::nullopt;
             }
-        } else if (a == QLatin1String("-o") || a == QLatin1String("--output")) {
-            if (!value(o.output))
-                return std::nullopt;
         } else if (a == QLatin1String("--skip-bad")) {
             o.skipBad = true;
         } else if (a == QLatin1String("--create-teams")) {

@@ -3,6 +3,7 @@
 #include "formats/field_values.h"
 
 #include <QSet>
+#include <functional>
 
 namespace gv {
 
@@ -70,6 +71,37 @@ void sortErrors(QList<LineError> &errors)
                      [](const LineError &a, const LineError &b) { return a.line < b.line; });
 }
 
+// A file of game lines (Week plus Game, or Week plus Away and Home) with the
+// columns `own` beside them. `rest` reads the other fields of a line into it
+// and gives why it cannot (empty when it could); a line with an error is left
+// out and the error kept.
+template <class Line>
+ImportFile<Line> readGameLines(const QByteArray &bytes, const QStringList &own,
+                               const std::function<QString(const CsvHeader &, const CsvRecord &, Line &)> &rest)
+{
+    ImportFile<Line> out;
+    CsvDocument doc;
+    std::optional<CsvHeader> h;
+    if (!open(bytes, QStringList{S("Week")} + own, {S("Game"), S("Away"), S("Home")}, doc, h, out.errors) ||
+        !gameColumnsPresent(*h, doc.records.first().line, out.errors))
+        return out;
+    for (qsizetype i = 1; i < doc.records.size(); ++i) {
+        const CsvRecord &r = doc.records.at(i);
+        Line line;
+        line.line = r.line;
+        QString why;
+        if (readGameRef(*h, r, line.ref, why))
+            why = rest(*h, r, line);
+        if (!why.isEmpty()) {
+            out.errors.append({r.line, why});
+            continue;
+        }
+        out.rows << line;
+    }
+    sortErrors(out.errors);
+    return out;
+}
+
 } // namespace
 
 ImportFile<TeamLine> readTeamsCsv(const QByteArray &bytes)
@@ -126,67 +158,32 @@ ImportFile<PlayerLine> readPlayersCsv(const QByteArray &bytes)
 
 ImportFile<ScoreLine> readScoresCsv(const QByteArray &bytes)
 {
-    ImportFile<ScoreLine> out;
-    CsvDocument doc;
-    std::optional<CsvHeader> h;
-    if (!open(bytes, {S("Week"), S("AwayScore"), S("HomeScore")}, {S("Game"), S("Away"), S("Home")}, doc, h,
-              out.errors) ||
-        !gameColumnsPresent(*h, doc.records.first().line, out.errors))
-        return out;
-    for (qsizetype i = 1; i < doc.records.size(); ++i) {
-        const CsvRecord &r = doc.records.at(i);
-        ScoreLine s;
-        s.line = r.line;
-        QString why;
-        if (!readGameRef(*h, r, s.ref, why)) {
-            out.errors.append({r.line, why});
-            continue;
-        }
-        const auto a = parseWholeNumber(h->field(r, S("AwayScore")), 0, 999);
-        const auto hs = parseWholeNumber(h->field(r, S("HomeScore")), 0, 999);
-        if (!a || !hs) {
-            out.errors.append({r.line, S("bad score \"%1\" - \"%2\" (whole numbers from 0)")
-                                           .arg(h->field(r, S("AwayScore")), h->field(r, S("HomeScore")))});
-            continue;
-        }
-        s.awayScore = *a;
-        s.homeScore = *hs;
-        out.rows << s;
-    }
-    sortErrors(out.errors);
-    return out;
+    return readGameLines<ScoreLine>(bytes, {S("AwayScore"), S("HomeScore")},
+                                    [](const CsvHeader &h, const CsvRecord &r, ScoreLine &s) {
+                                        const auto a = parseWholeNumber(h.field(r, S("AwayScore")), 0, 999);
+                                        const auto hs = parseWholeNumber(h.field(r, S("HomeScore")), 0, 999);
+                                        if (!a || !hs)
+                                            return S("bad score \"%1\" - \"%2\" (whole numbers from 0)")
+                                                .arg(h.field(r, S("AwayScore")), h.field(r, S("HomeScore")));
+                                        s.awayScore = *a;
+                                        s.homeScore = *hs;
+                                        return QString();
+                                    });
 }
 
 ImportFile<SpreadLine> readSpreadsCsv(const QByteArray &bytes)
 {
-    ImportFile<SpreadLine> out;
-    CsvDocument doc;
-    std::optional<CsvHeader> h;
-    if (!open(bytes, {S("Week"), S("Favorite"), S("Spread")}, {S("Game"), S("Away"), S("Home")}, doc, h,
-              out.errors) ||
-        !gameColumnsPresent(*h, doc.records.first().line, out.errors))
-        return out;
-    for (qsizetype i = 1; i < doc.records.size(); ++i) {
-        const CsvRecord &r = doc.records.at(i);
-        SpreadLine s;
-        s.line = r.line;
-        QString why;
-        if (!readGameRef(*h, r, s.ref, why)) {
-            out.errors.append({r.line, why});
-            continue;
-        }
-        s.favorite = h->field(r, S("Favorite"));
-        const QString text = h->field(r, S("Spread"));
-        const auto spread = text.isEmpty() ? std::optional<double>(0.0) : parseSpread(text);
-        if (!spread) {
-            out.errors.append({r.line, S("bad spread \"%1\"").arg(text)});
-            continue;
-        }
-        s.spread = *spread;
-        out.rows << s;
-    }
-    sortErrors(out.errors);
-    return out;
+    return readGameLines<SpreadLine>(bytes, {S("Favorite"), S("Spread")},
+                                     [](const CsvHeader &h, const CsvRecord &r, SpreadLine &s) {
+                                         s.favorite = h.field(r, S("Favorite"));
+                                         const QString text = h.field(r, S("Spread"));
+                                         const auto spread =
+                                             text.isEmpty() ? std::optional<double>(0.0) : parseSpread(text);
+                                         if (!spread)
+                                             return S("bad spread \"%1\"").arg(text);
+                                         s.spread = *spread;
+                                         return QString();
+                                     });
 }
 
 } // namespace gv

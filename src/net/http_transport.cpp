@@ -1,5 +1,6 @@
 #include "net/http_transport.h"
 
+#include "net/curl_handles.h"
 #include "net/service_error.h"
 
 #include <QCoreApplication>
@@ -17,20 +18,9 @@ thread_local bool t_busy = false;
 
 void initCurlOnce()
 {
-    static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
-    if (!done)
+    if (!startCurlOnce())
         throw ServiceError(ServiceError::Kind::Transport, QStringLiteral("The network library could not be started."));
 }
-
-struct EasyDeleter {
-    void operator()(CURL *h) const { curl_easy_cleanup(h); }
-};
-struct MultiDeleter {
-    void operator()(CURLM *h) const { curl_multi_cleanup(h); }
-};
-struct ListDeleter {
-    void operator()(curl_slist *l) const { curl_slist_free_all(l); }
-};
 
 struct Sink {
     CURL *easy = nullptr;
@@ -173,8 +163,8 @@ HttpResponse HttpTransport::performOnce(const QUrl &url, const QByteArray *postB
     initCurlOnce();
     BusyFlag busy;
 
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    std::unique_ptr<CURL, CurlEasyDeleter> easy(curl_easy_init());
+    std::unique_ptr<CURLM, CurlMultiDeleter> multi(curl_multi_init());
     if (!easy || !multi)
         throw ServiceError(ServiceError::Kind::Transport, QStringLiteral("The network library is out of resources."));
 
@@ -184,7 +174,7 @@ HttpResponse HttpTransport::performOnce(const QUrl &url, const QByteArray *postB
     sink.easy = easy.get();
     sink.limit = m_options.maxAnswerBytes;
     sink.stream = &bodySink;
-    std::unique_ptr<curl_slist, ListDeleter> list;
+    std::unique_ptr<curl_slist, CurlListDeleter> list;
     for (const QByteArray &h : headers) {
         curl_slist *next = curl_slist_append(list.get(), h.constData());
         if (!next)

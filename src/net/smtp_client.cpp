@@ -1,5 +1,7 @@
 #include "net/smtp_client.h"
 
+#include "net/curl_handles.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
@@ -15,12 +17,6 @@ namespace gv {
 
 namespace {
 
-void initCurlOnce()
-{
-    static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
-    (void)done;
-}
-
 bool isAscii(const QString &s)
 {
     for (QChar c : s) {
@@ -29,17 +25,6 @@ bool isAscii(const QString &s)
     }
     return true;
 }
-
-struct EasyDeleter {
-    void operator()(CURL *c) const { curl_easy_cleanup(c); }
-};
-struct MultiDeleter {
-    void operator()(CURLM *m) const { curl_multi_cleanup(m); }
-};
-struct CurlDeleter {
-    void operator()(curl_slist *l) const { curl_slist_free_all(l); }
-    void operator()(curl_mime *m) const { curl_mime_free(m); }
-};
 
 curl_slist *append(curl_slist *list, const QString &text)
 {
@@ -188,7 +173,8 @@ QString SmtpClient::fromHeader(const QString &name, const QString &address)
 
 bool SmtpClient::send(const MailMessage &message)
 {
-    initCurlOnce();
+    // A library that did not start shows when the handles below cannot be made.
+    (void)startCurlOnce();
     m_lastErrorReply.clear();
     m_status.clear();
     m_skipped.clear();
@@ -223,8 +209,8 @@ bool SmtpClient::send(const MailMessage &message)
         return false;
     }
 
-    std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
-    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    std::unique_ptr<CURL, CurlEasyDeleter> curl(curl_easy_init());
+    std::unique_ptr<CURLM, CurlMultiDeleter> multi(curl_multi_init());
     if (!curl || !multi) {
         setStatus(QString::fromUtf8(curl_easy_strerror(CURLE_OUT_OF_MEMORY)));
         return false;
@@ -253,14 +239,14 @@ bool SmtpClient::send(const MailMessage &message)
 
     const QByteArray from = (QLatin1Char('<') + headerValue(message.fromAddress) + QLatin1Char('>')).toUtf8();
     curl_easy_setopt(h, CURLOPT_MAIL_FROM, from.constData());
-    std::unique_ptr<curl_slist, CurlDeleter> rcpt;
+    std::unique_ptr<curl_slist, CurlListDeleter> rcpt;
     for (const QString &a : to)
         rcpt.reset(append(rcpt.release(), QLatin1Char('<') + headerValue(a) + QLatin1Char('>')));
     curl_easy_setopt(h, CURLOPT_MAIL_RCPT, rcpt.get());
     // A recipient the server refuses does not keep the message from the others.
     curl_easy_setopt(h, CURLOPT_MAIL_RCPT_ALLLOWFAILS, 1L);
 
-    std::unique_ptr<curl_slist, CurlDeleter> headers;
+    std::unique_ptr<curl_slist, CurlListDeleter> headers;
     auto header = [&headers](const QString &line) { headers.reset(append(headers.release(), foldHeader(line))); };
     header(QStringLiteral("Date: ") + QDateTime::currentDateTime().toString(Qt::RFC2822Date));
     // The sender's domain names the message; a sender without a usable
@@ -282,7 +268,7 @@ bool SmtpClient::send(const MailMessage &message)
     header(QStringLiteral("Subject: ") + encodeHeaderText(message.subject));
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
 
-    std::unique_ptr<curl_mime, CurlDeleter> mime(curl_mime_init(h));
+    std::unique_ptr<curl_mime, CurlMimeDeleter> mime(curl_mime_init(h));
     curl_mimepart *text = curl_mime_addpart(mime.get());
     const QByteArray body = message.bodyLines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
     curl_mime_data(text, body.constData(), size_t(body.size()));

@@ -49,19 +49,18 @@ LeagueContents CountLeagueContents(Database &db, const QString &scheduleType)
 
 QString LeagueContentsText(const LeagueContents &c)
 {
+    struct Part {
+        int count;
+        const char *one;
+        const char *many;
+    };
     QStringList parts;
-    if (c.conferences)
-        parts << counted(c.conferences, "conference", "conferences");
-    if (c.divisions)
-        parts << counted(c.divisions, "division", "divisions");
-    if (c.teams)
-        parts << counted(c.teams, "team", "teams");
-    if (c.weeks)
-        parts << counted(c.weeks, "week", "weeks");
-    if (c.games)
-        parts << counted(c.games, "game", "games");
-    if (c.picks)
-        parts << counted(c.picks, "pick", "picks");
+    for (const Part &p : {Part{c.conferences, "conference", "conferences"}, Part{c.divisions, "division", "divisions"},
+                          Part{c.teams, "team", "teams"}, Part{c.weeks, "week", "weeks"},
+                          Part{c.games, "game", "games"}, Part{c.picks, "pick", "picks"}}) {
+        if (p.count)
+            parts << counted(p.count, p.one, p.many);
+    }
     if (parts.size() < 2)
         return parts.join(QString());
     const QString last = parts.takeLast();

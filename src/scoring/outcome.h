@@ -80,6 +80,33 @@ enum class PickResult {
 };
 PickResult ClassifyPick(const QString &outcome, const QString &pickTeam);
 
+// The wins, losses and ties of a player's scored picks. A game not played yet
+// counts nothing; a pick of a game that no longer exists counts nothing, or a
+// loss where `missingGameLoses` (the season record).
+struct PickTally {
+    int wins = 0, losses = 0, ties = 0;
+
+    void count(PickResult result, bool missingGameLoses = false)
+    {
+        switch (result) {
+        case PickResult::Win:
+            ++wins;
+            break;
+        case PickResult::Loss:
+            ++losses;
+            break;
+        case PickResult::Tie:
+            ++ties;
+            break;
+        case PickResult::NoSuchGame:
+            losses += missingGameLoses ? 1 : 0;
+            break;
+        case PickResult::NotPlayed:
+            break;
+        }
+    }
+};
+
 // The points of a tie-breaker pick (the text of its PickTeam). Throws
 // gv::UserError with the message shown to the user when the text is not a whole
 // number.

@@ -17,7 +17,8 @@ RankingEntry StatisticsEntry(const QString &alias, std::span<const SnapshotPick>
 {
     const bool weekly = request.view == StatisticsView::Weekly;
     const bool useTieBreaker = snapshot.rules().useTieBreaker;
-    int wins = 0, losses = 0, ties = 0, picked = 0, notPlayed = 0;
+    PickTally tally;
+    int picked = 0, notPlayed = 0;
     int margin = 0, pointsSum = 0, resultsSum = 0;
     QString remainingPick;
     globals.TieBreakerTotal = 0;
@@ -25,24 +26,11 @@ RankingEntry StatisticsEntry(const QString &alias, std::span<const SnapshotPick>
     for (const SnapshotPick &pick : picks) {
         if (!weekly && !request.includePreseason && snapshot.isPreseasonWeek(pick.week))
             continue;
-        switch (snapshot.scorePick(globals, pick)) {
-        case PickResult::NotPlayed:
-            if (weekly) {
-                ++notPlayed;
-                remainingPick = snapshot.pickTeam(pick);
-            }
-            break;
-        case PickResult::Tie:
-            ++ties;
-            break;
-        case PickResult::Win:
-            ++wins;
-            break;
-        case PickResult::Loss:
-            ++losses;
-            break;
-        case PickResult::NoSuchGame:
-            break;
+        const PickResult result = snapshot.scorePick(globals, pick);
+        tally.count(result);
+        if (result == PickResult::NotPlayed && weekly) {
+            ++notPlayed;
+            remainingPick = snapshot.pickTeam(pick);
         }
         if (pick.game != kTieBreakerGame) {
             ++picked;
@@ -59,12 +47,12 @@ RankingEntry StatisticsEntry(const QString &alias, std::span<const SnapshotPick>
 
     RankingEntry e;
     e.alias = alias;
-    e.record = QString::number(wins) + QLatin1Char('-') + QString::number(losses) + QLatin1Char('-') +
-               QString::number(ties);
+    e.record = QString::number(tally.wins) + QLatin1Char('-') + QString::number(tally.losses) + QLatin1Char('-') +
+               QString::number(tally.ties);
     e.margin = weekly ? margin : pointsSum - resultsSum;
-    e.wins = wins;
-    const int counted = wins + losses + ties;
-    e.percentage = counted > 0 ? ratioText(wins, counted, 2) : QStringLiteral("0.00");
+    e.wins = tally.wins;
+    const int counted = tally.wins + tally.losses + tally.ties;
+    e.percentage = counted > 0 ? ratioText(tally.wins, counted, 2) : QStringLiteral("0.00");
     e.picked = picked;
     e.remainingPick = remainingPick;
     if (unplayed)

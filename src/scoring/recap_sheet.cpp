@@ -188,7 +188,7 @@ QStringList RecapPlayerRow(const RecapSheet &sheet, const PoolMember &player, st
     for (int c : {3, 4, 5, sheet.pointsColumn(), sheet.weekDifferenceColumn(), sheet.weekWinsColumn(),
                   sheet.seasonWinsColumn()})
         row[c] = zero;
-    int wins = 0, losses = 0, ties = 0;
+    PickTally tally;
     for (const SnapshotPick &pick : picks) {
         const QString &pickTeam = snapshot.pickTeam(pick);
         if (pick.game == kTieBreakerGame) {
@@ -201,25 +201,12 @@ QStringList RecapPlayerRow(const RecapSheet &sheet, const PoolMember &player, st
             if (column >= 0)
                 row[column] = pickTeam;
         }
-        switch (snapshot.scorePick(globals, pick)) {
-        case PickResult::Tie:
-            ++ties;
-            break;
-        case PickResult::Win:
-            ++wins;
-            break;
-        case PickResult::Loss:
-            ++losses;
-            break;
-        case PickResult::NotPlayed:
-        case PickResult::NoSuchGame:
-            break;
-        }
+        tally.count(snapshot.scorePick(globals, pick));
     }
-    row[1] = weekRecordText(wins, losses, ties);
+    row[1] = weekRecordText(tally.wins, tally.losses, tally.ties);
     row[4] = PlayerSeasonRecord(snapshot, globals, player.playerId, includePreseason);
     row[3] = QString::number(globals.PlayerTotalTBPoints - globals.PlayerPossibleTBPoints);
-    row[sheet.weekWinsColumn()] = QString::number(wins);
+    row[sheet.weekWinsColumn()] = QString::number(tally.wins);
     row[sheet.seasonWinsColumn()] = QString::number(globals.PlayerTotalWins);
     return row;
 }

@@ -31,7 +31,7 @@ QString PlayerSeasonRecord(const ScoringSnapshot &snapshot, TMyGlobals &globals,
 {
     globals.PlayerTotalTBPoints = 0;
     globals.PlayerPossibleTBPoints = 0;
-    int wins = 0, losses = 0, ties = 0;
+    PickTally tally;
     int tbPoints = 0, possibleTbPoints = 0;
 
     // The player's picks of weeks 0 to 99 in key order (week, game).
@@ -45,26 +45,13 @@ QString PlayerSeasonRecord(const ScoringSnapshot &snapshot, TMyGlobals &globals,
             possibleTbPoints += globals.TieBreakerTotal;
             continue;
         }
-        switch (snapshot.scorePick(globals, pick)) {
-        case PickResult::NotPlayed:
-            break;
-        case PickResult::Tie:
-            ++ties;
-            break;
-        case PickResult::Win:
-            ++wins;
-            break;
-        case PickResult::Loss:
-        case PickResult::NoSuchGame:
-            ++losses;
-            break;
-        }
+        tally.count(snapshot.scorePick(globals, pick), true);
     }
 
-    globals.PlayerTotalWins = wins;
+    globals.PlayerTotalWins = tally.wins;
     globals.PlayerTotalTBPoints = tbPoints;
     globals.PlayerPossibleTBPoints = possibleTbPoints;
-    return seasonRecordText(wins, losses, ties);
+    return seasonRecordText(tally.wins, tally.losses, tally.ties);
 }
 
 } // namespace gv

@@ -1,11 +1,14 @@
 #include "service/publish/from_database.h"
 
+#include "service/store/league_rows.h"
+
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 #include <stdexcept>
+#include <type_traits>
 
 namespace gv::service {
 
@@ -43,6 +46,17 @@ public:
         return q;
     }
 
+    // What `read` makes of each row of `sql`; the query is gone when this returns.
+    template <class Read>
+    auto rows(const QString &sql, const QString &scheduleType, Read read)
+    {
+        QList<std::invoke_result_t<Read, const QSqlQuery &>> out;
+        QSqlQuery q = select(sql, scheduleType);
+        while (q.next())
+            out << read(q);
+        return out;
+    }
+
 private:
     QString m_name;
 };
@@ -61,62 +75,30 @@ League readLeagueFromDatabase(const QString &path, const QString &scheduleType)
             fail(QStringLiteral("The data file has no league %1.").arg(scheduleType));
         l.description = q.value(0).toString();
     }
-    {
-        QSqlQuery q = file.select(QStringLiteral("SELECT \"ConferenceID\", \"Conference_Name\" FROM \"Conferen\" "
-                                                 "WHERE \"ScheduleType\" = ? ORDER BY \"ConferenceID\""),
-                                  scheduleType);
-        while (q.next())
-            l.conferences << League::Conference{q.value(0).toString(), q.value(1).toString()};
-    }
-    {
-        QSqlQuery q = file.select(QStringLiteral("SELECT \"ConferenceID\", \"DivisionID\", \"Description\" FROM \"Division\" "
-                                                 "WHERE \"ScheduleType\" = ? ORDER BY \"ConferenceID\", \"DivisionID\""),
-                                  scheduleType);
-        while (q.next())
-            l.divisions << League::Division{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
-    }
-    {
-        QSqlQuery q = file.select(QStringLiteral("SELECT \"TeamID\", \"City\", \"Mascott\", \"DivisionID\", \"ConferenceID\", "
-                                                 "\"Wins\", \"Losses\", \"Ties\", \"PF\", \"PA\" FROM \"Teams\" "
-                                                 "WHERE \"ScheduleType\" = ? ORDER BY \"TeamID\""),
-                                  scheduleType);
-        while (q.next())
-            l.teams << League::Team{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                    q.value(3).toString(), q.value(4).toString(), q.value(5).toInt(),
-                                    q.value(6).toInt(), q.value(7).toInt(), q.value(8).toInt(), q.value(9).toInt()};
-    }
-    {
-        QSqlQuery q = file.select(QStringLiteral("SELECT \"Week\", \"WeekName\", \"PreSeason\", \"TieBreaker\", \"Locked\" "
-                                                 "FROM \"Weeks\" WHERE \"ScheduleType\" = ? ORDER BY \"Week\""),
-                                  scheduleType);
-        while (q.next())
-            l.weeks << League::Week{q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt() != 0,
-                                    q.value(3).toInt(), q.value(4).toInt() != 0};
-    }
-    {
-        QSqlQuery q = file.select(QStringLiteral("SELECT \"Week\", \"Game\", \"DateTime\", \"AwayTeam\", \"HomeTeam\", "
-                                                 "\"ScoreHomeTeam\", \"ScoreAwayTeam\", \"FavoredTeam\", \"Spread\" "
-                                                 "FROM \"Schedule\" WHERE \"ScheduleType\" = ? ORDER BY \"Week\", \"Game\""),
-                                  scheduleType);
-        while (q.next()) {
-            League::Game g;
-            g.week = q.value(0).toInt();
-            g.game = q.value(1).toInt();
-            // The program keeps kick-off as the Eastern wall clock.
-            const QString text = q.value(2).toString();
-            QDateTime wall = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            if (!wall.isValid())
-                wall = QDateTime::fromString(text, Qt::ISODate);
-            g.kickoff = PublishedStore::utcFromEastern(wall);
-            g.awayTeam = q.value(3).toString();
-            g.homeTeam = q.value(4).toString();
-            g.scoreHome = q.value(5).toInt();
-            g.scoreAway = q.value(6).toInt();
-            g.favoredTeam = q.value(7).toString();
-            g.spread = q.value(8).toDouble();
-            l.games << g;
-        }
-    }
+    l.conferences = file.rows(QStringLiteral("SELECT \"ConferenceID\", \"Conference_Name\" FROM \"Conferen\" "
+                                             "WHERE \"ScheduleType\" = ? ORDER BY \"ConferenceID\""),
+                              scheduleType, leagueConferenceOf);
+    l.divisions = file.rows(QStringLiteral("SELECT \"ConferenceID\", \"DivisionID\", \"Description\" FROM \"Division\" "
+                                           "WHERE \"ScheduleType\" = ? ORDER BY \"ConferenceID\", \"DivisionID\""),
+                            scheduleType, leagueDivisionOf);
+    l.teams = file.rows(QStringLiteral("SELECT \"TeamID\", \"City\", \"Mascott\", \"DivisionID\", \"ConferenceID\", "
+                                       "\"Wins\", \"Losses\", \"Ties\", \"PF\", \"PA\" FROM \"Teams\" "
+                                       "WHERE \"ScheduleType\" = ? ORDER BY \"TeamID\""),
+                        scheduleType, leagueTeamOf);
+    l.weeks = file.rows(QStringLiteral("SELECT \"Week\", \"WeekName\", \"PreSeason\", \"TieBreaker\", \"Locked\" "
+                                       "FROM \"Weeks\" WHERE \"ScheduleType\" = ? ORDER BY \"Week\""),
+                        scheduleType, leagueWeekOf);
+    l.games = file.rows(QStringLiteral("SELECT \"Week\", \"Game\", \"DateTime\", \"AwayTeam\", \"HomeTeam\", "
+                                       "\"ScoreHomeTeam\", \"ScoreAwayTeam\", \"FavoredTeam\", \"Spread\" "
+                                       "FROM \"Schedule\" WHERE \"ScheduleType\" = ? ORDER BY \"Week\", \"Game\""),
+                        scheduleType, [](const QSqlQuery &q) {
+                            // The program keeps kick-off as the Eastern wall clock.
+                            const QString text = q.value(2).toString();
+                            QDateTime wall = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                            if (!wall.isValid())
+                                wall = QDateTime::fromString(text, Qt::ISODate);
+                            return leagueGameOf(q, PublishedStore::utcFromEastern(wall));
+                        });
     return l;
 }
 

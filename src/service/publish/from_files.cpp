@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace gv::service {
@@ -154,41 +155,44 @@ void applySchedule(League &l, const QByteArray &bytes, QList<LineError> &errors)
     });
 }
 
-void applyScores(League &l, const QByteArray &bytes, QList<LineError> &errors)
+// Each line of a file of game lines with the league's game it names; a line
+// naming no game of the league is an error.
+template <class Line>
+void applyGameLines(League &l, const ImportFile<Line> &file, QList<LineError> &errors,
+                    const std::function<void(const Line &, League::Game &, const TeamNames &)> &apply)
 {
-    const ImportFile<ScoreLine> file = readScoresCsv(bytes);
     errors += file.errors;
     const TeamNames teams(l);
-    for (const ScoreLine &s : file.rows) {
-        League::Game *g = findGame(l, s.ref, teams);
-        if (!g) {
-            errors.append({s.line, gameText(s.ref)});
-            continue;
-        }
-        g->scoreAway = s.awayScore;
-        g->scoreHome = s.homeScore;
+    for (const Line &line : file.rows) {
+        if (League::Game *g = findGame(l, line.ref, teams))
+            apply(line, *g, teams);
+        else
+            errors.append({line.line, gameText(line.ref)});
     }
+}
+
+void applyScores(League &l, const QByteArray &bytes, QList<LineError> &errors)
+{
+    applyGameLines<ScoreLine>(l, readScoresCsv(bytes), errors,
+                              [](const ScoreLine &s, League::Game &g, const TeamNames &) {
+                                  g.scoreAway = s.awayScore;
+                                  g.scoreHome = s.homeScore;
+                              });
 }
 
 void applySpreads(League &l, const QByteArray &bytes, QList<LineError> &errors)
 {
-    const ImportFile<SpreadLine> file = readSpreadsCsv(bytes);
-    errors += file.errors;
-    const TeamNames teams(l);
-    for (const SpreadLine &s : file.rows) {
-        League::Game *g = findGame(l, s.ref, teams);
-        if (!g) {
-            errors.append({s.line, gameText(s.ref)});
-            continue;
-        }
-        const QString favorite = s.favorite.isEmpty() ? QString() : teams.resolve(s.favorite);
-        if (!s.favorite.isEmpty() && favorite != g->awayTeam && favorite != g->homeTeam) {
-            errors.append({s.line, S("the favourite \"%1\" plays in neither side of the game").arg(s.favorite)});
-            continue;
-        }
-        g->favoredTeam = favorite;
-        g->spread = favorite.isEmpty() ? 0.0 : s.spread;
-    }
+    applyGameLines<SpreadLine>(l, readSpreadsCsv(bytes), errors,
+                               [&errors](const SpreadLine &s, League::Game &g, const TeamNames &teams) {
+                                   const QString favorite = s.favorite.isEmpty() ? QString() : teams.resolve(s.favorite);
+                                   if (!s.favorite.isEmpty() && favorite != g.awayTeam && favorite != g.homeTeam) {
+                                       errors.append({s.line, S("the favourite \"%1\" plays in neither side of the game")
+                                                                  .arg(s.favorite)});
+                                       return;
+                                   }
+                                   g.favoredTeam = favorite;
+                                   g.spread = favorite.isEmpty() ? 0.0 : s.spread;
+                               });
 }
 
 } // namespace

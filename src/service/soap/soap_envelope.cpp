@@ -4,6 +4,7 @@
 #include "net/service_error.h"
 #include "net/soap_stream.h"
 #include "net/soap_value.h"
+#include "net/soap_writer.h"
 
 #include <QDateTime>
 #include <QXmlStreamWriter>
@@ -33,27 +34,19 @@ QVariant parameterValue(const QVariant &v)
 
 class AnswerWriter {
 public:
-    explicit AnswerWriter(QByteArray *out) : m_w(out) {}
+    explicit AnswerWriter(QByteArray *out) : m_w(out), m_soap(m_w, SoapXmlWriter::Integers::ByRange) {}
 
     void envelope(const std::function<void()> &body)
     {
-        m_w.writeStartDocument(QStringLiteral("1.0"));
-        m_w.writeNamespace(kSoapEnvelopeNs, QStringLiteral("soapenv"));
-        m_w.writeNamespace(kXsdNs, QStringLiteral("xsd"));
-        m_w.writeNamespace(kXsiNs, QStringLiteral("xsi"));
-        m_w.writeNamespace(kSoapEncodingNs, QStringLiteral("soapenc"));
-        m_w.writeStartElement(kSoapEnvelopeNs, QStringLiteral("Envelope"));
-        m_w.writeStartElement(kSoapEnvelopeNs, QStringLiteral("Body"));
+        m_soap.openEnvelope();
         body();
-        m_w.writeEndElement();
-        m_w.writeEndElement();
-        m_w.writeEndDocument();
+        m_soap.closeEnvelope();
     }
 
     void response(const QString &op, const std::function<void()> &result)
     {
         envelope([&] {
-            m_w.writeNamespace(kServiceNs, QStringLiteral("ns1"));
+            m_w.writeNamespace(kServiceNs, SoapXmlWriter::kServicePrefix);
             m_w.writeStartElement(kServiceNs, op + QStringLiteral("Response"));
             m_w.writeAttribute(kSoapEnvelopeNs, QStringLiteral("encodingStyle"), kSoapEncodingNs);
             m_w.writeStartElement(op + QStringLiteral("Return"));
@@ -65,64 +58,13 @@ public:
 
     void bean(const QueryBean &b)
     {
-        m_w.writeNamespace(kBeanNs, QStringLiteral("ns2"));
-        type(QStringLiteral("ns2:QueryBean"));
-        m_w.writeStartElement(QStringLiteral("columnList"));
-        type(QStringLiteral("ns1:ArrayOf_xsd_string"));
-        m_w.writeAttribute(kSoapEncodingNs, QStringLiteral("arrayType"),
-                           QStringLiteral("xsd:string[%1]").arg(b.columnList.size()));
-        for (const QString &c : b.columnList) {
-            m_w.writeStartElement(QStringLiteral("item"));
-            type(QStringLiteral("xsd:string"));
-            m_w.writeCharacters(c);
-            m_w.writeEndElement();
-        }
-        m_w.writeEndElement();
-        m_w.writeStartElement(QStringLiteral("data"));
-        type(QStringLiteral("ns1:ArrayOfArrayOf_xsd_anyType"));
-        m_w.writeAttribute(kSoapEncodingNs, QStringLiteral("arrayType"),
-                           QStringLiteral("xsd:anyType[][%1]").arg(b.data.size()));
+        m_soap.openBean(b, b.data.size());
         // The rows go in where this mark stands (see writeBeanAnswer).
         m_w.writeComment(QString::fromLatin1(kRowsMark));
         m_w.writeEndElement();
     }
 
-    void value(const QVariant &v)
-    {
-        if (v.isNull()) {
-            m_w.writeAttribute(kXsiNs, QStringLiteral("nil"), QStringLiteral("true"));
-            return;
-        }
-        switch (v.typeId()) {
-        case QMetaType::Bool:
-            type(QStringLiteral("xsd:boolean"));
-            m_w.writeCharacters(v.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong: {
-            const qlonglong n = v.toLongLong();
-            type(n >= INT32_MIN && n <= INT32_MAX ? QStringLiteral("xsd:int") : QStringLiteral("xsd:long"));
-            m_w.writeCharacters(QString::number(n));
-            break;
-        }
-        case QMetaType::Double:
-        case QMetaType::Float:
-            type(QStringLiteral("xsd:double"));
-            m_w.writeCharacters(xsdDoubleText(v.toDouble()));
-            break;
-        case QMetaType::QDateTime:
-            // A wall clock, written without a zone.
-            type(QStringLiteral("xsd:dateTime"));
-            m_w.writeCharacters(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")));
-            break;
-        default:
-            type(QStringLiteral("xsd:string"));
-            m_w.writeCharacters(v.toString());
-            break;
-        }
-    }
+    void value(const QVariant &v) { m_soap.value(v); }
 
     void fault(const QString &code, const QString &text)
     {
@@ -131,22 +73,19 @@ public:
             m_w.writeTextElement(QStringLiteral("faultcode"), code);
             m_w.writeTextElement(QStringLiteral("faultstring"), text);
             m_w.writeStartElement(QStringLiteral("detail"));
-            m_w.writeNamespace(kServiceNs, QStringLiteral("ns1"));
-            m_w.writeNamespace(kBeanNs, QStringLiteral("ns2"));
+            m_w.writeNamespace(kServiceNs, SoapXmlWriter::kServicePrefix);
+            m_w.writeNamespace(kBeanNs, SoapXmlWriter::kBeanPrefix);
             m_w.writeStartElement(kServiceNs, QStringLiteral("fault"));
-            type(QStringLiteral("ns2:CFCInvocationException"));
+            m_soap.type(SoapXmlWriter::kBeanPrefix + QLatin1Char(':') + kInvocationFaultType);
             m_w.writeEndElement();
             m_w.writeEndElement();
             m_w.writeEndElement();
         });
     }
 
-    QXmlStreamWriter &writer() { return m_w; }
-
 private:
-    void type(const QString &t) { m_w.writeAttribute(kXsiNs, QStringLiteral("type"), t); }
-
     QXmlStreamWriter m_w;
+    SoapXmlWriter m_soap;
 };
 
 // Writes the rows of a bean as the answer writer would, straight to UTF-8:

@@ -1,5 +1,6 @@
 #include "service/store/pool_store.h"
 
+#include "service/store/query_beans.h"
 #include "service/store/service_db.h"
 
 #include <QDateTime>
@@ -373,55 +374,43 @@ void PoolStore::recordWebPick(const QString &adminId, const PickRecord &p, const
 
 QueryBean PoolStore::players(const QString &adminId)
 {
-    QueryBean b;
-    b.columnList = {QStringLiteral("PoolAdmin_ID"), QStringLiteral("Alias"), QStringLiteral("Player_ID"),
-                    QStringLiteral("LastName"), QStringLiteral("FirstName"), QStringLiteral("Phone"),
-                    QStringLiteral("Fax"), QStringLiteral("Email"), QStringLiteral("Inactive"),
-                    QStringLiteral("password"), QStringLiteral("DataChanged")};
+    // No clear password is kept, so none can be given back: that column is blank.
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT admin_id, alias, player_id, last_name, first_name, phone, fax, email, "
-                                           "inactive, data_changed FROM players WHERE admin_id = ? AND removed = 0 "
+                                           "inactive, '', data_changed FROM players WHERE admin_id = ? AND removed = 0 "
                                            "ORDER BY player_id"),
                             {adminId});
-    while (q.next()) {
-        QVariantList row;
-        row << q.value(0).toString() << q.value(1).toString() << q.value(2).toLongLong();
-        for (int c = 3; c <= 7; ++c)
-            row << (q.isNull(c) ? QVariant() : QVariant(q.value(c).toString()));
-        // No clear password is kept, so none can be given back.
-        row << QVariant(q.value(8).toInt() != 0) << QVariant(QString()) << QVariant(q.value(9).toInt() != 0);
-        b.data << row;
-    }
-    return b;
+    using C = BeanCell;
+    return queryBean(q,
+                     {QStringLiteral("PoolAdmin_ID"), QStringLiteral("Alias"), QStringLiteral("Player_ID"),
+                      QStringLiteral("LastName"), QStringLiteral("FirstName"), QStringLiteral("Phone"),
+                      QStringLiteral("Fax"), QStringLiteral("Email"), QStringLiteral("Inactive"),
+                      QStringLiteral("password"), QStringLiteral("DataChanged")},
+                     {C::Text, C::Text, C::Integer, C::OptionalText, C::OptionalText, C::OptionalText, C::OptionalText,
+                      C::OptionalText, C::Flag, C::Text, C::Flag});
 }
 
 QueryBean PoolStore::memberships(const QString &adminId)
 {
-    QueryBean b;
-    b.columnList = {QStringLiteral("PoolAdmin_ID"), QStringLiteral("Pool_ID"), QStringLiteral("Player_ID")};
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT admin_id, pool_id, player_id FROM pool_players WHERE admin_id = ? "
                                            "ORDER BY pool_id, player_id"),
                             {adminId});
-    while (q.next())
-        b.data << QVariantList{q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toLongLong()};
-    return b;
+    return queryBean(q, {QStringLiteral("PoolAdmin_ID"), QStringLiteral("Pool_ID"), QStringLiteral("Player_ID")},
+                     {BeanCell::Text, BeanCell::Integer, BeanCell::Integer});
 }
 
 QueryBean PoolStore::pickAnswer(const QString &adminId, bool onlyNew)
 {
-    QueryBean b;
-    b.columnList = {QStringLiteral("PoolAdmin_ID"), QStringLiteral("ScheduleType"), QStringLiteral("Player_ID"),
-                    QStringLiteral("Week"),         QStringLiteral("Game"),         QStringLiteral("PickTeam"),
-                    QStringLiteral("Confidence")};
     QString sql = QStringLiteral("SELECT %1 FROM picks WHERE admin_id = ?").arg(kPickColumns);
     if (onlyNew)
         sql += QStringLiteral(" AND ") + kUndelivered;
     sql += QStringLiteral(" ORDER BY schedule_type, player_id, week, game");
     QSqlQuery q = m_db.exec(sql, {adminId});
-    while (q.next())
-        b.data << QVariantList{q.value(0).toString(), q.value(1).toString(), q.value(2).toLongLong(),
-                               q.value(3).toLongLong(), q.value(4).toLongLong(), q.value(5).toString(),
-                               q.value(6).toLongLong()};
-    return b;
+    using C = BeanCell;
+    return queryBean(q,
+                     {QStringLiteral("PoolAdmin_ID"), QStringLiteral("ScheduleType"), QStringLiteral("Player_ID"),
+                      QStringLiteral("Week"), QStringLiteral("Game"), QStringLiteral("PickTeam"),
+                      QStringLiteral("Confidence")},
+                     {C::Text, C::Text, C::Integer, C::Integer, C::Integer, C::Text, C::Integer});
 }
 
 QueryBean PoolStore::picks(const QString &adminId)
@@ -436,16 +425,14 @@ QueryBean PoolStore::newPicks(const QString &adminId)
 
 QueryBean PoolStore::pools(const QString &adminId)
 {
-    QueryBean b;
-    b.columnList = {QStringLiteral("PoolAdmin_ID"), QStringLiteral("Pool_ID"), QStringLiteral("ScheduleType"),
-                    QStringLiteral("PoolTitle"), QStringLiteral("PoolFee"), QStringLiteral("SentAt")};
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT admin_id, pool_id, schedule_type, title, fee, sent_at FROM pools "
                                            "WHERE admin_id = ? ORDER BY pool_id"),
                             {adminId});
-    while (q.next())
-        b.data << QVariantList{q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toString(),
-                               q.value(3).toString(), q.value(4).toDouble(), q.value(5).toString()};
-    return b;
+    using C = BeanCell;
+    return queryBean(q,
+                     {QStringLiteral("PoolAdmin_ID"), QStringLiteral("Pool_ID"), QStringLiteral("ScheduleType"),
+                      QStringLiteral("PoolTitle"), QStringLiteral("PoolFee"), QStringLiteral("SentAt")},
+                     {C::Text, C::Integer, C::Text, C::Text, C::Number, C::Text});
 }
 
 } // namespace gv::service

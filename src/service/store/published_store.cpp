@@ -1,5 +1,7 @@
 #include "service/store/published_store.h"
 
+#include "service/store/league_rows.h"
+#include "service/store/query_beans.h"
 #include "service/store/service_db.h"
 
 #include <QSqlQuery>
@@ -81,98 +83,65 @@ League PublishedStore::league(const QString &scheduleType)
     rows(QStringLiteral("SELECT description FROM schedule_types WHERE schedule_type = ?"),
          [&](const QSqlQuery &q) { l.description = q.value(0).toString(); });
     rows(QStringLiteral("SELECT conference_id, name FROM conferences WHERE schedule_type = ? ORDER BY conference_id"),
-         [&](const QSqlQuery &q) { l.conferences.append({q.value(0).toString(), q.value(1).toString()}); });
+         [&](const QSqlQuery &q) { l.conferences.append(leagueConferenceOf(q)); });
     rows(QStringLiteral("SELECT conference_id, division_id, description FROM divisions WHERE schedule_type = ? "
                         "ORDER BY conference_id, division_id"),
-         [&](const QSqlQuery &q) {
-             l.divisions.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
-         });
+         [&](const QSqlQuery &q) { l.divisions.append(leagueDivisionOf(q)); });
     rows(QStringLiteral("SELECT team_id, city, mascott, division_id, conference_id, wins, losses, ties, pf, pa "
                         "FROM teams WHERE schedule_type = ? ORDER BY team_id"),
-         [&](const QSqlQuery &q) {
-             l.teams.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                             q.value(3).toString(), q.value(4).toString(), q.value(5).toInt(), q.value(6).toInt(),
-                             q.value(7).toInt(), q.value(8).toInt(), q.value(9).toInt()});
-         });
+         [&](const QSqlQuery &q) { l.teams.append(leagueTeamOf(q)); });
     rows(QStringLiteral("SELECT week, week_name, pre_season, tie_breaker, locked FROM weeks "
                         "WHERE schedule_type = ? ORDER BY week"),
-         [&](const QSqlQuery &q) {
-             l.weeks.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt() != 0, q.value(3).toInt(),
-                             q.value(4).toInt() != 0});
-         });
+         [&](const QSqlQuery &q) { l.weeks.append(leagueWeekOf(q)); });
     rows(QStringLiteral("SELECT week, game, kickoff, away_team, home_team, score_home, score_away, favored_team, "
                         "spread FROM games WHERE schedule_type = ? ORDER BY week, game"),
          [&](const QSqlQuery &q) {
-             League::Game g;
-             g.week = q.value(0).toInt();
-             g.game = q.value(1).toInt();
-             g.kickoff = QDateTime::fromString(q.value(2).toString(), Qt::ISODate);
-             g.awayTeam = q.value(3).toString();
-             g.homeTeam = q.value(4).toString();
-             g.scoreHome = q.value(5).toInt();
-             g.scoreAway = q.value(6).toInt();
-             g.favoredTeam = q.value(7).toString();
-             g.spread = q.value(8).toDouble();
-             l.games.append(g);
+             l.games.append(leagueGameOf(q, QDateTime::fromString(q.value(2).toString(), Qt::ISODate)));
          });
     return l;
 }
 
 QueryBean PublishedStore::scheduleTypes()
 {
-    QueryBean b;
-    b.columnList = {QStringLiteral("ScheduleType"), QStringLiteral("Description")};
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT schedule_type, description FROM schedule_types ORDER BY schedule_type"));
-    while (q.next())
-        b.data << QVariantList{q.value(0).toString(), q.value(1).toString()};
-    return b;
+    return queryBean(q, {QStringLiteral("ScheduleType"), QStringLiteral("Description")},
+                     {BeanCell::Text, BeanCell::Text});
 }
 
 QueryBean PublishedStore::teams(const QString &scheduleType)
 {
-    QueryBean b;
-    b.columnList = {QStringLiteral("ScheduleType"), QStringLiteral("TeamID"),       QStringLiteral("City"),
-                    QStringLiteral("Mascott"),      QStringLiteral("DivisionID"),   QStringLiteral("ConferenceID"),
-                    QStringLiteral("Wins"),         QStringLiteral("Losses"),       QStringLiteral("Ties"),
-                    QStringLiteral("PF"),           QStringLiteral("PA")};
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT schedule_type, team_id, city, mascott, division_id, conference_id, "
                                            "wins, losses, ties, pf, pa FROM teams WHERE schedule_type = ? ORDER BY team_id"),
                             {scheduleType});
-    while (q.next()) {
-        QVariantList row;
-        for (int c = 0; c < 6; ++c)
-            row << q.value(c).toString();
-        for (int c = 6; c < 11; ++c)
-            row << q.value(c).toLongLong();
-        b.data << row;
-    }
-    return b;
+    using C = BeanCell;
+    return queryBean(q,
+                     {QStringLiteral("ScheduleType"), QStringLiteral("TeamID"), QStringLiteral("City"),
+                      QStringLiteral("Mascott"), QStringLiteral("DivisionID"), QStringLiteral("ConferenceID"),
+                      QStringLiteral("Wins"), QStringLiteral("Losses"), QStringLiteral("Ties"), QStringLiteral("PF"),
+                      QStringLiteral("PA")},
+                     {C::Text, C::Text, C::Text, C::Text, C::Text, C::Text, C::Integer, C::Integer, C::Integer,
+                      C::Integer, C::Integer});
 }
 
 QueryBean PublishedStore::conferences(const QString &scheduleType)
 {
-    QueryBean b;
-    b.columnList = {QStringLiteral("ScheduleType"), QStringLiteral("ConferenceID"), QStringLiteral("Conference_Name")};
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT schedule_type, conference_id, name FROM conferences "
                                            "WHERE schedule_type = ? ORDER BY conference_id"),
                             {scheduleType});
-    while (q.next())
-        b.data << QVariantList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
-    return b;
+    return queryBean(q, {QStringLiteral("ScheduleType"), QStringLiteral("ConferenceID"), QStringLiteral("Conference_Name")},
+                     {BeanCell::Text, BeanCell::Text, BeanCell::Text});
 }
 
 QueryBean PublishedStore::weeks(const QString &scheduleType)
 {
-    QueryBean b;
-    b.columnList = {QStringLiteral("ScheduleType"), QStringLiteral("Week"),       QStringLiteral("WeekName"),
-                    QStringLiteral("PreSeason"),    QStringLiteral("TieBreaker"), QStringLiteral("Locked")};
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT schedule_type, week, week_name, pre_season, tie_breaker, locked "
                                            "FROM weeks WHERE schedule_type = ? ORDER BY week"),
                             {scheduleType});
-    while (q.next())
-        b.data << QVariantList{q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toString(),
-                               q.value(3).toInt() != 0, q.value(4).toLongLong(), q.value(5).toInt() != 0};
-    return b;
+    using C = BeanCell;
+    return queryBean(q,
+                     {QStringLiteral("ScheduleType"), QStringLiteral("Week"), QStringLiteral("WeekName"),
+                      QStringLiteral("PreSeason"), QStringLiteral("TieBreaker"), QStringLiteral("Locked")},
+                     {C::Text, C::Integer, C::Text, C::Flag, C::Integer, C::Flag});
 }
 
 QueryBean PublishedStore::games(const QString &scheduleType, int week)

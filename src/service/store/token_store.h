@@ -31,6 +31,14 @@ public:
     // other links sent for it stop working.
     void revoke(const QString &purpose, const QString &subject);
 
+    // A new token for (`purpose`, `subject`) in place of every unused one
+    // issued before: only the link sent last works.
+    QString reissue(const QString &purpose, const QString &subject, int validMinutes)
+    {
+        revoke(purpose, subject);
+        return issue(purpose, subject, validMinutes);
+    }
+
 private:
     ServiceDb &m_db;
 };

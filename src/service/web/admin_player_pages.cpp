@@ -62,13 +62,29 @@ void poolPlayersPage(PlayerWeb &web, const httplib::Request &req, httplib::Respo
     sendPage(res, renderPage("admin_players.mustache", d, ("Players - " + pool.title).toStdString()));
 }
 
-std::optional<PoolRecord> adminPool(PlayerWeb &web, httplib::Response &res, const QString &adminId,
-                                    const std::string &poolId)
+// The pool of the page's address, when the administrator is logged in and the
+// pool is theirs; otherwise the answer (login page, not found) is sent.
+std::optional<PoolRecord> adminPool(PlayerWeb &web, const httplib::Request &req, httplib::Response &res)
 {
-    const std::optional<PoolRecord> pool = web.reader.pool(adminId, QString::fromStdString(poolId).toLongLong());
+    const QString adminId = requireAdmin(web, req, res);
+    if (adminId.isEmpty())
+        return std::nullopt;
+    const std::optional<PoolRecord> pool =
+        web.reader.pool(adminId, QString::fromStdString(req.matches[1]).toLongLong());
     if (!pool)
         sendNotFound(res);
     return pool;
+}
+
+// The same for a form posted about the pool, which must also carry the
+// administrator's form token.
+std::optional<PoolRecord> postedAdminPool(PlayerWeb &web, const httplib::Request &req, httplib::Response &res)
+{
+    if (!CookieScope::csrfMatches(req, kAdminCsrfCookie)) {
+        sendExpiredForm(res);
+        return std::nullopt;
+    }
+    return adminPool(web, req, res);
 }
 
 } // namespace
@@ -98,21 +114,14 @@ NotPicked notPickedOf(PlayerWeb &web, const PoolRecord &pool)
 void addAdminPlayerRoutes(httplib::Server &s, PlayerWeb &web)
 {
     s.Get(R"(/fplogin/pools/(\d+))", [&web](const httplib::Request &req, httplib::Response &res) {
-        const QString adminId = requireAdmin(web, req, res);
-        if (adminId.isEmpty())
-            return;
-        if (const std::optional<PoolRecord> pool = adminPool(web, res, adminId, req.matches[1]))
-            poolPlayersPage(web, req, res, adminId, *pool, {}, {});
+        if (const std::optional<PoolRecord> pool = adminPool(web, req, res))
+            poolPlayersPage(web, req, res, pool->adminId, *pool, {}, {});
     });
     s.Post(R"(/fplogin/pools/(\d+)/password)", [&web](const httplib::Request &req, httplib::Response &res) {
-        if (!CookieScope::csrfMatches(req, kAdminCsrfCookie))
-            return sendExpiredForm(res);
-        const QString adminId = requireAdmin(web, req, res);
-        if (adminId.isEmpty())
-            return;
-        const std::optional<PoolRecord> pool = adminPool(web, res, adminId, req.matches[1]);
+        const std::optional<PoolRecord> pool = postedAdminPool(web, req, res);
         if (!pool)
             return;
+        const QString &adminId = pool->adminId;
         const qlonglong playerId = formField(req, "player").toLongLong();
         const std::optional<MemberRecord> player = web.reader.player(adminId, playerId);
         if (!player || !web.reader.isMember(adminId, pool->poolId, playerId))
@@ -130,14 +139,10 @@ void addAdminPlayerRoutes(httplib::Server &s, PlayerWeb &web)
                         "The web password of " + player->alias.toStdString() + " is set.");
     });
     s.Post(R"(/fplogin/pools/(\d+)/remind)", [&web](const httplib::Request &req, httplib::Response &res) {
-        if (!CookieScope::csrfMatches(req, kAdminCsrfCookie))
-            return sendExpiredForm(res);
-        const QString adminId = requireAdmin(web, req, res);
-        if (adminId.isEmpty())
-            return;
-        const std::optional<PoolRecord> pool = adminPool(web, res, adminId, req.matches[1]);
+        const std::optional<PoolRecord> pool = postedAdminPool(web, req, res);
         if (!pool)
             return;
+        const QString &adminId = pool->adminId;
         if (!web.mailer.configured()) {
             res.status = 409;
             return poolPlayersPage(web, req, res, adminId, *pool, "This service sends no mail (no SMTP server is set).",

@@ -291,8 +291,7 @@ void LoginPages::forgotPassword(const httplib::Request &req, httplib::Response &
     const QString id = field(req, "id").trimmed();
     Account account;
     if (!id.isEmpty() && m_accounts.find(id, &account) && isMailAddress(account.email)) {
-        m_tokens.revoke(kResetPurpose, id);
-        const QString token = m_tokens.issue(kResetPurpose, id, kResetMinutes);
+        const QString token = m_tokens.reissue(kResetPurpose, id, kResetMinutes);
         const QString body
             = QStringLiteral("Hello,\n\nsomeone (we hope you) asked to set a new password for the pool administrator "
                              "account \"%1\" on this Gridvale pool service. To choose one, open this link within %2 "
@@ -355,8 +354,7 @@ void LoginPages::resetPassword(const httplib::Request &req, httplib::Response &r
 
 bool LoginPages::sendConfirmation(const QString &id, const QString &email)
 {
-    m_tokens.revoke(kConfirmPurpose, id);
-    const QString token = m_tokens.issue(kConfirmPurpose, id, kConfirmMinutes);
+    const QString token = m_tokens.reissue(kConfirmPurpose, id, kConfirmMinutes);
     const QString body
         = QStringLiteral("Hello,\n\nthe pool administrator account \"%1\" was registered on this Gridvale pool "
                          "service with this e-mail address. To confirm the address and start using the account, "

@@ -4,12 +4,6 @@
 
 #include <string>
 
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-} // namespace httplib
-
 namespace gv::service {
 
 class AccountStore;

@@ -57,16 +57,12 @@ void mePage(PlayerWeb &web, httplib::Response &res, const PoolAccess &access, co
 void addMyPicksRoutes(httplib::Server &s, PlayerWeb &web)
 {
     s.Get(R"(/p/([^/]+)/(\d+)/me)", [&web](const httplib::Request &req, httplib::Response &res) {
-        const std::optional<PoolAccess> access = requirePool(web, req, res, QString::fromStdString(req.matches[1]),
-                                                             QString::fromStdString(req.matches[2]));
+        const std::optional<PoolAccess> access = requirePool(web, req, res);
         if (access)
             mePage(web, res, *access, {}, {});
     });
     s.Post(R"(/p/([^/]+)/(\d+)/me/password)", [&web](const httplib::Request &req, httplib::Response &res) {
-        if (!CookieScope::csrfMatches(req, kPlayerCsrfCookie))
-            return sendExpiredForm(res);
-        const std::optional<PoolAccess> access = requirePool(web, req, res, QString::fromStdString(req.matches[1]),
-                                                             QString::fromStdString(req.matches[2]));
+        const std::optional<PoolAccess> access = requirePostedPool(web, req, res);
         if (!access)
             return;
         const QString adminId = access->pool.adminId;

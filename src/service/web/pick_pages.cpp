@@ -154,8 +154,7 @@ int requestedWeek(const httplib::Request &req, const League &league, const QDate
 
 void showWeek(PlayerWeb &web, const httplib::Request &req, httplib::Response &res)
 {
-    const std::optional<PoolAccess> access = requirePool(web, req, res, QString::fromStdString(req.matches[1]),
-                                                         QString::fromStdString(req.matches[2]));
+    const std::optional<PoolAccess> access = requirePool(web, req, res);
     if (!access)
         return;
     const League league = web.published.league(access->pool.scheduleType);
@@ -168,10 +167,7 @@ void showWeek(PlayerWeb &web, const httplib::Request &req, httplib::Response &re
 
 void postWeek(PlayerWeb &web, const httplib::Request &req, httplib::Response &res)
 {
-    if (!CookieScope::csrfMatches(req, kPlayerCsrfCookie))
-        return sendExpiredForm(res);
-    const std::optional<PoolAccess> access = requirePool(web, req, res, QString::fromStdString(req.matches[1]),
-                                                         QString::fromStdString(req.matches[2]));
+    const std::optional<PoolAccess> access = requirePostedPool(web, req, res);
     if (!access)
         return;
     const PoolRecord &pool = access->pool;

@@ -33,9 +33,10 @@ std::string poolBase(const QString &adminId, qlonglong poolId)
     return "/p/" + QUrl::toPercentEncoding(adminId).toStdString() + "/" + std::to_string(poolId);
 }
 
-std::optional<PoolAccess> requirePool(PlayerWeb &web, const httplib::Request &req, httplib::Response &res,
-                                      const QString &adminId, const QString &poolId)
+std::optional<PoolAccess> requirePool(PlayerWeb &web, const httplib::Request &req, httplib::Response &res)
 {
+    const QString adminId = QString::fromStdString(req.matches[1]);
+    const QString poolId = QString::fromStdString(req.matches[2]);
     const std::string token = requestCookie(req, kPlayerSessionCookie);
     const PlayerSession session = web.sessions.player(QString::fromStdString(token));
     if (!session.valid()) {
@@ -59,6 +60,15 @@ std::optional<PoolAccess> requirePool(PlayerWeb &web, const httplib::Request &re
     }
     PoolAccess a{*pool, *me, poolBase(adminId, id), web.cookies.csrfToken(req, res, kPlayerCsrfCookie), token};
     return a;
+}
+
+std::optional<PoolAccess> requirePostedPool(PlayerWeb &web, const httplib::Request &req, httplib::Response &res)
+{
+    if (!CookieScope::csrfMatches(req, kPlayerCsrfCookie)) {
+        sendExpiredForm(res);
+        return std::nullopt;
+    }
+    return requirePool(web, req, res);
 }
 
 PageData poolPageData(const PoolAccess &a)

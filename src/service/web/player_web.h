@@ -18,12 +18,6 @@
 #include <optional>
 #include <string>
 
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-} // namespace httplib
-
 namespace gv::service {
 
 class AccountStore;
@@ -78,12 +72,15 @@ struct PoolAccess {
 // "/p/<admin>/<pool>" with the id percent-encoded.
 std::string poolBase(const QString &adminId, qlonglong poolId);
 
-// The access of the request's player session to pool (`adminId`, `poolId`).
-// Without a session it answers a redirect to the log-in page for the pool;
-// with one of another account, or of a player not in the pool, 404 (the
-// same as a pool that does not exist). Empty when it answered.
-std::optional<PoolAccess> requirePool(PlayerWeb &web, const httplib::Request &req, httplib::Response &res,
-                                      const QString &adminId, const QString &poolId);
+// The access of the request's player session to the pool its address names
+// ("/p/<admin>/<pool>...": the first two parts the route matched). Without a
+// session it answers a redirect to the log-in page for the pool; with one of
+// another account, or of a player not in the pool, 404 (the same as a pool
+// that does not exist). Empty when it answered.
+std::optional<PoolAccess> requirePool(PlayerWeb &web, const httplib::Request &req, httplib::Response &res);
+// The same for a form posted to a pool page: without the player's form token
+// the form is answered as expired.
+std::optional<PoolAccess> requirePostedPool(PlayerWeb &web, const httplib::Request &req, httplib::Response &res);
 
 // The navigation and identity every pool page shows.
 PageData poolPageData(const PoolAccess &access);

@@ -43,8 +43,7 @@ QString cacheKey(const PoolRecord &pool, int week)
 
 void standingsPage(PlayerWeb &web, const httplib::Request &req, httplib::Response &res)
 {
-    const std::optional<PoolAccess> access = requirePool(web, req, res, QString::fromStdString(req.matches[1]),
-                                                         QString::fromStdString(req.matches[2]));
+    const std::optional<PoolAccess> access = requirePool(web, req, res);
     if (!access)
         return;
     const PoolRecord &pool = access->pool;
@@ -92,8 +91,7 @@ bool revealed(const League::Game &g, const QDateTime &now)
 
 void recapPage(PlayerWeb &web, const httplib::Request &req, httplib::Response &res)
 {
-    const std::optional<PoolAccess> access = requirePool(web, req, res, QString::fromStdString(req.matches[1]),
-                                                         QString::fromStdString(req.matches[2]));
+    const std::optional<PoolAccess> access = requirePool(web, req, res);
     if (!access)
         return;
     const PoolRecord &pool = access->pool;

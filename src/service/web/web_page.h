@@ -6,6 +6,7 @@
 #include <string>
 
 namespace httplib {
+class Server;
 struct Request;
 struct Response;
 } // namespace httplib
