@@ -72,24 +72,24 @@ FormBusy::~FormBusy()
     m_busy = false;
 }
 
-StandingsWindow::StandingsWindow(AppContext &ctx, QWidget *parent)
+ResultsWindow::ResultsWindow(AppContext &ctx, QWidget *parent)
     : BusyAwareDialog(parent)
     , m_ctx(ctx)
 {
 }
 
-void StandingsWindow::btnOkClick()
+void ResultsWindow::btnOkClick()
 {
     close();
 }
 
-void StandingsWindow::reject()
+void ResultsWindow::reject()
 {
     if (!m_busy)
         QDialog::reject();
 }
 
-void StandingsWindow::showEvent(QShowEvent *event)
+void ResultsWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!m_shown) {

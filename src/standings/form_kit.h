@@ -49,10 +49,10 @@ private:
 // the first time it shows (an error there is shown and the window stays),
 // closed by btnOk, and kept open while a calculation or an output that lets
 // window events run is under way (`m_busy`, see FormBusy).
-class StandingsWindow : public BusyAwareDialog {
+class ResultsWindow : public BusyAwareDialog {
     Q_OBJECT
 public:
-    StandingsWindow(AppContext &ctx, QWidget *parent);
+    ResultsWindow(AppContext &ctx, QWidget *parent);
 
     // Fills the window; a window filled as it is built leaves this empty.
     virtual void FormShow() {}

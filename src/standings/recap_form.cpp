@@ -66,7 +66,7 @@ QString stacked(const QString &text)
 } // namespace
 
 TfrmPrintRecap::TfrmPrintRecap(AppContext &ctx, QWidget *parent)
-    : StandingsWindow(ctx, parent)
+    : ResultsWindow(ctx, parent)
 {
     setObjectName(S("frmPrintRecap"));
     setWindowTitle(applicationTitle());

@@ -22,7 +22,7 @@ class FrozenPanes;
 // frmPrintRecap: one week of the current pool as a sheet of every player's
 // picks against the results, with week and season standings; prints,
 // exports and e-mails it.
-class TfrmPrintRecap : public StandingsWindow {
+class TfrmPrintRecap : public ResultsWindow {
     Q_OBJECT
 public:
     explicit TfrmPrintRecap(AppContext &ctx, QWidget *parent = nullptr);

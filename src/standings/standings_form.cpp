@@ -28,7 +28,7 @@ QString S(const char *s)
 } // namespace
 
 TfrmStandings::TfrmStandings(AppContext &ctx, QWidget *parent)
-    : StandingsWindow(ctx, parent)
+    : ResultsWindow(ctx, parent)
 {
     setObjectName(S("frmStandings"));
     setWindowTitle(applicationTitle() + S(" - Team Standings"));

@@ -17,7 +17,7 @@ struct AppContext;
 // with its record, percentage and points; prints and exports the list. Choosing a league
 // makes it the current schedule type for the while; on close the pool's
 // schedule type and the week current on show are put back.
-class TfrmStandings : public StandingsWindow {
+class TfrmStandings : public ResultsWindow {
     Q_OBJECT
 public:
     explicit TfrmStandings(AppContext &ctx, QWidget *parent = nullptr);

@@ -42,7 +42,7 @@ QLabel *plainLabel(QWidget *parent, const QString &name, const QString &text)
 } // namespace
 
 TfrmStatistics::TfrmStatistics(AppContext &ctx, QWidget *parent)
-    : StandingsWindow(ctx, parent)
+    : ResultsWindow(ctx, parent)
 {
     setObjectName(S("frmStatistics"));
     setWindowTitle(applicationTitle());

@@ -21,7 +21,7 @@ struct AppContext;
 // frmStatistics: ranks the current pool's players for one week or the whole
 // season, with the "Needs" column while one game of the week is left; prints,
 // exports and e-mails the ranking.
-class TfrmStatistics : public StandingsWindow {
+class TfrmStatistics : public ResultsWindow {
     Q_OBJECT
 public:
     explicit TfrmStatistics(AppContext &ctx, QWidget *parent = nullptr);
