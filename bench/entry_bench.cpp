@@ -1,6 +1,6 @@
 // The picks window switching to another player or week on the sample season.
 #include "data/data_module.h"
-#include "data/globals.h"
+#include "data/program_state.h"
 #include "data/settings_store.h"
 #include "entry/picks_form.h"
 #include "sample_season.h"
@@ -53,7 +53,7 @@ struct Session {
     QTemporaryDir dir;
     gv::DataModule dm{dir.path()};
     gv::SettingsStore settings{dir.filePath(QStringLiteral("Gridvale.conf"))};
-    gv::TMyGlobals globals;
+    gv::ProgramState globals;
     QuietMessages messages;
     gv::ExecRunner runner;
     gv::SilentFeedback feedback;

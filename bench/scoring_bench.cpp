@@ -1,6 +1,6 @@
 // Season records and team record recalculation on generated leagues.
 #include "data/data_module.h"
-#include "data/globals.h"
+#include "data/program_state.h"
 #include "engine/database.h"
 #include "sample_season.h"
 #include "scoring/snapshot_reader.h"
@@ -21,7 +21,7 @@ namespace {
 struct League {
     QTemporaryDir dir;
     std::unique_ptr<gv::DataModule> dm;
-    gv::TMyGlobals globals;
+    gv::ProgramState globals;
     QList<int> activePlayers;
 };
 

@@ -1,6 +1,6 @@
 // Player rankings, the weekly recap and its printed report on generated leagues.
 #include "data/data_module.h"
-#include "data/globals.h"
+#include "data/program_state.h"
 #include "sample_season.h"
 #include "scoring/player_statistics.h"
 #include "scoring/ranking.h"
@@ -23,7 +23,7 @@ namespace {
 struct League {
     QTemporaryDir dir;
     std::unique_ptr<gv::DataModule> dm;
-    gv::TMyGlobals globals;
+    gv::ProgramState globals;
 };
 
 League &league(int players)

@@ -34,7 +34,7 @@ const PlayerColumn kColumns[] = {
 
 } // namespace
 
-RprtPlayerReport::RprtPlayerReport(DataModule &dm, TMyGlobals &globals, int chosenPoolId)
+RprtPlayerReport::RprtPlayerReport(DataModule &dm, ProgramState &globals, int chosenPoolId)
     : Report(applicationTitle() + S(" - Player Listing")), m_dm(dm), m_globals(globals), m_poolId(chosenPoolId)
 {
     setLandscape();

@@ -6,7 +6,7 @@
 namespace gv {
 
 class DataModule;
-struct TMyGlobals;
+struct ProgramState;
 
 // rprtPlayerReport: the players the list shows, in alias order, with each
 // one's season record in the current pool's schedule type (preseason weeks
@@ -15,7 +15,7 @@ struct TMyGlobals;
 // report generates, without moving the players cursor.
 class RprtPlayerReport : public Report {
 public:
-    RprtPlayerReport(DataModule &dm, TMyGlobals &globals, int chosenPoolId);
+    RprtPlayerReport(DataModule &dm, ProgramState &globals, int chosenPoolId);
 
 private:
     struct Row {
@@ -25,7 +25,7 @@ private:
     void load();
 
     DataModule &m_dm;
-    TMyGlobals &m_globals;
+    ProgramState &m_globals;
     int m_poolId;
     QString m_titleLine;
     QList<Row> m_rows;

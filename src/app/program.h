@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/data_module.h"
-#include "data/globals.h"
+#include "data/program_state.h"
 #include "data/settings_store.h"
 #include "ui/app_context.h"
 
@@ -43,14 +43,14 @@ public:
     TfrmMain *mainWindow() const { return m_main.get(); }
     AppContext &context() { return *m_ctx; }
     DataModule &dataModule() { return *m_dm; }
-    TMyGlobals &globals() { return m_globals; }
+    ProgramState &globals() { return m_globals; }
     SettingsStore &settings() { return m_settings; }
 
 private:
     Options m_options;
     Messages &m_messages;
     SettingsStore m_settings;
-    TMyGlobals m_globals;
+    ProgramState m_globals;
     std::unique_ptr<DataModule> m_dm;
     std::unique_ptr<AppContext> m_ctx;
     std::unique_ptr<TfrmMain> m_main;

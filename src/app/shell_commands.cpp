@@ -2,7 +2,7 @@
 
 #include "app/splash_form.h"
 #include "data/data_module.h"
-#include "data/globals.h"
+#include "data/program_state.h"
 #include "data/season_reset.h"
 #include "engine/database.h"
 #include "net/pool_service.h"

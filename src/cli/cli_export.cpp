@@ -2,7 +2,7 @@
 
 #include "cli/cli_messages.h"
 #include "cli/cli_options.h"
-#include "data/globals.h"
+#include "data/program_state.h"
 #include "entry/picks_form.h"
 #include "reports/report_export.h"
 #include "standings/recap_form.h"

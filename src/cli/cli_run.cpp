@@ -5,7 +5,7 @@
 #include "cli/cli_messages.h"
 #include "cli/cli_options.h"
 #include "data/data_module.h"
-#include "data/globals.h"
+#include "data/program_state.h"
 #include "data/settings_store.h"
 #include "engine/errors.h"
 #include "formats/field_values.h"
@@ -227,7 +227,7 @@ int runCli(const QStringList &args, QTextStream &out, QTextStream &err)
 
         DataModule dm(workingDir);
         SettingsStore settings;
-        TMyGlobals globals;
+        ProgramState globals;
         CliMessages messages;
         CliRunner runner;
         SilentFeedback feedback;

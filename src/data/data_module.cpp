@@ -1,6 +1,6 @@
 #include "data/data_module.h"
 
-#include "data/globals.h"
+#include "data/program_state.h"
 #include "data/schema.h"
 #include "data/settings_store.h"
 #include "engine/errors.h"
@@ -161,7 +161,7 @@ void DataModule::closeTables()
         c->close();
 }
 
-void DataModule::DataModule1Create(SettingsStore &settings, TMyGlobals &globals,
+void DataModule::DataModule1Create(SettingsStore &settings, ProgramState &globals,
                                    const std::function<void(const QString &)> &step)
 {
     openTables(step);

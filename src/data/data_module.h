@@ -12,9 +12,9 @@
 namespace gv {
 
 class SettingsStore;
-struct TMyGlobals;
+struct ProgramState;
 
-// dmAppLocal: the one owner of the database connection and of every cursor.
+// DataModule: the one owner of the database connection and of every cursor.
 class DataModule {
 public:
     // `workingDir` holds the `data` directory.
@@ -56,7 +56,7 @@ public:
     // and puts the saved pool and week back. `step` is called before each of the
     // seven loading stages with its status text. A store error ends the steps and
     // reaches the caller.
-    void DataModule1Create(SettingsStore &settings, TMyGlobals &globals,
+    void DataModule1Create(SettingsStore &settings, ProgramState &globals,
                            const std::function<void(const QString &)> &step = {});
     // Shutdown: writes the current pool and week, closes the tables.
     void DataModule1Destroy(SettingsStore &settings);

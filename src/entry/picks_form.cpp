@@ -2,7 +2,7 @@
 
 #include "data/captions.h"
 #include "data/data_module.h"
-#include "data/globals.h"
+#include "data/program_state.h"
 #include "data/schema.h"
 #include "entry/game_rows.h"
 #include "entry/picks_report.h"

@@ -2,7 +2,7 @@
 
 #include "data/data_module.h"
 #include "data/feedback.h"
-#include "data/globals.h"
+#include "data/program_state.h"
 #include "net/desktop_mail.h"
 #include "net/mail_message.h"
 #include "net/mail_secret.h"
@@ -205,7 +205,7 @@ void TfrmEmailList::btnSendClick()
         message.attachmentPath = QDir::current().absoluteFilePath(m_attachment);
     message.subject = m_edtSubject->text();
     message.bodyLines = m_memoBody->toPlainText().split(QLatin1Char('\n'));
-    const TMyGlobals &g = m_ctx.globals;
+    const ProgramState &g = m_ctx.globals;
     message.fromAddress = g.EmailAddress;
     message.fromName = g.EmailUserName + QStringLiteral(" - ") + m_ctx.dm.tblPool.text(QStringLiteral("PoolTitle"));
     QStringList aliases;
@@ -235,7 +235,7 @@ void TfrmEmailList::sendByDesktopMail(MailMessage &message, const QStringList &a
             leftOut << aliases.value(i);
     }
     message.recipients = kept;
-    const TMyGlobals &g = m_ctx.globals;
+    const ProgramState &g = m_ctx.globals;
     if (isPlainAddress(g.EmailAddress))
         message.recipients.append({g.EmailAddress, g.EmailUserName, MailRecipient::Kind::Primary});
     else if (!g.EmailAddress.isEmpty())
@@ -287,7 +287,7 @@ void TfrmEmailList::sendBySmtp(MailMessage message)
         return;
     }
     message.recipients = kept;
-    const TMyGlobals &g = m_ctx.globals;
+    const ProgramState &g = m_ctx.globals;
     SmtpClient smtp;
     smtp.host = g.HostName;
     smtp.port = g.PortID;

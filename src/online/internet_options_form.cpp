@@ -1,6 +1,6 @@
 #include "online/internet_options_form.h"
 
-#include "data/globals.h"
+#include "data/program_state.h"
 #include "data/settings_store.h"
 #include "net/mail_secret.h"
 #include "online/service_access.h"
@@ -203,7 +203,7 @@ void TfrmInternetOptions::btnSaveClick()
     s.setText(QStringLiteral("EmailAddress"), m_edtEmailAddress->text());
     s.setBoolean(QStringLiteral("UseLocalMailClient"), m_cbLocalMailClient->isChecked());
 
-    TMyGlobals &g = m_ctx.globals;
+    ProgramState &g = m_ctx.globals;
     g.HostName = m_edtHostName->text();
     g.PortID = m_edtPortID->text().toInt();
     g.HostUserID = m_edtHostUserID->text();

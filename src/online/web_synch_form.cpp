@@ -3,7 +3,7 @@
 #include "online/service_access.h"
 
 #include "data/data_module.h"
-#include "data/globals.h"
+#include "data/program_state.h"
 #include "net/pool_service.h"
 #include "online/web_synch.h"
 #include "ui/app_context.h"

@@ -1,7 +1,7 @@
 #include "scoring/outcome.h"
 
 #include "data/data_module.h"
-#include "data/globals.h"
+#include "data/program_state.h"
 #include "engine/errors.h"
 
 #include <cstdlib>
@@ -116,7 +116,7 @@ QString GameWinner(DataModule &dm, int week, int game)
     return g ? straightUpOutcome(*g) : QString();
 }
 
-QString PickWinner(DataModule &dm, TMyGlobals &globals, int week, int game)
+QString PickWinner(DataModule &dm, ProgramState &globals, int week, int game)
 {
     const PoolRules rules = PoolRules::current(dm);
     const int tieBreakerGame = readTieBreakerGame(dm, rules.scheduleType, week);

@@ -7,7 +7,7 @@
 namespace gv {
 
 class DataModule;
-struct TMyGlobals;
+struct ProgramState;
 
 // Game outcomes and the scoring of one pick.
 //
@@ -68,7 +68,7 @@ QString GameWinner(DataModule &dm, int week, int game);
 // is not the tie-breaker game, leaves TieBreakerTotal as it was.
 // Callers that decide many games in one calculation pass a ScoringSnapshot
 // instead (scoring_snapshot.h); the results are the same.
-QString PickWinner(DataModule &dm, TMyGlobals &globals, int week, int game);
+QString PickWinner(DataModule &dm, ProgramState &globals, int week, int game);
 
 // How one pick fares against the outcome W of its game (the pick's PickWinner).
 enum class PickResult {

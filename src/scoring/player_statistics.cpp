@@ -2,7 +2,7 @@
 
 #include "data/data_module.h"
 #include "data/feedback.h"
-#include "data/globals.h"
+#include "data/program_state.h"
 #include "data/schema.h"
 #include "scoring/outcome.h"
 #include "scoring/scoring_snapshot.h"
@@ -12,7 +12,7 @@
 namespace gv {
 
 RankingEntry StatisticsEntry(const QString &alias, std::span<const SnapshotPick> picks,
-                             const ScoringSnapshot &snapshot, TMyGlobals &globals, const StatisticsRequest &request,
+                             const ScoringSnapshot &snapshot, ProgramState &globals, const StatisticsRequest &request,
                              int *unplayed)
 {
     const bool weekly = request.view == StatisticsView::Weekly;
@@ -61,7 +61,7 @@ RankingEntry StatisticsEntry(const QString &alias, std::span<const SnapshotPick>
 }
 
 PlayerRanking StatisticsFromSnapshot(const ScoringSnapshot &snapshot, const QList<PoolMember> &members,
-                                     TMyGlobals &globals, const StatisticsRequest &request,
+                                     ProgramState &globals, const StatisticsRequest &request,
                                      const std::function<void()> &visited)
 {
     PlayerRanking ranking;
@@ -89,7 +89,7 @@ PlayerRanking StatisticsFromSnapshot(const ScoringSnapshot &snapshot, const QLis
     return ranking;
 }
 
-PlayerRanking CalculatePlayerStatistics(DataModule &dm, TMyGlobals &globals, const StatisticsRequest &request)
+PlayerRanking CalculatePlayerStatistics(DataModule &dm, ProgramState &globals, const StatisticsRequest &request)
 {
     const std::unique_ptr<BusyToken> busy = dm.feedback().busy();
     const std::unique_ptr<ProgressSink> progress = dm.feedback().showProgress();

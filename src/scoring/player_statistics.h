@@ -12,7 +12,7 @@ namespace gv {
 class DataModule;
 class ScoringSnapshot;
 struct SnapshotPick;
-struct TMyGlobals;
+struct ProgramState;
 
 enum class StatisticsView {
     Weekly, // one week: the weekly winner
@@ -46,7 +46,7 @@ struct PlayerRanking {
 // picks of preseason weeks are passed over unless asked for.
 // Throws UserError when a tie-breaker pick is not a whole number.
 RankingEntry StatisticsEntry(const QString &alias, std::span<const SnapshotPick> picks,
-                             const ScoringSnapshot &snapshot, TMyGlobals &globals, const StatisticsRequest &request,
+                             const ScoringSnapshot &snapshot, ProgramState &globals, const StatisticsRequest &request,
                              int *unplayed = nullptr);
 
 // The ranking table from a snapshot that holds the picks of the view (the
@@ -55,7 +55,7 @@ RankingEntry StatisticsEntry(const QString &alias, std::span<const SnapshotPick>
 // describes. `visited` runs after each member. Does not touch the globals'
 // StillAlive.
 PlayerRanking StatisticsFromSnapshot(const ScoringSnapshot &snapshot, const QList<PoolMember> &members,
-                                     TMyGlobals &globals, const StatisticsRequest &request,
+                                     ProgramState &globals, const StatisticsRequest &request,
                                      const std::function<void()> &visited = {});
 
 // CalculatePlayerStatistics: the ranking table of the current pool for the
@@ -64,6 +64,6 @@ PlayerRanking StatisticsFromSnapshot(const ScoringSnapshot &snapshot, const QLis
 // true in the overall view). Shows the busy cursor and the progress window
 // ("Gridvale - Calculating Statistics", one step per active player) through
 // dm.feedback(). The table has no fixed size.
-PlayerRanking CalculatePlayerStatistics(DataModule &dm, TMyGlobals &globals, const StatisticsRequest &request);
+PlayerRanking CalculatePlayerStatistics(DataModule &dm, ProgramState &globals, const StatisticsRequest &request);
 
 } // namespace gv

@@ -2,7 +2,7 @@
 
 #include "data/data_module.h"
 #include "data/feedback.h"
-#include "data/globals.h"
+#include "data/program_state.h"
 #include "data/schema.h"
 #include "scoring/outcome.h"
 #include "scoring/recap_sort.h"
@@ -98,7 +98,7 @@ QStringList EmptyRecapRow(const RecapSheet &sheet)
     return QStringList(sheet.columnCount(), QString());
 }
 
-void BuildRecapHeader(RecapSheet &sheet, const ScoringSnapshot &snapshot, TMyGlobals &globals, int week,
+void BuildRecapHeader(RecapSheet &sheet, const ScoringSnapshot &snapshot, ProgramState &globals, int week,
                       const std::vector<int> &gameNumbers, const WeekPickCounts &counts)
 {
     const PoolRules &rules = snapshot.rules();
@@ -171,7 +171,7 @@ void BuildRecapHeader(RecapSheet &sheet, const ScoringSnapshot &snapshot, TMyGlo
 }
 
 QStringList RecapPlayerRow(const RecapSheet &sheet, const PoolMember &player, std::span<const SnapshotPick> picks,
-                           const ScoringSnapshot &snapshot, TMyGlobals &globals, bool includePreseason)
+                           const ScoringSnapshot &snapshot, ProgramState &globals, bool includePreseason)
 {
     QStringList row = EmptyRecapRow(sheet);
     const QString zero = QStringLiteral("0");
@@ -215,7 +215,7 @@ namespace {
 
 // The player rows of the sheet, after its header.
 void addPlayerRows(RecapSheet &sheet, const ScoringSnapshot &snapshot, const QList<PoolMember> &members,
-                   TMyGlobals &globals, const RecapOptions &options, const std::function<void()> &visited)
+                   ProgramState &globals, const RecapOptions &options, const std::function<void()> &visited)
 {
     std::vector<SnapshotPick> weekPicks;
     for (const PoolMember &m : members) {
@@ -261,7 +261,7 @@ void rankAndOrder(RecapSheet &sheet, const RankingRules &rankingRules, RecapSort
 } // namespace
 
 RecapSheet RecapFromSnapshot(const ScoringSnapshot &snapshot, const QList<PoolMember> &members,
-                             const WeekPickCounts &counts, const RankingRules &rankingRules, TMyGlobals &globals,
+                             const WeekPickCounts &counts, const RankingRules &rankingRules, ProgramState &globals,
                              const RecapOptions &options, const std::function<void()> &visited)
 {
     RecapSheet sheet;
@@ -271,7 +271,7 @@ RecapSheet RecapFromSnapshot(const ScoringSnapshot &snapshot, const QList<PoolMe
     return sheet;
 }
 
-RecapSheet CalculateRecapStandings(DataModule &dm, TMyGlobals &globals, const RecapOptions &options)
+RecapSheet CalculateRecapStandings(DataModule &dm, ProgramState &globals, const RecapOptions &options)
 {
     // The members' picks of the season (for their records) and of the week.
     PickScope scope;

@@ -15,7 +15,7 @@ namespace gv {
 class DataModule;
 class ScoringSnapshot;
 struct SnapshotPick;
-struct TMyGlobals;
+struct ProgramState;
 
 // The tie-breaker mark of the recap ("¹").
 inline const QString kTieBreakerMark = QString(QChar(0x00B9));
@@ -80,7 +80,7 @@ QString PickShareText(const QString &team, const QString &mark, int count, int p
 // shares and marks ("*" the favourite, "¹" the tie-breaker game), the spread,
 // and for played games the score, the straight-up winner and the winning pick.
 // The share is counted against the players who picked game 1.
-void BuildRecapHeader(RecapSheet &sheet, const ScoringSnapshot &snapshot, TMyGlobals &globals, int week,
+void BuildRecapHeader(RecapSheet &sheet, const ScoringSnapshot &snapshot, ProgramState &globals, int week,
                       const std::vector<int> &gameNumbers, const WeekPickCounts &counts);
 
 // The rows a player row starts with: every cell empty.
@@ -90,7 +90,7 @@ QStringList EmptyRecapRow(const RecapSheet &sheet);
 // and figures read through PlayerSeasonRecord. Throws UserError when a
 // tie-breaker pick is not a whole number.
 QStringList RecapPlayerRow(const RecapSheet &sheet, const PoolMember &player, std::span<const SnapshotPick> picks,
-                           const ScoringSnapshot &snapshot, TMyGlobals &globals, bool includePreseason);
+                           const ScoringSnapshot &snapshot, ProgramState &globals, bool includePreseason);
 
 enum class RecapSort { Alias, Week, Season };
 
@@ -106,13 +106,13 @@ struct RecapOptions {
 // without), season and week standings, then the chosen order. A week without
 // players keeps one empty player row. Shows the busy cursor and the progress
 // window ("Gridvale - Calculating Standings") through dm.feedback().
-RecapSheet CalculateRecapStandings(DataModule &dm, TMyGlobals &globals, const RecapOptions &options);
+RecapSheet CalculateRecapStandings(DataModule &dm, ProgramState &globals, const RecapOptions &options);
 
 // The same sheet from a snapshot that holds the members' picks of weeks 0 to
 // 99 and of the week, with the week's pick counts of every player of the
 // schedule type. `visited` runs after each member.
 RecapSheet RecapFromSnapshot(const ScoringSnapshot &snapshot, const QList<PoolMember> &members,
-                             const WeekPickCounts &counts, const RankingRules &rankingRules, TMyGlobals &globals,
+                             const WeekPickCounts &counts, const RankingRules &rankingRules, ProgramState &globals,
                              const RecapOptions &options, const std::function<void()> &visited = {});
 
 } // namespace gv

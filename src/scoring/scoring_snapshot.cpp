@@ -1,6 +1,6 @@
 #include "scoring/scoring_snapshot.h"
 
-#include "data/globals.h"
+#include "data/program_state.h"
 #include "engine/errors.h"
 
 #include <algorithm>
@@ -216,7 +216,7 @@ int ScoringSnapshot::tieBreakerPoints(const SnapshotPick &pick) const
     return m_points[size_t(pick.text)];
 }
 
-PickResult ScoringSnapshot::scorePick(TMyGlobals &globals, const SnapshotPick &pick) const
+PickResult ScoringSnapshot::scorePick(ProgramState &globals, const SnapshotPick &pick) const
 {
     const Decided *d = find(pick.week, pick.game);
     if (!d)
@@ -234,7 +234,7 @@ QString GameWinner(const ScoringSnapshot &snapshot, int week, int game)
     return d ? d->straightUp : QString();
 }
 
-QString PickWinner(const ScoringSnapshot &snapshot, TMyGlobals &globals, int week, int game)
+QString PickWinner(const ScoringSnapshot &snapshot, ProgramState &globals, int week, int game)
 {
     const ScoringSnapshot::Decided *d = snapshot.find(week, game);
     if (!d)

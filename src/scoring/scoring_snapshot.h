@@ -10,7 +10,7 @@
 
 namespace gv {
 
-struct TMyGlobals;
+struct ProgramState;
 
 // What one calculation (a ranking, a recap, the season records of a list of
 // players) decides games and picks from. The desktop fills it from its tables
@@ -123,11 +123,11 @@ public:
     // How the pick fares against its game's PickWinner, with PickWinner's
     // side effect on TieBreakerTotal; the same as
     // ClassifyPick(PickWinner(...), pickTeam).
-    PickResult scorePick(TMyGlobals &globals, const SnapshotPick &pick) const;
+    PickResult scorePick(ProgramState &globals, const SnapshotPick &pick) const;
 
 private:
     friend QString GameWinner(const ScoringSnapshot &snapshot, int week, int game);
-    friend QString PickWinner(const ScoringSnapshot &snapshot, TMyGlobals &globals, int week, int game);
+    friend QString PickWinner(const ScoringSnapshot &snapshot, ProgramState &globals, int week, int game);
 
     struct Decided {
         ScheduledGame game;
@@ -170,6 +170,6 @@ private:
 
 // The same as GameWinner and PickWinner of outcome.h, decided from the snapshot.
 QString GameWinner(const ScoringSnapshot &snapshot, int week, int game);
-QString PickWinner(const ScoringSnapshot &snapshot, TMyGlobals &globals, int week, int game);
+QString PickWinner(const ScoringSnapshot &snapshot, ProgramState &globals, int week, int game);
 
 } // namespace gv

@@ -1,6 +1,6 @@
 #include "scoring/season_record.h"
 
-#include "data/globals.h"
+#include "data/program_state.h"
 #include "data/schema.h"
 #include "scoring/outcome.h"
 #include "scoring/scoring_snapshot.h"
@@ -18,7 +18,7 @@ QString seasonRecordText(int wins, int losses, int ties)
     return text;
 }
 
-QString PlayerSeasonRecord(DataModule &dm, TMyGlobals &globals, int playerId, bool includePreseason)
+QString PlayerSeasonRecord(DataModule &dm, ProgramState &globals, int playerId, bool includePreseason)
 {
     PickScope scope;
     scope.playerId = playerId;
@@ -26,7 +26,7 @@ QString PlayerSeasonRecord(DataModule &dm, TMyGlobals &globals, int playerId, bo
     return PlayerSeasonRecord(snapshot, globals, playerId, includePreseason);
 }
 
-QString PlayerSeasonRecord(const ScoringSnapshot &snapshot, TMyGlobals &globals, int playerId,
+QString PlayerSeasonRecord(const ScoringSnapshot &snapshot, ProgramState &globals, int playerId,
                            bool includePreseason)
 {
     globals.PlayerTotalTBPoints = 0;

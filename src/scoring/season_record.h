@@ -6,7 +6,7 @@ namespace gv {
 
 class DataModule;
 class ScoringSnapshot;
-struct TMyGlobals;
+struct ProgramState;
 
 // PlayerSeasonRecord: the season record of one player (Player_ID) over the weeks
 // 0 to 99 of the current pool's schedule type, from the player's stored picks.
@@ -28,12 +28,12 @@ struct TMyGlobals;
 //
 // A tie-breaker pick whose text is not a whole number throws gv::UserError
 // (TieBreakerPoints); the record fields of the globals are then not set.
-QString PlayerSeasonRecord(DataModule &dm, TMyGlobals &globals, int playerId, bool includePreseason);
+QString PlayerSeasonRecord(DataModule &dm, ProgramState &globals, int playerId, bool includePreseason);
 
 // The same, deciding the games from a snapshot that holds the player's picks
 // of weeks 0 to 99 (any wider range of weeks is fine): use this form in a loop
 // over many players.
-QString PlayerSeasonRecord(const ScoringSnapshot &snapshot, TMyGlobals &globals, int playerId,
+QString PlayerSeasonRecord(const ScoringSnapshot &snapshot, ProgramState &globals, int playerId,
                            bool includePreseason);
 
 // The record text: "" when all three are 0, else "W-L" or "W-L-T".

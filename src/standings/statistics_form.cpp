@@ -2,7 +2,7 @@
 
 #include "data/captions.h"
 #include "data/data_module.h"
-#include "data/globals.h"
+#include "data/program_state.h"
 #include "reports/email_handover.h"
 #include "reports/report_export.h"
 #include "standings/form_kit.h"

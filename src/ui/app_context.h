@@ -9,12 +9,12 @@ class Messages;
 class ModalRunner;
 class SettingsStore;
 class Feedback;
-struct TMyGlobals;
+struct ProgramState;
 
 // Everything a window needs, handed to its constructor; no window reaches a global.
 struct AppContext {
     DataModule &dm;
-    TMyGlobals &globals;
+    ProgramState &globals;
     Messages &messages;
     SettingsStore &settings;
     ModalRunner &runner;

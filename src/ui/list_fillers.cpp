@@ -1,7 +1,7 @@
 #include "ui/list_fillers.h"
 
 #include "data/data_module.h"
-#include "data/globals.h"
+#include "data/program_state.h"
 #include "data/schema.h"
 #include "engine/errors.h"
 
@@ -108,7 +108,7 @@ void SelectCurrentPlayer(const DataModule &dm, QComboBox *list)
     selectFirstEqual(list, dm.tblPlayers.text(S("Alias")));
 }
 
-void FillPlayerList(DataModule &dm, const TMyGlobals &globals, QWidget *control)
+void FillPlayerList(DataModule &dm, const ProgramState &globals, QWidget *control)
 {
     auto *list = qobject_cast<QComboBox *>(control);
     const QSignalBlocker quiet(list);

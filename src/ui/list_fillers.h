@@ -8,7 +8,7 @@ class QWidget;
 namespace gv {
 
 class DataModule;
-struct TMyGlobals;
+struct ProgramState;
 
 // Item data role holding whether a listed player has picked the current week.
 constexpr int kPlayerPickedRole = 0x0100 + 1; // Qt::UserRole + 1
@@ -31,7 +31,7 @@ void FillWeekList(DataModule &dm, QComboBox *list, const QString &scheduleType);
 // every player list that is not a ranking. Leaves tblPlayers filtered, in
 // Player_ID order, on the player that was current.
 // Any other control than a drop-down list gets nothing listed.
-void FillPlayerList(DataModule &dm, const TMyGlobals &globals, QWidget *control);
+void FillPlayerList(DataModule &dm, const ProgramState &globals, QWidget *control);
 
 void SelectCurrentWeek(const DataModule &dm, QComboBox *list);
 void SelectCurrentPool(const DataModule &dm, QComboBox *list);

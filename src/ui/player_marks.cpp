@@ -1,6 +1,6 @@
 #include "ui/player_marks.h"
 
-#include "data/globals.h"
+#include "data/program_state.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -34,13 +34,13 @@ QPixmap drawPlayerPickedMark()
     return pm;
 }
 
-void loadPlayerMarks(TMyGlobals &globals)
+void loadPlayerMarks(ProgramState &globals)
 {
     globals.bmpPlayerUnpicked = QVariant::fromValue(drawPlayerUnpickedMark());
     globals.bmpPlayerPicked = QVariant::fromValue(drawPlayerPickedMark());
 }
 
-void clearPlayerMarks(TMyGlobals &globals)
+void clearPlayerMarks(ProgramState &globals)
 {
     globals.bmpPlayerUnpicked.clear();
     globals.bmpPlayerPicked.clear();

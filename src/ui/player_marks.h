@@ -4,7 +4,7 @@
 
 namespace gv {
 
-struct TMyGlobals;
+struct ProgramState;
 
 // The two 10 x 10 marks of the player list: a red exclamation mark (no picks
 // yet) and a green check mark (picks made).
@@ -12,7 +12,7 @@ QPixmap drawPlayerUnpickedMark();
 QPixmap drawPlayerPickedMark();
 
 // Puts both marks into bmpPlayerUnpicked and bmpPlayerPicked; clearPlayerMarks frees them.
-void loadPlayerMarks(TMyGlobals &globals);
-void clearPlayerMarks(TMyGlobals &globals);
+void loadPlayerMarks(ProgramState &globals);
+void clearPlayerMarks(ProgramState &globals);
 
 } // namespace gv

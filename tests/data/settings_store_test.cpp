@@ -1,5 +1,5 @@
 #include "data/data_module.h"
-#include "data/globals.h"
+#include "data/program_state.h"
 #include "data/settings_store.h"
 
 #include <QDir>
@@ -62,7 +62,7 @@ TEST(SettingsStore, StartUpReadsTheMailSettingsWithTheirDefaults)
 {
     SettingsStore s = store();
     DataModule dm(QDir::currentPath());
-    TMyGlobals g;
+    ProgramState g;
     g.UseLocalMailClient = false;
     dm.DataModule1Create(s, g);
     EXPECT_EQ(g.HostName, QString());
@@ -110,7 +110,7 @@ TEST(SettingsStore, PoolAndWeekAreKeptPerDataFolder)
 TEST(SettingsStore, TheDataModuleSavesPoolAndWeekForItsFolder)
 {
     SettingsStore s = store();
-    TMyGlobals globals;
+    ProgramState globals;
     {
         DataModule dm(QDir::currentPath());
         dm.DataModule1Create(s, globals);

@@ -1,4 +1,4 @@
-#include "data/globals.h"
+#include "data/program_state.h"
 #include "scoring/outcome.h"
 #include "scoring/snapshot_reader.h"
 #include "support/test_env.h"

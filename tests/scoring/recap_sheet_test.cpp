@@ -1,4 +1,4 @@
-#include "data/globals.h"
+#include "data/program_state.h"
 #include "engine/errors.h"
 #include "scoring/recap_sheet.h"
 #include "scoring/recap_sort.h"

@@ -1,6 +1,6 @@
 // The scoring snapshot filled by hand, as anything without the data module
 // fills it, and read from the store.
-#include "data/globals.h"
+#include "data/program_state.h"
 #include "engine/errors.h"
 #include "scoring/player_statistics.h"
 #include "scoring/scoring_snapshot.h"
@@ -59,14 +59,14 @@ TEST(ScoringSnapshotTest, ScoringAPickIsClassifyingItsPickWinner)
     }
     const ScoringSnapshot snapshot(std::move(data));
     for (const SnapshotPick &pick : snapshot.picksOf(1)) {
-        TMyGlobals viaText, viaCode;
+        ProgramState viaText, viaCode;
         viaText.TieBreakerTotal = viaCode.TieBreakerTotal = -1;
         const PickResult expected =
             ClassifyPick(PickWinner(snapshot, viaText, pick.week, pick.game), snapshot.pickTeam(pick));
         EXPECT_EQ(snapshot.scorePick(viaCode, pick), expected) << pick.game << " " << snapshot.pickTeam(pick).toStdString();
         EXPECT_EQ(viaCode.TieBreakerTotal, viaText.TieBreakerTotal) << pick.game;
     }
-    TMyGlobals globals;
+    ProgramState globals;
     EXPECT_EQ(PickWinner(snapshot, globals, 1, 1), QStringLiteral("TIE"));
     EXPECT_EQ(PickWinner(snapshot, globals, 1, 5), QStringLiteral("DAL"));
     EXPECT_EQ(globals.TieBreakerTotal, 48) << "the first row of game 5 and of week 1 count";
@@ -102,7 +102,7 @@ TEST(ScoringSnapshotTest, PicksInAnyOrderAreGroupedByPlayerInKeyOrder)
         EXPECT_TRUE(snapshot.picksOf(4).empty());
 
         // Player 3: a loss against the spread and his tie-breaker points 40 against 48.
-        TMyGlobals globals;
+        ProgramState globals;
         EXPECT_EQ(PlayerSeasonRecord(snapshot, globals, 3, true), QStringLiteral("0-1"));
         EXPECT_EQ(globals.PlayerTotalTBPoints, 40);
         EXPECT_EQ(globals.PlayerPossibleTBPoints, 48);
@@ -159,7 +159,7 @@ TEST(ScoringSnapshotTest, TieBreakerPointsThatAreNoNumberStopTheCalculation)
     data.addPick(2, 1, 99, QStringLiteral("4x"));
     const ScoringSnapshot snapshot(std::move(data));
     EXPECT_EQ(snapshot.tieBreakerPoints(snapshot.picksOf(1).front()), 7);
-    TMyGlobals globals;
+    ProgramState globals;
     try {
         PlayerSeasonRecord(snapshot, globals, 2, true);
         FAIL() << "no error";
@@ -215,7 +215,7 @@ TEST(ScoringSnapshotTest, TheStoreGivesTheScopeAskedFor)
     EXPECT_EQ(snapshot.pickTeam(picks[0]), QStringLiteral("NYJ"));
     EXPECT_EQ(snapshot.tieBreakerPoints(picks[1]), 33);
     EXPECT_EQ(snapshot.pickTeam(picks[2]), QStringLiteral("NY"));
-    TMyGlobals globals;
+    ProgramState globals;
     EXPECT_EQ(snapshot.scorePick(globals, picks[0]), PickResult::Win);
     EXPECT_EQ(snapshot.rules().scheduleType, nfl);
 }

@@ -1,4 +1,4 @@
-#include "data/globals.h"
+#include "data/program_state.h"
 #include "scoring/snapshot_reader.h"
 #include "scoring/season_record.h"
 #include "support/test_env.h"
@@ -63,7 +63,7 @@ protected:
     {
         env.globals.TieBreakerTotal = startTotal;
         const QString direct = PlayerSeasonRecord(env.dm, env.globals, id, includePreseason);
-        const TMyGlobals after = env.globals;
+        const ProgramState after = env.globals;
         env.globals.TieBreakerTotal = startTotal;
         const ScoringSnapshot snapshot = ReadScoringSnapshot(env.dm);
         EXPECT_EQ(PlayerSeasonRecord(snapshot, env.globals, id, includePreseason), direct);

@@ -1,7 +1,7 @@
 #include "standings_fixture.h"
 
 #include "data/data_module.h"
-#include "data/globals.h"
+#include "data/program_state.h"
 #include "reports/print_preview_form.h"
 #include "standings/statistics_form.h"
 

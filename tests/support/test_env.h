@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/data_module.h"
-#include "data/globals.h"
+#include "data/program_state.h"
 #include "data/settings_store.h"
 #include "league_builder.h"
 #include "support/scripted_messages.h"
@@ -29,7 +29,7 @@ public:
     static QString workingDir() { return QDir::currentPath(); }
 
     SettingsStore settings;
-    TMyGlobals globals;
+    ProgramState globals;
     DataModule dm;
     ScriptedMessages messages;
     ScriptedRunner runner;

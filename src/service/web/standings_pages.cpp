@@ -3,7 +3,7 @@
 // the published games and the pool's rules. Another player's pick, and how
 // many picked each side, stay hidden until the game kicks off.
 
-#include "data/globals.h"
+#include "data/program_state.h"
 #include "scoring/player_statistics.h"
 #include "scoring/statistics_sheet.h"
 #include "service/web/player_web.h"
@@ -57,7 +57,7 @@ void standingsPage(PlayerWeb &web, const httplib::Request &req, httplib::Respons
                 const League league = web.published.league(pool.scheduleType);
                 const QList<MemberRecord> members = web.reader.members(pool.adminId, pool.poolId);
                 const ScoringSnapshot snapshot(poolScoringData(pool, league, web.reader, members));
-                TMyGlobals globals;
+                ProgramState globals;
                 StatisticsRequest request;
                 request.view = StatisticsView::Overall;
                 const RankingRules rules = poolRankingRules(pool);
@@ -115,7 +115,7 @@ void recapPage(PlayerWeb &web, const httplib::Request &req, httplib::Response &r
                 const QList<MemberRecord> members = web.reader.members(pool.adminId, pool.poolId);
                 WeekPickCounts counts;
                 const ScoringSnapshot snapshot(poolScoringData(pool, current, web.reader, members, &counts, week));
-                TMyGlobals globals;
+                ProgramState globals;
                 RecapOptions options;
                 options.week = week;
                 return RecapFromSnapshot(snapshot, scoringMembers(members), counts, poolRankingRules(pool), globals,

@@ -6,7 +6,7 @@
 namespace gv {
 
 // The program-wide record alive for the whole run.
-struct TMyGlobals {
+struct ProgramState {
     // Mail settings, copied from the settings store at start-up.
     QString HostName;
     int PortID = 0;
