@@ -11,7 +11,7 @@
 
 namespace gv {
 
-TfrmProgress::TfrmProgress(QWidget *parent)
+ProgressWindow::ProgressWindow(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_bar(new QProgressBar(this))
     , m_btnCancel(new QPushButton(QStringLiteral("Cancel"), this))
@@ -24,14 +24,14 @@ TfrmProgress::TfrmProgress(QWidget *parent)
     m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
     m_btnCancel->setAutoDefault(false);
     m_btnCancel->hide();
-    connect(m_btnCancel, &QPushButton::clicked, this, &TfrmProgress::btnCancelClick);
+    connect(m_btnCancel, &QPushButton::clicked, this, &ProgressWindow::btnCancelClick);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_bar);
     layout->addWidget(m_btnCancel, 0, Qt::AlignRight);
     setFixedSize(320, 60);
 }
 
-void TfrmProgress::setCancelable(bool cancelable)
+void ProgressWindow::setCancelable(bool cancelable)
 {
     if (cancelable == m_btnCancel->isVisible())
         return;
@@ -47,41 +47,41 @@ void TfrmProgress::setCancelable(bool cancelable)
         show();
 }
 
-void TfrmProgress::btnCancelClick()
+void ProgressWindow::btnCancelClick()
 {
     m_cancelled = true;
     m_btnCancel->setEnabled(false);
 }
 
-void TfrmProgress::setCaption(const QString &caption)
+void ProgressWindow::setCaption(const QString &caption)
 {
     setWindowTitle(caption);
 }
 
-void TfrmProgress::setMaximum(int maximum)
+void ProgressWindow::setMaximum(int maximum)
 {
     m_bar->setRange(0, std::max(0, maximum));
 }
 
-void TfrmProgress::setPosition(int position)
+void ProgressWindow::setPosition(int position)
 {
     m_bar->setValue(position);
 }
 
-void TfrmProgress::step()
+void ProgressWindow::step()
 {
     if (m_bar->value() < m_bar->maximum())
         m_bar->setValue(m_bar->value() + 1);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TfrmProgress::closeEvent(QCloseEvent *event)
+void ProgressWindow::closeEvent(QCloseEvent *event)
 {
     // The work it shows decides when it goes.
     event->ignore();
 }
 
-void TfrmProgress::keyPressEvent(QKeyEvent *event)
+void ProgressWindow::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
         if (m_btnCancel->isVisible())
@@ -108,7 +108,7 @@ public:
     bool cancelRequested() const override { return m_form.cancelRequested(); }
 
 private:
-    TfrmProgress m_form{QApplication::activeWindow()};
+    ProgressWindow m_form{QApplication::activeWindow()};
 };
 } // namespace
 

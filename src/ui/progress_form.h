@@ -11,10 +11,10 @@ class QPushButton;
 namespace gv {
 
 // frmProgress: a small fixed window with one bar stepping by 1.
-class TfrmProgress : public QDialog, public ProgressSink, public Cancelable {
+class ProgressWindow : public QDialog, public ProgressSink, public Cancelable {
     Q_OBJECT
 public:
-    explicit TfrmProgress(QWidget *parent = nullptr);
+    explicit ProgressWindow(QWidget *parent = nullptr);
 
     void setCaption(const QString &caption) override;
     void setMaximum(int maximum) override;

@@ -80,7 +80,7 @@ TEST(ServiceCommands, UpdateScheduleTakesNoInputElsewhereAndCancelEndsACallThatN
     bool waited = false;
     QTimer::singleShot(300, [&] {
         waited = true;
-        auto *progress = qobject_cast<TfrmProgress *>(QApplication::activeModalWidget());
+        auto *progress = qobject_cast<ProgressWindow *>(QApplication::activeModalWidget());
         ASSERT_NE(progress, nullptr) << "the call waits under a modal progress window";
         EXPECT_EQ(progress->objectName(), S("frmProgress"));
         // Mouse and keyboard, as the window system delivers them, reach nothing else.
