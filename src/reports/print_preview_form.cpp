@@ -17,7 +17,7 @@
 
 namespace gv {
 
-TfrmPrintPreview::TfrmPrintPreview(AppContext &ctx, Report &report, QWidget *owner)
+PrintPreviewWindow::PrintPreviewWindow(AppContext &ctx, Report &report, QWidget *owner)
     : QDialog(owner)
     , m_ctx(ctx)
     , m_report(report)
@@ -48,13 +48,13 @@ TfrmPrintPreview::TfrmPrintPreview(AppContext &ctx, Report &report, QWidget *own
     m_view->setPages(&m_pages);
     outer->addWidget(m_view, 1);
 
-    connect(m_btnPrint, &QToolButton::clicked, this, &TfrmPrintPreview::btnPrintClick);
-    connect(m_btnPrevPage, &QToolButton::clicked, this, &TfrmPrintPreview::btnPrevPageClick);
-    connect(m_btnNextPage, &QToolButton::clicked, this, &TfrmPrintPreview::btnNextPageClick);
-    connect(m_btnZoomIn, &QToolButton::clicked, this, &TfrmPrintPreview::btnZoomInClick);
-    connect(m_btnZoomOut, &QToolButton::clicked, this, &TfrmPrintPreview::btnZoomOutClick);
-    connect(m_btnZoom100, &QToolButton::clicked, this, &TfrmPrintPreview::btnZoom100Click);
-    connect(m_btnClose, &QToolButton::clicked, this, &TfrmPrintPreview::btnCloseClick);
+    connect(m_btnPrint, &QToolButton::clicked, this, &PrintPreviewWindow::btnPrintClick);
+    connect(m_btnPrevPage, &QToolButton::clicked, this, &PrintPreviewWindow::btnPrevPageClick);
+    connect(m_btnNextPage, &QToolButton::clicked, this, &PrintPreviewWindow::btnNextPageClick);
+    connect(m_btnZoomIn, &QToolButton::clicked, this, &PrintPreviewWindow::btnZoomInClick);
+    connect(m_btnZoomOut, &QToolButton::clicked, this, &PrintPreviewWindow::btnZoomOutClick);
+    connect(m_btnZoom100, &QToolButton::clicked, this, &PrintPreviewWindow::btnZoom100Click);
+    connect(m_btnClose, &QToolButton::clicked, this, &PrintPreviewWindow::btnCloseClick);
 
     m_btnPrevPage->setEnabled(false);
     m_btnNextPage->setEnabled(false);
@@ -62,13 +62,13 @@ TfrmPrintPreview::TfrmPrintPreview(AppContext &ctx, Report &report, QWidget *own
     resize(820, 640);
 }
 
-TfrmPrintPreview::~TfrmPrintPreview()
+PrintPreviewWindow::~PrintPreviewWindow()
 {
     // Detach the page store from the view before the pages go.
     m_view->setPages(nullptr);
 }
 
-QToolButton *TfrmPrintPreview::addButton(const QString &name, const QString &caption, const QString &hint)
+QToolButton *PrintPreviewWindow::addButton(const QString &name, const QString &caption, const QString &hint)
 {
     auto *b = new QToolButton(this);
     b->setObjectName(name);
@@ -80,18 +80,18 @@ QToolButton *TfrmPrintPreview::addButton(const QString &name, const QString &cap
     return b;
 }
 
-void TfrmPrintPreview::showEvent(QShowEvent *event)
+void PrintPreviewWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     m_fit = true;
     if (!m_started) {
         m_started = true;
         // Generate once the window has painted its first caption.
-        QMetaObject::invokeMethod(this, &TfrmPrintPreview::generate, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &PrintPreviewWindow::generate, Qt::QueuedConnection);
     }
 }
 
-void TfrmPrintPreview::generate()
+void PrintPreviewWindow::generate()
 {
     m_status = StoreStatus::Busy;
     try {
@@ -111,7 +111,7 @@ void TfrmPrintPreview::generate()
     m_btnPrint->setEnabled(m_pages.count() > 0);
 }
 
-void TfrmPrintPreview::pageAvailable()
+void PrintPreviewWindow::pageAvailable()
 {
     const int n = m_pages.count();
     m_view->setAvailablePages(n);
@@ -130,37 +130,37 @@ void TfrmPrintPreview::pageAvailable()
     setWindowTitle(caption);
 }
 
-void TfrmPrintPreview::btnPrevPageClick()
+void PrintPreviewWindow::btnPrevPageClick()
 {
     QCoreApplication::processEvents();
     if (m_view->pageNumber() > 1)
         m_view->setPageNumber(m_view->pageNumber() - 1);
 }
 
-void TfrmPrintPreview::btnNextPageClick()
+void PrintPreviewWindow::btnNextPageClick()
 {
     QCoreApplication::processEvents();
     if (m_view->pageNumber() < m_view->availablePages())
         m_view->setPageNumber(m_view->pageNumber() + 1);
 }
 
-void TfrmPrintPreview::btnZoomInClick()
+void PrintPreviewWindow::btnZoomInClick()
 {
     m_view->setZoom(m_view->zoom() + 10);
 }
 
-void TfrmPrintPreview::btnZoomOutClick()
+void PrintPreviewWindow::btnZoomOutClick()
 {
     if (m_view->zoom() > 10)
         m_view->setZoom(m_view->zoom() - 10);
 }
 
-void TfrmPrintPreview::btnZoom100Click()
+void PrintPreviewWindow::btnZoom100Click()
 {
     m_view->setZoom(100);
 }
 
-void TfrmPrintPreview::btnPrintClick()
+void PrintPreviewWindow::btnPrintClick()
 {
     if (m_status != StoreStatus::Finished || m_pages.count() == 0 || m_printing)
         return;
@@ -185,12 +185,12 @@ void TfrmPrintPreview::btnPrintClick()
     m_printing = false;
 }
 
-void TfrmPrintPreview::btnCloseClick()
+void PrintPreviewWindow::btnCloseClick()
 {
     close();
 }
 
-void TfrmPrintPreview::done(int result)
+void PrintPreviewWindow::done(int result)
 {
     // The window stays while the report generates or prints.
     if (isGenerating() || m_printing)
@@ -198,7 +198,7 @@ void TfrmPrintPreview::done(int result)
     QDialog::done(result);
 }
 
-void TfrmPrintPreview::closeEvent(QCloseEvent *event)
+void PrintPreviewWindow::closeEvent(QCloseEvent *event)
 {
     if (isGenerating() || m_printing) {
         event->ignore();

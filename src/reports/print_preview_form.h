@@ -14,14 +14,14 @@ class ReportPreviewView;
 
 // frmPrintPreview: shows a report page by page while it generates, zooms,
 // and prints it through the print dialog. Opened by Report::preview.
-class TfrmPrintPreview : public QDialog {
+class PrintPreviewWindow : public QDialog {
     Q_OBJECT
 public:
     // What the page store reports about the generation.
     enum class StoreStatus { Ready, Busy, Finished };
 
-    TfrmPrintPreview(AppContext &ctx, Report &report, QWidget *owner = nullptr);
-    ~TfrmPrintPreview() override;
+    PrintPreviewWindow(AppContext &ctx, Report &report, QWidget *owner = nullptr);
+    ~PrintPreviewWindow() override;
 
     ReportPreviewView *view() const { return m_view; }
     const ReportPages &pages() const { return m_pages; }

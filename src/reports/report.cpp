@@ -163,7 +163,7 @@ void Report::print(QPrinter &printer, const ReportPages &pages)
 
 void Report::preview(AppContext &ctx, QWidget *owner)
 {
-    TfrmPrintPreview form(ctx, *this, owner);
+    PrintPreviewWindow form(ctx, *this, owner);
     ctx.runner.run(form);
 }
 

@@ -84,7 +84,7 @@ QVariant EntryTest::gameField(int week, int game, const char *field)
 
 ReportPages previewPages(QDialog &preview)
 {
-    auto *form = qobject_cast<TfrmPrintPreview *>(&preview);
+    auto *form = qobject_cast<PrintPreviewWindow *>(&preview);
     EXPECT_NE(form, nullptr) << "not the preview window: " << preview.objectName().toStdString();
     if (!form)
         return {};

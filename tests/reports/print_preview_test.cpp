@@ -31,7 +31,7 @@ QToolButton *button(QWidget &w, const char *name)
 }
 
 // Shows the window and lets it generate, recording every caption it shows.
-QStringList showAndGenerate(TfrmPrintPreview &form)
+QStringList showAndGenerate(PrintPreviewWindow &form)
 {
     QStringList captions{form.windowTitle()};
     QObject::connect(&form, &QWidget::windowTitleChanged, &form, [&captions](const QString &t) { captions << t; });
@@ -53,7 +53,7 @@ TEST_P(PreviewCaption, FollowsThePagesAsTheyComeAndEnablesPageButtons)
 {
     TestEnv env;
     auto report = rowsReport(GetParam().rows);
-    TfrmPrintPreview form(env.ctx, *report);
+    PrintPreviewWindow form(env.ctx, *report);
     EXPECT_EQ(showAndGenerate(form), GetParam().captions);
     EXPECT_EQ(button(form, "btnPrevPage")->isEnabled(), GetParam().pageButtons);
     EXPECT_EQ(button(form, "btnNextPage")->isEnabled(), GetParam().pageButtons);
@@ -77,7 +77,7 @@ TEST(PrintPreview, ButtonsHintsAndView)
 {
     TestEnv env;
     auto report = rowsReport(1);
-    TfrmPrintPreview form(env.ctx, *report);
+    PrintPreviewWindow form(env.ctx, *report);
     EXPECT_EQ(form.objectName(), S("frmPrintPreview"));
     const QList<std::array<const char *, 3>> expected{{"btnPrint", "&Print", "Print current report"},
                                                       {"btnPrevPage", "P&revious", "Previous page"},
@@ -106,7 +106,7 @@ TEST(PrintPreview, PageButtonsStopAtTheEnds)
 {
     TestEnv env;
     auto report = rowsReport(80);
-    TfrmPrintPreview form(env.ctx, *report);
+    PrintPreviewWindow form(env.ctx, *report);
     showAndGenerate(form);
     ReportPreviewView *view = form.view();
     button(form, "btnPrevPage")->click();
@@ -124,7 +124,7 @@ TEST(PrintPreview, FitsThePageOnceThenZoomsInStepsOfTen)
 {
     TestEnv env;
     auto report = rowsReport(80);
-    TfrmPrintPreview form(env.ctx, *report);
+    PrintPreviewWindow form(env.ctx, *report);
     showAndGenerate(form);
     ReportPreviewView *view = form.view();
     const int fitted = view->zoom();
@@ -151,7 +151,7 @@ TEST(PrintPreview, PrintsThroughTheDialogWithThePageRangePreselected)
     TestEnv env;
     const QString saved = programPrinterName();
     auto report = rowsReport(80);
-    TfrmPrintPreview form(env.ctx, *report);
+    PrintPreviewWindow form(env.ctx, *report);
     showAndGenerate(form);
     const QString path = QDir::current().filePath(S("printed.pdf"));
     QPrinter::PrintRange range = QPrinter::AllPages;
@@ -181,7 +181,7 @@ TEST(PrintPreview, PrintFailureShowsAnError)
 {
     TestEnv env;
     auto report = rowsReport(1);
-    TfrmPrintPreview form(env.ctx, *report);
+    PrintPreviewWindow form(env.ctx, *report);
     showAndGenerate(form);
     env.messages.expectPrint(true, [](QPrinter *printer) {
         printer->setOutputFileName(QDir::current().filePath(S("missing/folder/out.pdf")));
@@ -199,7 +199,7 @@ TEST(PrintPreview, PreviewCallReturnsWhenTheOwnedWindowCloses)
     QString caption;
     QWidget *parent = nullptr;
     env.runner.expect([&](QDialog &d) {
-        auto &form = static_cast<TfrmPrintPreview &>(d);
+        auto &form = static_cast<PrintPreviewWindow &>(d);
         while (!form.isGenerated())
             QApplication::processEvents();
         caption = d.windowTitle();

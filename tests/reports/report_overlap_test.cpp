@@ -182,7 +182,7 @@ TEST_P(EveryReport, LongestNamesNeitherOverlapNorLeaveThePage)
 
     ReportPages pages;
     env.runner.expect([&](QDialog &dialog) {
-        auto &preview = dynamic_cast<TfrmPrintPreview &>(dialog);
+        auto &preview = dynamic_cast<PrintPreviewWindow &>(dialog);
         QElapsedTimer timer;
         timer.start();
         while (!preview.isGenerated() && timer.elapsed() < 30000)

@@ -101,7 +101,7 @@ StandingsLeague::StandingsLeague(TestEnv &e, int week)
 
 ReportPages previewPages(QDialog &dialog)
 {
-    auto &preview = dynamic_cast<TfrmPrintPreview &>(dialog);
+    auto &preview = dynamic_cast<PrintPreviewWindow &>(dialog);
     QElapsedTimer timer;
     timer.start();
     while (!preview.isGenerated() && timer.elapsed() < 30000)
