@@ -18,7 +18,7 @@ static QString S(const char *s)
     return QString::fromLatin1(s);
 }
 
-TfrmBackupList::TfrmBackupList(const QString &folder, const QList<BackupEntry> &backups, QWidget *parent)
+BackupListWindow::BackupListWindow(const QString &folder, const QList<BackupEntry> &backups, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(S("frmBackupList"));
@@ -62,7 +62,7 @@ TfrmBackupList::TfrmBackupList(const QString &folder, const QList<BackupEntry> &
     layout->addLayout(buttonRow({}, {btnOK, btnCancel}));
 }
 
-QString TfrmBackupList::selectedPath() const
+QString BackupListWindow::selectedPath() const
 {
     const QTreeWidgetItem *item = lvBackups->currentItem();
     return item ? item->data(0, Qt::UserRole).toString() : QString();

@@ -11,10 +11,10 @@ namespace gv {
 
 // frmBackupList: the backups of the folder chosen for a restore, newest first,
 // with the time each was written and the pools it holds; the user picks one.
-class TfrmBackupList : public QDialog {
+class BackupListWindow : public QDialog {
     Q_OBJECT
 public:
-    TfrmBackupList(const QString &folder, const QList<BackupEntry> &backups, QWidget *parent = nullptr);
+    BackupListWindow(const QString &folder, const QList<BackupEntry> &backups, QWidget *parent = nullptr);
 
     // The chosen backup's file; empty when none is selected.
     QString selectedPath() const;

@@ -210,7 +210,7 @@ void RestoreData(AppContext &ctx, QWidget *parent)
     }
     QString backup;
     {
-        TfrmBackupList list(folder, backups, parent);
+        BackupListWindow list(folder, backups, parent);
         if (ctx.runner.run(list) != QDialog::Accepted)
             return;
         backup = list.selectedPath();

@@ -47,7 +47,7 @@ private:
 
 } // namespace
 
-TfrmMain::TfrmMain(AppContext &ctx, QWidget *parent)
+MainWindow::MainWindow(AppContext &ctx, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint)
     , m_ctx(ctx)
 {
@@ -80,12 +80,12 @@ TfrmMain::TfrmMain(AppContext &ctx, QWidget *parent)
     move(0, 0);
 }
 
-TfrmMain::~TfrmMain()
+MainWindow::~MainWindow()
 {
     clearPlayerMarks(m_ctx.globals);
 }
 
-QAction *TfrmMain::makeAction(Command command, const QString &caption)
+QAction *MainWindow::makeAction(Command command, const QString &caption)
 {
     QAction *a = m_actions.value(command);
     if (a)
@@ -98,7 +98,7 @@ QAction *TfrmMain::makeAction(Command command, const QString &caption)
     return a;
 }
 
-void TfrmMain::buildMenus()
+void MainWindow::buildMenus()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(S("MainMenu1"));
@@ -166,7 +166,7 @@ void TfrmMain::buildMenus()
     popupItem(S("Statistics..."), Command::Statistics);
 }
 
-QToolButton *TfrmMain::makeButton(const QString &name, const QString &caption, const QString &status,
+QToolButton *MainWindow::makeButton(const QString &name, const QString &caption, const QString &status,
                                   Command command)
 {
     auto *b = new QToolButton(ToolBar1);
@@ -185,7 +185,7 @@ QToolButton *TfrmMain::makeButton(const QString &name, const QString &caption, c
     return b;
 }
 
-void TfrmMain::buildToolBar()
+void MainWindow::buildToolBar()
 {
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(S("ToolBar1"));
@@ -212,27 +212,27 @@ void TfrmMain::buildToolBar()
     m_exitButton = makeButton(S("ToolButton9"), S("     E&xit     "), S("Exit Gridvale"), Command::Exit);
 }
 
-void TfrmMain::registerWindow(Command command, WindowFactory factory)
+void MainWindow::registerWindow(Command command, WindowFactory factory)
 {
     m_windows.insert(command, std::move(factory));
     if (QAction *a = m_actions.value(command))
         a->setEnabled(true);
 }
 
-void TfrmMain::registerAction(Command command, std::function<void()> action)
+void MainWindow::registerAction(Command command, std::function<void()> action)
 {
     m_work.insert(command, std::move(action));
     if (QAction *a = m_actions.value(command))
         a->setEnabled(true);
 }
 
-bool TfrmMain::isEnabled(Command command) const
+bool MainWindow::isEnabled(Command command) const
 {
     const QAction *a = m_actions.value(command);
     return a && a->isEnabled();
 }
 
-void TfrmMain::trigger(Command command)
+void MainWindow::trigger(Command command)
 {
     if (!isEnabled(command))
         return;
@@ -243,7 +243,7 @@ void TfrmMain::trigger(Command command)
     updateGettingStarted();
 }
 
-void TfrmMain::updateGettingStarted()
+void MainWindow::updateGettingStarted()
 {
     const bool show = NeedsGettingStarted(m_ctx);
     if (show == !pnlGettingStarted->isHidden())
@@ -253,7 +253,7 @@ void TfrmMain::updateGettingStarted()
 }
 
 // The common routine of a command that opens a window.
-void TfrmMain::runWindow(Command command)
+void MainWindow::runWindow(Command command)
 {
     DataModule &dm = m_ctx.dm;
     HintPause pause(m_routeHints, StatusBar1);
@@ -321,12 +321,12 @@ void TfrmMain::runWindow(Command command)
         updateCaption();
 }
 
-void TfrmMain::updateCaption()
+void MainWindow::updateCaption()
 {
     setWindowTitle(PoolWeekCaption(m_ctx.dm));
 }
 
-void TfrmMain::LoadPoolHeaderMenu()
+void MainWindow::LoadPoolHeaderMenu()
 {
     DataModule &dm = m_ctx.dm;
     mnuPools->clear();
@@ -360,14 +360,14 @@ void TfrmMain::LoadPoolHeaderMenu()
     updateCaption();
 }
 
-void TfrmMain::choosePool(QAction *item)
+void MainWindow::choosePool(QAction *item)
 {
     item->setChecked(true);
     m_ctx.dm.tblPool.findKey({item->data().toInt()});
     updateCaption();
 }
 
-void TfrmMain::showEvent(QShowEvent *event)
+void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     if (m_shownOnce)
@@ -381,14 +381,14 @@ void TfrmMain::showEvent(QShowEvent *event)
     updateGettingStarted();
 }
 
-bool TfrmMain::event(QEvent *event)
+bool MainWindow::event(QEvent *event)
 {
     if (event->type() == QEvent::StatusTip && !m_routeHints)
         return true;
     return QMainWindow::event(event);
 }
 
-void TfrmMain::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (ServiceSession::running()) {
         // Its calls and their data are not left half-way.

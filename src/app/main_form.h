@@ -27,13 +27,13 @@ enum class Command {
 };
 
 // frmMain: the small tool bar window every other window is opened from.
-class TfrmMain : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     using WindowFactory = std::function<std::unique_ptr<QDialog>(AppContext &, QWidget *parent)>;
 
-    explicit TfrmMain(AppContext &ctx, QWidget *parent = nullptr);
-    ~TfrmMain() override;
+    explicit MainWindow(AppContext &ctx, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // A command that opens a window: enabled once its window is registered.
     void registerWindow(Command command, WindowFactory factory);

@@ -34,7 +34,7 @@ Program::~Program()
 bool Program::start()
 {
     // 1. The splash window, the application title, the bar at 0.
-    TfrmSplash splash(builtVersion());
+    SplashWindow splash(builtVersion());
     QApplication::setApplicationName(applicationTitle());
     QApplication::setApplicationDisplayName(QString());
     splash.ProgressBar1->setValue(0);
@@ -51,7 +51,7 @@ bool Program::start()
 
     // 2. The main window.
     step(QStringLiteral("Loading Main Form"));
-    auto main = std::make_unique<TfrmMain>(*m_ctx);
+    auto main = std::make_unique<MainWindow>(*m_ctx);
     registerCommands(*main, *m_ctx);
     m_main = std::move(main);
     if (m_options.checkForUpdates)

@@ -11,7 +11,7 @@
 
 namespace gv {
 
-class TfrmMain;
+class MainWindow;
 
 // The running program: settings, globals, data module and main window, brought
 // up and down in the fixed start-up and shutdown order.
@@ -40,7 +40,7 @@ public:
     // Shutdown: writes the current pool and week and closes the tables. Runs once.
     void shutdown();
 
-    TfrmMain *mainWindow() const { return m_main.get(); }
+    MainWindow *mainWindow() const { return m_main.get(); }
     AppContext &context() { return *m_ctx; }
     DataModule &dataModule() { return *m_dm; }
     ProgramState &globals() { return m_globals; }
@@ -53,7 +53,7 @@ private:
     ProgramState m_globals;
     std::unique_ptr<DataModule> m_dm;
     std::unique_ptr<AppContext> m_ctx;
-    std::unique_ptr<TfrmMain> m_main;
+    std::unique_ptr<MainWindow> m_main;
     bool m_shutDown = false;
 };
 

@@ -127,7 +127,7 @@ void CheckForUpdates(AppContext &ctx, QWidget *parent, bool silent, const QStrin
 
 void ShowAbout(AppContext &ctx, QWidget *parent)
 {
-    TfrmSplash about(builtVersion(), parent);
+    SplashWindow about(builtVersion(), parent);
     about.setModal(true);
     about.adjustSize();
     // Cut below the picture panel: the status and progress bar stay hidden.

@@ -23,7 +23,7 @@ static QLabel *linkLabel(QWidget *parent, const QString &name, const QString &ur
     return l;
 }
 
-TfrmSplash::TfrmSplash(const ProgramVersion &version, QWidget *parent)
+SplashWindow::SplashWindow(const ProgramVersion &version, QWidget *parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Dialog)
 {
     setObjectName(QStringLiteral("frmSplash"));
@@ -61,17 +61,17 @@ TfrmSplash::TfrmSplash(const ProgramVersion &version, QWidget *parent)
     layout->addLayout(links);
     layout->addWidget(WhatsUp);
     layout->addWidget(ProgressBar1);
-    setStyleSheet(QStringLiteral("TfrmSplash { border: 1px solid #1d4d2b; }"));
+    setStyleSheet(QStringLiteral("SplashWindow { border: 1px solid #1d4d2b; }"));
 }
 
-void TfrmSplash::stepTo(const QString &status)
+void SplashWindow::stepTo(const QString &status)
 {
     ProgressBar1->setValue(std::min(ProgressBar1->maximum(), ProgressBar1->value() + 1));
     WhatsUp->setText(status);
     repaint();
 }
 
-void TfrmSplash::mousePressEvent(QMouseEvent *event)
+void SplashWindow::mousePressEvent(QMouseEvent *event)
 {
     if (isModal())
         accept();
@@ -79,7 +79,7 @@ void TfrmSplash::mousePressEvent(QMouseEvent *event)
         QDialog::mousePressEvent(event);
 }
 
-QPixmap TfrmSplash::picture()
+QPixmap SplashWindow::picture()
 {
     // A field at dusk with a ball in flight, drawn here so no file is needed.
     QPixmap pm(360, 150);

@@ -10,10 +10,10 @@ class QProgressBar;
 namespace gv {
 
 // frmSplash: shown during start-up, and again as the About box.
-class TfrmSplash : public QDialog {
+class SplashWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmSplash(const ProgramVersion &version, QWidget *parent = nullptr);
+    explicit SplashWindow(const ProgramVersion &version, QWidget *parent = nullptr);
 
     QLabel *WhatsUp;
     QProgressBar *ProgressBar1;

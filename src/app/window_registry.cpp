@@ -62,7 +62,7 @@ static QString helpPage()
 
 // "Import a schedule…" (Command::ImportSchedule: the Extras menu and the
 // getting-started panel's first button) and "Import Players...".
-static void registerImports(TfrmMain &main)
+static void registerImports(MainWindow &main)
 {
     main.registerWindow(Command::ImportSchedule, [](AppContext &c, QWidget *parent) {
         return std::make_unique<TfrmScheduleImport>(c, parent);
@@ -72,7 +72,7 @@ static void registerImports(TfrmMain &main)
     });
 }
 
-void registerCommands(TfrmMain &main, AppContext &ctx)
+void registerCommands(MainWindow &main, AppContext &ctx)
 {
     // The pool current after the file work is the one the caption and pool menu show.
     main.registerAction(Command::Backup, [&] {
@@ -160,7 +160,7 @@ void registerCommands(TfrmMain &main, AppContext &ctx)
     main.homeAddress = QStringLiteral(GV_WEB_SITE);
 }
 
-void disableWritingCommands(TfrmMain &main)
+void disableWritingCommands(MainWindow &main)
 {
     for (Command c : {Command::Pools, Command::Players, Command::Spreads, Command::Picks, Command::Scores,
                       Command::Synchronize, Command::UpdateSchedule, Command::MaintainSchedules,

@@ -2,15 +2,15 @@
 
 namespace gv {
 
-class TfrmMain;
+class MainWindow;
 struct AppContext;
 
 // Connects the main window's commands to the windows and work that exist, and
 // sets the addresses it opens. A command left out stays disabled.
-void registerCommands(TfrmMain &main, AppContext &ctx);
+void registerCommands(MainWindow &main, AppContext &ctx);
 
 // On a database that cannot be written: disables every command that changes the
 // data (the reports, backup, e-mail settings and help stay).
-void disableWritingCommands(TfrmMain &main);
+void disableWritingCommands(MainWindow &main);
 
 } // namespace gv

@@ -127,7 +127,7 @@ TEST_P(ClippedTexts, EveryTextOfTheWindowShowsWhole)
 {
     const WindowCase c = std::get<0>(GetParam());
     useFont(std::get<1>(GetParam()));
-    TfrmMain main(env.ctx);
+    MainWindow main(env.ctx);
     registerCommands(main, env.ctx);
     main.show();
     QApplication::processEvents();
@@ -190,7 +190,7 @@ TEST_F(ClippedTexts, TheMainWindowShowsItsTextsWhole)
     for (int points : {kDefaultFont, kLargeFont}) {
         SCOPED_TRACE(points);
         useFont(points);
-        TfrmMain main(env.ctx);
+        MainWindow main(env.ctx);
         registerCommands(main, env.ctx);
         main.show();
         expectWhole(main);

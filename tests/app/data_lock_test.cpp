@@ -154,7 +154,7 @@ TEST_F(DataLock, AWriteProtectedDatabaseOpensReadOnlyWithEveryWritingCommandDisa
                       .arg(db));
         EXPECT_TRUE(p.dataModule().tablesOpened());
         EXPECT_FALSE(p.dataModule().tblPool.text(S("PoolTitle")).isEmpty()) << "the data reads";
-        TfrmMain &main = *p.mainWindow();
+        MainWindow &main = *p.mainWindow();
         for (Command c : {Command::Pools, Command::Players, Command::Spreads, Command::Picks, Command::Scores,
                           Command::Synchronize, Command::UpdateSchedule, Command::MaintainSchedules,
                           Command::MaintainTeams, Command::ClearPicks, Command::Restore, Command::Repair})

@@ -40,7 +40,7 @@ protected:
     // to `drive`; true when the editor was closed by what `drive` did.
     bool inEditor(Command command, void (*open)(QDialog &), const std::function<void(QDialog &)> &drive)
     {
-        TfrmMain main(env.ctx);
+        MainWindow main(env.ctx);
         registerCommands(main, env.ctx);
         main.show();
         bool closedByKeys = false;
@@ -177,7 +177,7 @@ class RadioKeys : public WindowKeys, public ::testing::WithParamInterface<RadioC
 TEST_P(RadioKeys, AnArrowChoosesTheNextButtonOfTheGroup)
 {
     const RadioCase c = GetParam();
-    TfrmMain main(env.ctx);
+    MainWindow main(env.ctx);
     registerCommands(main, env.ctx);
     main.show();
     bool checked = false;

@@ -220,7 +220,7 @@ protected:
     SilentFeedback feedback;
     LoopbackService service;
     std::unique_ptr<Program> program;
-    TfrmMain *main = nullptr;
+    MainWindow *main = nullptr;
 };
 
 // The league the service publishes: one schedule type and six teams, with no

@@ -22,7 +22,7 @@ QString S(const char *s)
     return QString::fromLatin1(s);
 }
 
-QString checkedPool(TfrmMain &main)
+QString checkedPool(MainWindow &main)
 {
     for (QAction *a : main.mnuPools->actions())
         if (a->isCheckable() && a->isChecked())
@@ -59,7 +59,7 @@ TEST(FolderSettings, FileCommandsReturnToThisFoldersPoolAndTheCaptionAndMenuFoll
     o.checkForUpdates = false;
     Program p(o, messages, runner, feedback);
     ASSERT_TRUE(p.start());
-    TfrmMain &main = *p.mainWindow();
+    MainWindow &main = *p.mainWindow();
     main.show();
     DataModule &dm = p.dataModule();
     ASSERT_EQ(dm.currentPoolId(), 1);

@@ -31,7 +31,7 @@ TEST(GettingStarted, ShownWithoutALeagueAndGoneOnceOneIsCreated)
 {
     TestEnv env;
     env.openTables();
-    TfrmMain w(env.ctx);
+    MainWindow w(env.ctx);
     registerCommands(w, env.ctx);
     w.show();
     QApplication::processEvents();
@@ -76,7 +76,7 @@ TEST(GettingStarted, HiddenWhenTheDatabaseHasALeague)
     TestEnv env;
     env.builder().scheduleType(S("NFL"), S("Pro"));
     env.openTables();
-    TfrmMain w(env.ctx);
+    MainWindow w(env.ctx);
     registerCommands(w, env.ctx);
     w.show();
     QApplication::processEvents();

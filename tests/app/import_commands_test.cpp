@@ -78,7 +78,7 @@ protected:
     ScriptedRunner runner;
     SilentFeedback feedback;
     std::unique_ptr<Program> program;
-    TfrmMain *main = nullptr;
+    MainWindow *main = nullptr;
 };
 
 TEST_F(ImportCommands, TheSampleLeagueIsImportedFromTheExtrasMenu)

@@ -37,7 +37,7 @@ QStringList menuTexts(QMenu *menu)
     return out;
 }
 
-QList<QAction *> poolItems(TfrmMain &w)
+QList<QAction *> poolItems(MainWindow &w)
 {
     QList<QAction *> out;
     for (QAction *a : w.mnuPools->actions())
@@ -50,7 +50,7 @@ TEST(MainWindow, WithoutPoolsTheMenuHoldsOnlyEditPools)
 {
     TestEnv env;
     env.openTables();
-    TfrmMain w(env.ctx);
+    MainWindow w(env.ctx);
     w.show();
     EXPECT_EQ(menuTexts(w.mnuPools), (QStringList{S("Edit Pools..."), S("-")}));
     EXPECT_EQ(w.windowTitle(), S("Gridvale - [ (), ]"));
@@ -61,7 +61,7 @@ TEST(MainWindow, MenusAndToolBarAsDrawn)
 {
     TestEnv env;
     env.openTables();
-    TfrmMain w(env.ctx);
+    MainWindow w(env.ctx);
     QStringList menus;
     for (QAction *a : w.menuBar()->actions())
         menus << a->text();
@@ -90,7 +90,7 @@ TEST(MainWindow, ToolButtonsShowTheirStatusTextWhileTheMouseIsOverThemAndNoToolT
 {
     TestEnv env;
     env.openTables();
-    TfrmMain w(env.ctx);
+    MainWindow w(env.ctx);
     w.show();
     const QList<QPair<const char *, const char *>> buttons = {
         {"ToolButton1", "Click to add/edit pool info"},     {"ToolButton2", "Click to add/edit player info"},
@@ -113,7 +113,7 @@ TEST(MainWindow, EachAltLetterOfTheMenuBarAndTheToolBarBelongsToOneOfThem)
 {
     TestEnv env;
     env.openTables();
-    TfrmMain w(env.ctx);
+    MainWindow w(env.ctx);
     QMap<int, QString> owners;
     auto claim = [&](const QString &text) {
         const int key = QKeySequence::mnemonic(text)[0].key();
@@ -134,7 +134,7 @@ TEST(MainWindow, AltLettersOfTheToolButtonsOpenTheirWindows)
 {
     TestEnv env;
     env.openTables();
-    TfrmMain w(env.ctx);
+    MainWindow w(env.ctx);
     QStringList opened;
     for (Command c : {Command::Spreads, Command::Players}) {
         w.registerWindow(c, [&opened, c](AppContext &, QWidget *parent) {
@@ -178,7 +178,7 @@ protected:
 
 TEST_F(MainWindowPools, PoolMenuListsEveryPoolWithOneCheckedItem)
 {
-    TfrmMain w(env.ctx);
+    MainWindow w(env.ctx);
     w.show();
     const auto items = poolItems(w);
     ASSERT_EQ(items.size(), 3);
@@ -192,7 +192,7 @@ TEST_F(MainWindowPools, PoolMenuListsEveryPoolWithOneCheckedItem)
 
 TEST_F(MainWindowPools, ChoosingAPoolKeepsTheWeekWithinItsScheduleType)
 {
-    TfrmMain w(env.ctx);
+    MainWindow w(env.ctx);
     w.show();
     auto items = poolItems(w);
     items[0]->trigger();
@@ -210,7 +210,7 @@ TEST_F(MainWindowPools, ChoosingAPoolKeepsTheWeekWithinItsScheduleType)
 
 TEST_F(MainWindowPools, AWindowCommandPausesHintsAndRebuildsMenuAndCaptionAfterwards)
 {
-    TfrmMain w(env.ctx);
+    MainWindow w(env.ctx);
     w.show();
     w.StatusBar1->showMessage(S("old hint"));
     w.registerWindow(Command::Pools, [](AppContext &, QWidget *parent) {
@@ -243,7 +243,7 @@ TEST_F(MainWindowPools, AWindowCommandPausesHintsAndRebuildsMenuAndCaptionAfterw
 
 TEST_F(MainWindowPools, AfterThePlayerListTheWeekReturnsAndThePlayersAreUnfiltered)
 {
-    TfrmMain w(env.ctx);
+    MainWindow w(env.ctx);
     w.show();
     w.registerWindow(Command::Players, [](AppContext &, QWidget *parent) { return std::make_unique<QDialog>(parent); });
     env.runner.expect([&](QDialog &d) {
@@ -260,7 +260,7 @@ TEST_F(MainWindowPools, AfterThePlayerListTheWeekReturnsAndThePlayersAreUnfilter
 
 TEST_F(MainWindowPools, PicksSpreadsScoresAndAboutOpenCentredOnTheMainWindowInsideTheScreen)
 {
-    TfrmMain w(env.ctx);
+    MainWindow w(env.ctx);
     registerCommands(w, env.ctx);
     w.show();
     ASSERT_EQ(w.pos(), QPoint(0, 0)) << "the main window sits at the top of the screen";
@@ -294,7 +294,7 @@ TEST(MainWindowLeagues, SquaresShowsThePoolsLeagueAfterTheTeamWindowWasUsedOnAno
     b.game(S("NFL"), 1, 1, S("HAR"), S("MET"));
     const int pool = b.pool(S("Friday"), S("NFL"));
     env.openTables(pool, 1);
-    TfrmMain w(env.ctx);
+    MainWindow w(env.ctx);
     registerCommands(w, env.ctx);
     w.show();
 

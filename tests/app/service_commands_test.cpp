@@ -65,7 +65,7 @@ TEST(ServiceCommands, UpdateScheduleTakesNoInputElsewhereAndCancelEndsACallThatN
     WindowFeedback windows;
     AppContext ctx{env.dm, env.globals, env.messages, env.settings, env.runner, windows, service.endpoint()};
     env.dm.setFeedback(&windows);
-    TfrmMain main(ctx);
+    MainWindow main(ctx);
     int poolsOpened = 0;
     main.registerAction(Command::Pools, [&] { ++poolsOpened; });
     main.show();
@@ -156,7 +156,7 @@ TEST(ServiceCommands, TheLogInPageShownToTheUserComesFromTheServiceAddress)
     const int pool = env.builder().pool(S("Friday")); // no account yet
     env.openTables(pool);
     env.settings.setText(S(kServiceAddressKey), S("https://pool.example.org:8443/cfcs/gridvale.cfc"));
-    TfrmMain main(env.ctx);
+    MainWindow main(env.ctx);
     registerCommands(main, env.ctx);
     env.messages.expect(BoxKind::Information,
                         S("Pool Admin / Password not entered! Please verify information or go to "

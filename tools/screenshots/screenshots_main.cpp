@@ -91,7 +91,7 @@ void chooseShownWeek(QDialog &form)
 
 class Shooter {
 public:
-    Shooter(const QDir &out, AppContext &ctx, ShotRunner &runner, TfrmMain &main, const QString &reportDir)
+    Shooter(const QDir &out, AppContext &ctx, ShotRunner &runner, MainWindow &main, const QString &reportDir)
         : m_out(out), m_ctx(ctx), m_runner(runner), m_main(main), m_reportDir(reportDir)
     {
     }
@@ -129,7 +129,7 @@ public:
 
     void run()
     {
-        TfrmSplash splash(builtVersion());
+        SplashWindow splash(builtVersion());
         splash.adjustSize();
         splash.show();
         save(splash, "splash");
@@ -240,7 +240,7 @@ private:
     QDir m_out;
     AppContext &m_ctx;
     ShotRunner &m_runner;
-    TfrmMain &m_main;
+    MainWindow &m_main;
     QString m_reportDir;
     int m_failures = 0;
 };
@@ -303,7 +303,7 @@ int main(int argc, char **argv)
         options.checkForUpdates = false;
         Program program(options, messages, runner, feedback);
         program.start();
-        TfrmMain &main = *program.mainWindow();
+        MainWindow &main = *program.mainWindow();
         main.show();
         settle();
 
