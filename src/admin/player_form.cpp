@@ -29,7 +29,7 @@ static QString S(const char *s)
 }
 
 
-TfrmPlayers::TfrmPlayers(AppContext &ctx, QWidget *parent, const QString &helpAddress)
+PlayerWindow::PlayerWindow(AppContext &ctx, QWidget *parent, const QString &helpAddress)
     : QDialog(parent), m_ctx(ctx),
       m_editor(new RecordEditor(*this, ctx.dm.srcPlayers, [this] { return SavePlayer(); })),
       m_helpAddress(helpAddress)
@@ -117,10 +117,10 @@ TfrmPlayers::TfrmPlayers(AppContext &ctx, QWidget *parent, const QString &helpAd
     });
     connect(chklbPools, &QListWidget::itemChanged, this,
             [this](QListWidgetItem *item) { chklbPoolsClickCheck(chklbPools->row(item)); });
-    connect(btnNew, &QPushButton::clicked, this, &TfrmPlayers::btnNewClick);
-    connect(btnSave, &QPushButton::clicked, this, &TfrmPlayers::btnSaveClick);
+    connect(btnNew, &QPushButton::clicked, this, &PlayerWindow::btnNewClick);
+    connect(btnSave, &QPushButton::clicked, this, &PlayerWindow::btnSaveClick);
     connect(btnCancel, &QPushButton::clicked, m_editor, &RecordEditor::cancelEdit);
-    connect(btnHelp, &QPushButton::clicked, this, &TfrmPlayers::btnHelpClick);
+    connect(btnHelp, &QPushButton::clicked, this, &PlayerWindow::btnHelpClick);
     m_editor->connectMoves(btnPrior, btnNext, btnClose);
     m_editor->enableWhileEditing({btnCancel, btnSave});
     m_editor->useEscapeToCancel();
@@ -133,12 +133,12 @@ TfrmPlayers::TfrmPlayers(AppContext &ctx, QWidget *parent, const QString &helpAd
     updatePoolList();
 }
 
-TfrmPlayers::~TfrmPlayers()
+PlayerWindow::~PlayerWindow()
 {
     m_ctx.dm.srcPlayers.removeListener(m_listener);
 }
 
-void TfrmPlayers::showEvent(QShowEvent *event)
+void PlayerWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     edtAlias->setFocus();
@@ -160,7 +160,7 @@ void TfrmPlayers::showEvent(QShowEvent *event)
     updatePoolList();
 }
 
-bool TfrmPlayers::event(QEvent *event)
+bool PlayerWindow::event(QEvent *event)
 {
     const bool handled = QDialog::event(event);
     if (event->type() == QEvent::WindowActivate)
@@ -168,7 +168,7 @@ bool TfrmPlayers::event(QEvent *event)
     return handled;
 }
 
-void TfrmPlayers::done(int result)
+void PlayerWindow::done(int result)
 {
     m_editor->cancelEdit();
     Cursor &players = m_ctx.dm.tblPlayers;
@@ -177,13 +177,13 @@ void TfrmPlayers::done(int result)
     QDialog::done(result);
 }
 
-void TfrmPlayers::updatePoolList()
+void PlayerWindow::updatePoolList()
 {
     const Cursor &players = m_ctx.dm.tblPlayers;
     chklbPools->setEnabled(players.isOpen() && players.state() != CursorState::Insert);
 }
 
-bool TfrmPlayers::SavePlayer()
+bool PlayerWindow::SavePlayer()
 {
     Cursor &players = m_ctx.dm.tblPlayers;
     if (!players.isOpen() || !players.isEditing())
@@ -254,7 +254,7 @@ bool TfrmPlayers::SavePlayer()
     return true;
 }
 
-void TfrmPlayers::LoadPoolList()
+void PlayerWindow::LoadPoolList()
 {
     DataModule &dm = m_ctx.dm;
     const QSignalBlocker quiet(chklbPools);
@@ -276,7 +276,7 @@ void TfrmPlayers::LoadPoolList()
     });
 }
 
-void TfrmPlayers::chklbPoolsClickCheck(int index)
+void PlayerWindow::chklbPoolsClickCheck(int index)
 {
     DataModule &dm = m_ctx.dm;
     QListWidgetItem *item = chklbPools->item(index);
@@ -312,12 +312,12 @@ void TfrmPlayers::chklbPoolsClickCheck(int index)
     }
 }
 
-void TfrmPlayers::btnSaveClick()
+void PlayerWindow::btnSaveClick()
 {
     SavePlayer();
 }
 
-void TfrmPlayers::btnNewClick()
+void PlayerWindow::btnNewClick()
 {
     if (!SavePlayer())
         return;
@@ -327,7 +327,7 @@ void TfrmPlayers::btnNewClick()
     edtAlias->setFocus();
 }
 
-QString TfrmPlayers::playerHelpAddress() const
+QString PlayerWindow::playerHelpAddress() const
 {
     QUrl url(m_helpAddress);
     if (url.scheme().isEmpty())
@@ -336,7 +336,7 @@ QString TfrmPlayers::playerHelpAddress() const
     return url.toString();
 }
 
-void TfrmPlayers::btnHelpClick()
+void PlayerWindow::btnHelpClick()
 {
     if (!m_helpAddress.isEmpty())
         ExploreWeb(this, m_ctx.messages, playerHelpAddress());

@@ -21,13 +21,13 @@ class RecordEditor;
 // pools the player belongs to. Pending edits are posted only through the save
 // procedure; closing the window any other way than "C&lose" drops them. The
 // players filter is off while the window is open and put back when it closes.
-class TfrmPlayers : public QDialog {
+class PlayerWindow : public QDialog {
     Q_OBJECT
 public:
     // `helpAddress`: the user guide's address; the help button opens its
     // topic "Player_Edit" (disabled when empty).
-    TfrmPlayers(AppContext &ctx, QWidget *parent = nullptr, const QString &helpAddress = QString());
-    ~TfrmPlayers() override;
+    PlayerWindow(AppContext &ctx, QWidget *parent = nullptr, const QString &helpAddress = QString());
+    ~PlayerWindow() override;
 
     QGroupBox *gbPlayerInfo;
     DbEdit *edtAlias;

@@ -15,7 +15,7 @@ static QString S(const char *s)
     return QString::fromLatin1(s);
 }
 
-TfrmPlayerImport::TfrmPlayerImport(AppContext &ctx, QWidget *parent)
+PlayerImportWindow::PlayerImportWindow(AppContext &ctx, QWidget *parent)
     : ImportForm(ctx, S("frmPlayerImport"), S("Import Players"), S("CSV files (*.csv);;All files (*)"), parent)
     , m_ctx(ctx)
 {
@@ -40,7 +40,7 @@ TfrmPlayerImport::TfrmPlayerImport(AppContext &ctx, QWidget *parent)
 
 bool OpenPlayerImport(AppContext &ctx, QWidget *parent)
 {
-    TfrmPlayerImport window(ctx, parent);
+    PlayerImportWindow window(ctx, parent);
     return ctx.runner.run(window) == QDialog::Accepted;
 }
 

@@ -8,9 +8,9 @@ namespace gv {
 
 // frmPlayerImport: adds players from a CSV file to a pool (the current one
 // unless another is chosen).
-class TfrmPlayerImport : public ImportForm {
+class PlayerImportWindow : public ImportForm {
 public:
-    explicit TfrmPlayerImport(AppContext &ctx, QWidget *parent = nullptr);
+    explicit PlayerImportWindow(AppContext &ctx, QWidget *parent = nullptr);
 
     QComboBox *cbPool;
 

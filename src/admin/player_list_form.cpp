@@ -31,7 +31,7 @@ static QString maskedPassword(const Record &r)
     return r.text(S("password")).isEmpty() ? QString() : QString(8, QLatin1Char('*'));
 }
 
-TfrmPlayerList::TfrmPlayerList(AppContext &ctx, QWidget *parent, const QString &helpAddress)
+PlayerListWindow::PlayerListWindow(AppContext &ctx, QWidget *parent, const QString &helpAddress)
     : QDialog(parent), m_ctx(ctx), m_helpAddress(helpAddress)
 {
     setObjectName(S("frmPlayerList"));
@@ -85,23 +85,23 @@ TfrmPlayerList::TfrmPlayerList(AppContext &ctx, QWidget *parent, const QString &
     layout->addWidget(grdPlayers, 1);
     layout->addLayout(buttonRow({}, {btnNew, btnEdit, btnDelete, btnPrint, btnClose}));
 
-    connect(cbPools, &QComboBox::activated, this, &TfrmPlayerList::cbPoolsChange);
-    connect(btnNew, &QPushButton::clicked, this, &TfrmPlayerList::btnNewClick);
-    connect(btnEdit, &QPushButton::clicked, this, &TfrmPlayerList::btnEditClick);
-    connect(grdPlayers, &DbGrid::rowActivated, this, &TfrmPlayerList::btnEditClick);
-    connect(btnDelete, &QPushButton::clicked, this, &TfrmPlayerList::btnDeleteClick);
-    connect(btnPrint, &QPushButton::clicked, this, &TfrmPlayerList::btnPrintClick);
+    connect(cbPools, &QComboBox::activated, this, &PlayerListWindow::cbPoolsChange);
+    connect(btnNew, &QPushButton::clicked, this, &PlayerListWindow::btnNewClick);
+    connect(btnEdit, &QPushButton::clicked, this, &PlayerListWindow::btnEditClick);
+    connect(grdPlayers, &DbGrid::rowActivated, this, &PlayerListWindow::btnEditClick);
+    connect(btnDelete, &QPushButton::clicked, this, &PlayerListWindow::btnDeleteClick);
+    connect(btnPrint, &QPushButton::clicked, this, &PlayerListWindow::btnPrintClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     m_listener = ctx.dm.srcPlayers.addListener([this](DataEvent, const QString &) { updateButtons(); });
     updateButtons();
 }
 
-TfrmPlayerList::~TfrmPlayerList()
+PlayerListWindow::~PlayerListWindow()
 {
     m_ctx.dm.srcPlayers.removeListener(m_listener);
 }
 
-void TfrmPlayerList::showEvent(QShowEvent *event)
+void PlayerListWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     btnClose->setFocus();
@@ -116,7 +116,7 @@ void TfrmPlayerList::showEvent(QShowEvent *event)
     cbPoolsChange(cbPools->currentIndex());
 }
 
-void TfrmPlayerList::fillPools()
+void PlayerListWindow::fillPools()
 {
     const QSignalBlocker quiet(cbPools);
     cbPools->clear();
@@ -136,12 +136,12 @@ void TfrmPlayerList::fillPools()
     cbPools->setCurrentIndex(current);
 }
 
-int TfrmPlayerList::chosenPoolId() const
+int PlayerListWindow::chosenPoolId() const
 {
     return PoolIDs.value(cbPools->currentIndex()).toInt();
 }
 
-void TfrmPlayerList::cbPoolsChange(int index)
+void PlayerListWindow::cbPoolsChange(int index)
 {
     DataModule &dm = m_ctx.dm;
     if (!dm.tblPlayers.isOpen())
@@ -165,26 +165,26 @@ void TfrmPlayerList::cbPoolsChange(int index)
     updateButtons();
 }
 
-void TfrmPlayerList::updateButtons()
+void PlayerListWindow::updateButtons()
 {
     const Cursor &players = m_ctx.dm.tblPlayers;
     btnDelete->setEnabled(players.isOpen() && !players.isEmpty());
 }
 
-void TfrmPlayerList::runEditor()
+void PlayerListWindow::runEditor()
 {
-    TfrmPlayers editor(m_ctx, this, m_helpAddress);
+    PlayerWindow editor(m_ctx, this, m_helpAddress);
     m_ctx.runner.run(editor);
     updateButtons();
 }
 
-void TfrmPlayerList::btnNewClick()
+void PlayerListWindow::btnNewClick()
 {
     m_ctx.dm.tblPlayers.insert();
     runEditor();
 }
 
-void TfrmPlayerList::btnEditClick()
+void PlayerListWindow::btnEditClick()
 {
     const Cursor &players = m_ctx.dm.tblPlayers;
     if (players.isEmpty() || players.text(S("Alias")).isEmpty())
@@ -227,7 +227,7 @@ void DeletePlayerRows(DataModule &dm, const QString &scheduleType)
     tx.commit();
 }
 
-void TfrmPlayerList::btnDeleteClick()
+void PlayerListWindow::btnDeleteClick()
 {
     DataModule &dm = m_ctx.dm;
     if (!confirmDelete(m_ctx.messages, this, dm.tblPlayers, S("player"), S("Alias")))
@@ -242,9 +242,9 @@ void TfrmPlayerList::btnDeleteClick()
     updateButtons();
 }
 
-void TfrmPlayerList::btnPrintClick()
+void PlayerListWindow::btnPrintClick()
 {
-    RprtPlayerReport report(m_ctx.dm, m_ctx.globals, chosenPoolId());
+    PlayerReport report(m_ctx.dm, m_ctx.globals, chosenPoolId());
     report.preview(m_ctx, this);
 }
 

@@ -16,12 +16,12 @@ class DbGrid;
 // frmPlayerList: the players, all of them or the members of one pool, from
 // which players are created, edited, printed and deleted. Choosing a pool in
 // the filter makes it the program's current pool.
-class TfrmPlayerList : public QDialog {
+class PlayerListWindow : public QDialog {
     Q_OBJECT
 public:
     // `helpAddress` is handed to the player editor.
-    TfrmPlayerList(AppContext &ctx, QWidget *parent = nullptr, const QString &helpAddress = QString());
-    ~TfrmPlayerList() override;
+    PlayerListWindow(AppContext &ctx, QWidget *parent = nullptr, const QString &helpAddress = QString());
+    ~PlayerListWindow() override;
 
     QLabel *lblNote;
     QLabel *lblRed;

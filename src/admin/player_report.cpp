@@ -34,7 +34,7 @@ const PlayerColumn kColumns[] = {
 
 } // namespace
 
-RprtPlayerReport::RprtPlayerReport(DataModule &dm, ProgramState &globals, int chosenPoolId)
+PlayerReport::PlayerReport(DataModule &dm, ProgramState &globals, int chosenPoolId)
     : Report(applicationTitle() + S(" - Player Listing")), m_dm(dm), m_globals(globals), m_poolId(chosenPoolId)
 {
     setLandscape();
@@ -83,7 +83,7 @@ RprtPlayerReport::RprtPlayerReport(DataModule &dm, ProgramState &globals, int ch
     addStandardFooter();
 }
 
-void RprtPlayerReport::load()
+void PlayerReport::load()
 {
     m_rows.clear();
     m_next = 0;

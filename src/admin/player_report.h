@@ -13,9 +13,9 @@ struct ProgramState;
 // left out), on letter paper (landscape). `chosenPoolId` is the pool the
 // list's filter names, 0 for "- All Pools -". The rows are read when the
 // report generates, without moving the players cursor.
-class RprtPlayerReport : public Report {
+class PlayerReport : public Report {
 public:
-    RprtPlayerReport(DataModule &dm, ProgramState &globals, int chosenPoolId);
+    PlayerReport(DataModule &dm, ProgramState &globals, int chosenPoolId);
 
 private:
     struct Row {

@@ -20,7 +20,7 @@ static QString S(const char *s)
     return QString::fromLatin1(s);
 }
 
-TfrmPools::TfrmPools(AppContext &ctx, QWidget *parent)
+PoolWindow::PoolWindow(AppContext &ctx, QWidget *parent)
     : QDialog(parent), m_ctx(ctx),
       m_editor(new RecordEditor(*this, ctx.dm.srcPool, [this] { return storePool(); }))
 {
@@ -100,9 +100,9 @@ TfrmPools::TfrmPools(AppContext &ctx, QWidget *parent)
 
     // The enabling rules follow the boxes whether the user or the row changed
     // them (a cancelled edit puts the stored value back).
-    connect(chkUseSpreads, &QCheckBox::toggled, this, &TfrmPools::chkUseSpreadsClick);
-    connect(chkUseTieBreaker, &QCheckBox::toggled, this, &TfrmPools::chkUseTieBreakerClick);
-    connect(edtPoolFee, &QLineEdit::editingFinished, this, &TfrmPools::edtPoolFeeExit);
+    connect(chkUseSpreads, &QCheckBox::toggled, this, &PoolWindow::chkUseSpreadsClick);
+    connect(chkUseTieBreaker, &QCheckBox::toggled, this, &PoolWindow::chkUseTieBreakerClick);
+    connect(edtPoolFee, &QLineEdit::editingFinished, this, &PoolWindow::edtPoolFeeExit);
     connect(btnCancel, &QPushButton::clicked, m_editor, &RecordEditor::cancelEdit);
     m_editor->connectMoves(nullptr, nullptr, btnClose);
     m_editor->enableWhileEditing({btnCancel});
@@ -113,9 +113,9 @@ TfrmPools::TfrmPools(AppContext &ctx, QWidget *parent)
     chkUseTieBreakerClick();
 }
 
-TfrmPools::~TfrmPools() = default;
+PoolWindow::~PoolWindow() = default;
 
-void TfrmPools::fillLeagues()
+void PoolWindow::fillLeagues()
 {
     QList<std::pair<QString, QVariant>> items;
     Cursor &types = m_ctx.dm.tblScheduleType;
@@ -127,33 +127,33 @@ void TfrmPools::fillLeagues()
     cbLeague->setItems(items);
 }
 
-void TfrmPools::showEvent(QShowEvent *event)
+void PoolWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     edtPoolTitle->setFocus();
 }
 
-void TfrmPools::chkUseSpreadsClick()
+void PoolWindow::chkUseSpreadsClick()
 {
     const bool on = chkUseSpreads->isChecked();
     chkSpreadTies->setEnabled(on);
     lblSpreadTies->setEnabled(on);
 }
 
-void TfrmPools::chkUseTieBreakerClick()
+void PoolWindow::chkUseTieBreakerClick()
 {
     const bool on = chkUseTieBreaker->isChecked();
     rgCombinedScoreMargin->setEnabled(on);
     rgClosestWithoutGoingOver->setEnabled(on);
 }
 
-void TfrmPools::edtPoolFeeExit()
+void PoolWindow::edtPoolFeeExit()
 {
     if (edtPoolFee->text().isEmpty())
         edtPoolFee->setTextAsTyped(S("$0.00"));
 }
 
-bool TfrmPools::storePool()
+bool PoolWindow::storePool()
 {
     Cursor &pool = m_ctx.dm.tblPool;
     try {
@@ -166,7 +166,7 @@ bool TfrmPools::storePool()
     return true;
 }
 
-void TfrmPools::reject()
+void PoolWindow::reject()
 {
     m_editor->cancelEdit();
     QDialog::reject();

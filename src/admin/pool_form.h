@@ -20,11 +20,11 @@ class RecordEditor;
 // with an OK result; "&Cancel" (and Escape) drops the pending edit and stays.
 // Closing the window any other way drops the pending edit and gives a cancel
 // result.
-class TfrmPools : public QDialog {
+class PoolWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmPools(AppContext &ctx, QWidget *parent = nullptr);
-    ~TfrmPools() override;
+    explicit PoolWindow(AppContext &ctx, QWidget *parent = nullptr);
+    ~PoolWindow() override;
 
     DbEdit *edtPoolTitle;
     DbCurrencyEdit *edtPoolFee;

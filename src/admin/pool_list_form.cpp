@@ -26,7 +26,7 @@ static QString S(const char *s)
     return QString::fromLatin1(s);
 }
 
-TfrmPoolList::TfrmPoolList(AppContext &ctx, QWidget *parent)
+PoolListWindow::PoolListWindow(AppContext &ctx, QWidget *parent)
     : QDialog(parent), m_ctx(ctx)
 {
     setObjectName(S("frmPoolList"));
@@ -64,28 +64,28 @@ TfrmPoolList::TfrmPoolList(AppContext &ctx, QWidget *parent)
     layout->addWidget(grdPools, 1);
     layout->addLayout(buttonRow({}, {btnNew, btnEdit, btnDelete, btnPrint, btnClose}));
 
-    connect(btnNew, &QPushButton::clicked, this, &TfrmPoolList::btnNewClick);
-    connect(btnEdit, &QPushButton::clicked, this, &TfrmPoolList::btnEditClick);
-    connect(grdPools, &DbGrid::rowActivated, this, &TfrmPoolList::btnEditClick);
-    connect(btnDelete, &QPushButton::clicked, this, &TfrmPoolList::btnDeleteClick);
-    connect(btnPrint, &QPushButton::clicked, this, &TfrmPoolList::btnPrintClick);
+    connect(btnNew, &QPushButton::clicked, this, &PoolListWindow::btnNewClick);
+    connect(btnEdit, &QPushButton::clicked, this, &PoolListWindow::btnEditClick);
+    connect(grdPools, &DbGrid::rowActivated, this, &PoolListWindow::btnEditClick);
+    connect(btnDelete, &QPushButton::clicked, this, &PoolListWindow::btnDeleteClick);
+    connect(btnPrint, &QPushButton::clicked, this, &PoolListWindow::btnPrintClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     m_listener = ctx.dm.srcPool.addListener([this](DataEvent, const QString &) { updateButtons(); });
     updateButtons();
 }
 
-TfrmPoolList::~TfrmPoolList()
+PoolListWindow::~PoolListWindow()
 {
     m_ctx.dm.srcPool.removeListener(m_listener);
 }
 
-void TfrmPoolList::showEvent(QShowEvent *event)
+void PoolListWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     btnClose->setFocus();
 }
 
-void TfrmPoolList::updateButtons()
+void PoolListWindow::updateButtons()
 {
     const Cursor &pools = m_ctx.dm.tblPool;
     const bool open = pools.isOpen();
@@ -93,13 +93,13 @@ void TfrmPoolList::updateButtons()
     btnEdit->setEnabled(open && !pools.isEmpty());
 }
 
-int TfrmPoolList::runEditor()
+int PoolListWindow::runEditor()
 {
-    TfrmPools editor(m_ctx, this);
+    PoolWindow editor(m_ctx, this);
     return m_ctx.runner.run(editor);
 }
 
-void TfrmPoolList::btnNewClick()
+void PoolListWindow::btnNewClick()
 {
     Cursor &pools = m_ctx.dm.tblPool;
     try {
@@ -128,7 +128,7 @@ void TfrmPoolList::btnNewClick()
     }
 }
 
-void TfrmPoolList::btnEditClick()
+void PoolListWindow::btnEditClick()
 {
     if (m_ctx.dm.tblPool.isEmpty())
         return;
@@ -152,7 +152,7 @@ void DeletePoolRows(DataModule &dm, int poolId)
     tx.commit();
 }
 
-void TfrmPoolList::btnDeleteClick()
+void PoolListWindow::btnDeleteClick()
 {
     DataModule &dm = m_ctx.dm;
     Cursor &pools = dm.tblPool;
@@ -202,15 +202,15 @@ void TfrmPoolList::btnDeleteClick()
     updateButtons();
 }
 
-void TfrmPoolList::reject()
+void PoolListWindow::reject()
 {
     if (!m_waiting)
         QDialog::reject();
 }
 
-void TfrmPoolList::btnPrintClick()
+void PoolListWindow::btnPrintClick()
 {
-    RprtPoolReport report(m_ctx.dm);
+    PoolReport report(m_ctx.dm);
     report.preview(m_ctx, this);
 }
 

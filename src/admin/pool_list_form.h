@@ -12,11 +12,11 @@ class DbGrid;
 
 // frmPoolList: every pool, from which pools are created, edited, printed and
 // deleted. Moving in the grid moves the program's current pool.
-class TfrmPoolList : public QDialog {
+class PoolListWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmPoolList(AppContext &ctx, QWidget *parent = nullptr);
-    ~TfrmPoolList() override;
+    explicit PoolListWindow(AppContext &ctx, QWidget *parent = nullptr);
+    ~PoolListWindow() override;
 
     DbGrid *grdPools;
     QPushButton *btnNew;

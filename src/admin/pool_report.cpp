@@ -58,7 +58,7 @@ QStringList lineTexts(const Record &r)
 
 } // namespace
 
-RprtPoolReport::RprtPoolReport(DataModule &dm)
+PoolReport::PoolReport(DataModule &dm)
     : Report(applicationTitle() + S(" - Pool Listing")), m_dm(dm)
 {
     const double width = contentWidth();
@@ -98,7 +98,7 @@ RprtPoolReport::RprtPoolReport(DataModule &dm)
     addStandardFooter();
 }
 
-void RprtPoolReport::placeColumns()
+void PoolReport::placeColumns()
 {
     // Each column as wide as its heading or its widest entry, so that no
     // heading runs into the next one.

@@ -7,12 +7,12 @@ namespace gv {
 
 class DataModule;
 
-// RprtPoolReport: every pool in Pool_ID order, one line each, on letter paper
+// PoolReport: every pool in Pool_ID order, one line each, on letter paper
 // (portrait). The rows are read when the report generates; the current pool
 // does not move.
-class RprtPoolReport : public Report {
+class PoolReport : public Report {
 public:
-    explicit RprtPoolReport(DataModule &dm);
+    explicit PoolReport(DataModule &dm);
 
 private:
     // Sizes the columns from the headings and the rows just read.

@@ -68,7 +68,7 @@ static void registerImports(MainWindow &main)
         return std::make_unique<TfrmScheduleImport>(c, parent);
     });
     main.registerWindow(Command::ImportPlayers, [](AppContext &c, QWidget *parent) {
-        return std::make_unique<TfrmPlayerImport>(c, parent);
+        return std::make_unique<PlayerImportWindow>(c, parent);
     });
 }
 
@@ -99,10 +99,10 @@ void registerCommands(MainWindow &main, AppContext &ctx)
                         [&] { CheckForUpdates(ctx, &main, false, QStringLiteral(GV_DOWNLOAD_URL)); });
     main.registerAction(Command::About, [&] { ShowAbout(ctx, &main); });
     main.registerWindow(Command::Pools, [](AppContext &c, QWidget *parent) {
-        return std::make_unique<TfrmPoolList>(c, parent);
+        return std::make_unique<PoolListWindow>(c, parent);
     });
     main.registerWindow(Command::Players, [](AppContext &c, QWidget *parent) {
-        return std::make_unique<TfrmPlayerList>(c, parent, helpPage());
+        return std::make_unique<PlayerListWindow>(c, parent, helpPage());
     });
     main.registerWindow(Command::Spreads, [](AppContext &c, QWidget *parent) {
         return std::make_unique<TfrmSpreads>(c, parent);

@@ -19,9 +19,9 @@ struct AppContext;
 // A concrete report derives from Report (or fills one in), builds its bands in
 // its constructor and hooks the events:
 //
-//   class RprtPoolReport : public Report {
+//   class PoolReport : public Report {
 //   public:
-//       explicit RprtPoolReport(DataModule &dm) : Report(applicationTitle() + " - Pool Listing") {
+//       explicit PoolReport(DataModule &dm) : Report(applicationTitle() + " - Pool Listing") {
 //           titleBand(40).addText("lblTitle", QRectF(0, 0, 0, 20), title(), ReportFont::sans(14).withBold(),
 //                                 Qt::AlignHCenter | Qt::AlignVCenter);
 //           ReportBand &d = detail(14);

@@ -150,9 +150,9 @@ TEST_F(EntryControls, PlayerHelpOpensTheTopicInTheGuide)
     opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("PATH", QDir::current().filePath(S("bin")).toUtf8());
 
-    TfrmPlayers withGuide(env.ctx, nullptr, S("http://localhost/football/help"));
+    PlayerWindow withGuide(env.ctx, nullptr, S("http://localhost/football/help"));
     QTest::mouseClick(withGuide.btnHelp, Qt::LeftButton);
-    TfrmPlayers withoutGuide(env.ctx);
+    PlayerWindow withoutGuide(env.ctx);
     EXPECT_FALSE(withoutGuide.btnHelp->isEnabled());
     qputenv("PATH", oldPath);
 

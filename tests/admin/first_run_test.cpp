@@ -26,11 +26,11 @@ TEST_F(FirstRun, APoolAndItsPlayersAreSetUpThroughTheWindowsAlone)
     env.openTables();
     ASSERT_TRUE(env.dm.tblPool.isEmpty());
 
-    TfrmPoolList pools(env.ctx);
+    PoolListWindow pools(env.ctx);
     pools.show();
     EXPECT_FALSE(pools.btnDelete->isEnabled());
     EXPECT_FALSE(pools.btnEdit->isEnabled());
-    expectWindow<TfrmPools>([](TfrmPools &ed) {
+    expectWindow<PoolWindow>([](PoolWindow &ed) {
         EXPECT_EQ(ed.cbLeague->count(), 0) << "no schedules yet";
         QTest::keyClicks(ed.edtPoolTitle, S("Office Pool"));
         ed.edtPoolFee->setTextAsTyped(S("5"));
@@ -42,10 +42,10 @@ TEST_F(FirstRun, APoolAndItsPlayersAreSetUpThroughTheWindowsAlone)
     EXPECT_EQ(count("Pool", "PoolTitle = 'Office Pool' AND PoolFee = 50000 AND ScheduleType = 'NFL'"), 1);
     pools.accept();
 
-    TfrmPlayerList players(env.ctx);
+    PlayerListWindow players(env.ctx);
     players.show();
     EXPECT_EQ(players.cbPools->currentIndex(), 1);
-    expectWindow<TfrmPlayers>([this](TfrmPlayers &ed) {
+    expectWindow<PlayerWindow>([this](PlayerWindow &ed) {
         QTest::keyClicks(ed.edtAlias, S("Zoe"));
         QTest::mouseClick(ed.btnNew, Qt::LeftButton);
         QTest::keyClicks(ed.edtAlias, S("Yan"));
@@ -62,7 +62,7 @@ TEST_F(FirstRun, APoolAndItsPlayersAreSetUpThroughTheWindowsAlone)
 
     // Editing from the list opens the editor on the current player.
     players.grdPlayers->setCurrentCell(1, 0);
-    expectWindow<TfrmPlayers>([](TfrmPlayers &ed) {
+    expectWindow<PlayerWindow>([](PlayerWindow &ed) {
         EXPECT_EQ(ed.edtAlias->text(), S("Zoe"));
         QTest::keyClicks(ed.edtEmail, S("zoe@example.com"));
         ed.reject(); // the close box drops the pending edit
@@ -71,7 +71,7 @@ TEST_F(FirstRun, APoolAndItsPlayersAreSetUpThroughTheWindowsAlone)
     EXPECT_EQ(count("Players", "Email = ''"), 2);
     EXPECT_EQ(env.dm.tblPlayers.state(), CursorState::Browse);
 
-    RprtPlayerReport report(env.dm, env.globals, players.chosenPoolId());
+    PlayerReport report(env.dm, env.globals, players.chosenPoolId());
     const QStringList texts = report.generate().pageTexts(0);
     EXPECT_EQ(texts.value(0), S("Office Pool (NFL)"));
     EXPECT_TRUE(texts.contains(S("Total Number of Players: 2")));

@@ -63,7 +63,7 @@ TEST_F(PlayerImport, TheWindowImportsIntoTheChosenPool)
     f.write("alias;lastname\r\nKit;Moss\r\n");
     f.close();
 
-    TfrmPlayerImport window(env.ctx);
+    PlayerImportWindow window(env.ctx);
     window.show();
     EXPECT_EQ(window.cbPool->currentText(), S("Friday Picks"));
     window.cbPool->setCurrentIndex(window.cbPool->findText(S("College Pool")));

@@ -18,14 +18,14 @@ namespace {
 
 class PlayerWindows : public AdminTest {
 protected:
-    QStringList gridColumn(const TfrmPlayerList &list, int column)
+    QStringList gridColumn(const PlayerListWindow &list, int column)
     {
         QStringList texts;
         for (int r = 0; r < list.grdPlayers->rowCount(); ++r)
             texts << list.grdPlayers->item(r, column)->text();
         return texts;
     }
-    QStringList ticked(const TfrmPlayers &ed)
+    QStringList ticked(const PlayerWindow &ed)
     {
         QStringList pools;
         for (int i = 0; i < ed.chklbPools->count(); ++i)
@@ -33,7 +33,7 @@ protected:
                 pools << ed.chklbPools->item(i)->text();
         return pools;
     }
-    int checkIndex(const TfrmPlayers &ed, int poolId) { return int(ed.PoolIDs.indexOf(QString::number(poolId))); }
+    int checkIndex(const PlayerWindow &ed, int poolId) { return int(ed.PoolIDs.indexOf(QString::number(poolId))); }
     bool member(int poolId, int playerId)
     {
         return count("PoolPlayers", "Pool_ID = ? AND Player_ID = ?", {poolId, playerId}) == 1;
@@ -43,7 +43,7 @@ protected:
 TEST_F(PlayerWindows, FilterListsAllPlayersOrOnlyThePoolsMembersAndMakesThePoolCurrent)
 {
     seed();
-    TfrmPlayerList list(env.ctx);
+    PlayerListWindow list(env.ctx);
     list.show();
     EXPECT_EQ(list.windowTitle(), S("Gridvale - Player List"));
     EXPECT_EQ(list.focusWidget(), list.btnClose);
@@ -80,7 +80,7 @@ TEST_F(PlayerWindows, DeleteNeedsAVisiblePlayerAndEditNeedsAnAlias)
     seed(false);
     const int empty = env.builder().pool(S("Empty Pool"));
     open(empty);
-    TfrmPlayerList list(env.ctx);
+    PlayerListWindow list(env.ctx);
     list.show();
     EXPECT_EQ(list.grdPlayers->rowCount(), 0);
     EXPECT_FALSE(list.btnDelete->isEnabled());
@@ -92,9 +92,9 @@ TEST_F(PlayerWindows, ANewPlayerSavedWhileAPoolIsCurrentIsTickedInIt)
 {
     seed(false);
     open(sunday);
-    TfrmPlayerList list(env.ctx);
+    PlayerListWindow list(env.ctx);
     list.show();
-    expectWindow<TfrmPlayers>([this](TfrmPlayers &ed) {
+    expectWindow<PlayerWindow>([this](PlayerWindow &ed) {
         EXPECT_EQ(ed.windowTitle(), S("Gridvale - Player Maintenance"));
         EXPECT_EQ(env.dm.tblPlayers.state(), CursorState::Insert);
         EXPECT_FALSE(env.dm.tblPlayers.isFiltered()) << "the editor sees every player";
@@ -132,7 +132,7 @@ TEST_F(PlayerWindows, APlayerWhoseMembershipIsRefusedIsNotSavedEither)
     seed(false);
     open(sunday);
     env.dm.tblPlayers.setFiltered(false);
-    TfrmPlayers ed(env.ctx);
+    PlayerWindow ed(env.ctx);
     env.dm.tblPlayers.insert();
     ed.show();
     // The membership insert fails as on a full disk.
@@ -161,7 +161,7 @@ TEST_F(PlayerWindows, ClearingAPoolAsksAndNoTicksItAgain)
     seed();
     env.dm.tblPlayers.setFiltered(false);
     ASSERT_TRUE(env.dm.tblPlayers.findKey({S("Ann")}));
-    TfrmPlayers ed(env.ctx);
+    PlayerWindow ed(env.ctx);
     ed.show();
     EXPECT_EQ(ticked(ed), QStringList({S("Friday Picks"), S("Sunday Pool")}));
     EXPECT_TRUE(ed.chklbPools->isEnabled());
@@ -189,7 +189,7 @@ TEST_F(PlayerWindows, ClearingAPoolAsksAndNoTicksItAgain)
 TEST_F(PlayerWindows, SaveRefusesAMissingOrDuplicateAliasAndKeepsTheEdit)
 {
     seed();
-    TfrmPlayers ed(env.ctx);
+    PlayerWindow ed(env.ctx);
     env.dm.tblPlayers.insert();
     ed.show();
     ASSERT_EQ(env.dm.tblPlayers.state(), CursorState::Insert);
@@ -229,7 +229,7 @@ TEST_F(PlayerWindows, EnterSavesAndClosesAsCloseDoesAndEscapeWithNothingPendingC
 {
     seed();
     {
-        TfrmPlayers ed(env.ctx);
+        PlayerWindow ed(env.ctx);
         ed.show();
         const int shown = env.dm.tblPlayers.integer(S("Player_ID"));
         const QString before = ed.edtLastName->text();
@@ -240,7 +240,7 @@ TEST_F(PlayerWindows, EnterSavesAndClosesAsCloseDoesAndEscapeWithNothingPendingC
         EXPECT_EQ(ed.result(), QDialog::Accepted);
         EXPECT_EQ(count("Players", "Player_ID = ? AND LastName = ?", {shown, before + S("all")}), 1);
     }
-    TfrmPlayers ed(env.ctx);
+    PlayerWindow ed(env.ctx);
     ed.show();
     const QString before = ed.edtLastName->text();
     QTest::keyClicks(ed.edtLastName, S("x"));
@@ -254,7 +254,7 @@ TEST_F(PlayerWindows, EnterSavesAndClosesAsCloseDoesAndEscapeWithNothingPendingC
 TEST_F(PlayerWindows, APartialPhoneOrFaxNumberIsRefusedWithAMessageAndAWholeOneStored)
 {
     seed();
-    TfrmPlayers ed(env.ctx);
+    PlayerWindow ed(env.ctx);
     ed.show();
     const int shown = env.dm.tblPlayers.integer(S("Player_ID"));
     const QString phone = env.dm.tblPlayers.text(S("Phone"));
@@ -289,7 +289,7 @@ TEST_F(PlayerWindows, PriorAndNextSaveFirstAndWalkAllPlayersInAliasOrder)
     Cursor &players = env.dm.tblPlayers;
     players.setFiltered(true);
     ASSERT_TRUE(players.findKey({S("Bob")}));
-    TfrmPlayers ed(env.ctx);
+    PlayerWindow ed(env.ctx);
     ed.show();
     EXPECT_FALSE(players.isFiltered());
     QTest::keyClicks(ed.edtLastName, S("by"));
@@ -314,7 +314,7 @@ TEST_F(PlayerWindows, DeletingAPlayerRemovesItsMembershipsButOnlyThisScheduleTyp
     seed(false);
     env.builder().pick(S("NFL"), ann, 120, 1, S("MET")); // a week beyond the season's range
     open(sunday);
-    TfrmPlayerList list(env.ctx);
+    PlayerListWindow list(env.ctx);
     list.show();
     ASSERT_EQ(gridColumn(list, 0), QStringList({S("Ann"), S("Dee")}));
     list.grdPlayers->setCurrentCell(0, 0);
@@ -348,12 +348,12 @@ TEST_F(PlayerWindows, DeletingAPlayerRemovesItsMembershipsButOnlyThisScheduleTyp
 TEST_F(PlayerWindows, ListingReportShowsRecordsAndCountsMembershipsOfTheChosenPool)
 {
     seed();
-    TfrmPlayerList list(env.ctx);
+    PlayerListWindow list(env.ctx);
     list.show();
     Cursor &players = env.dm.tblPlayers;
     players.findKey({S("Bob")});
 
-    RprtPlayerReport report(env.dm, env.globals, list.chosenPoolId());
+    PlayerReport report(env.dm, env.globals, list.chosenPoolId());
     EXPECT_EQ(report.title(), S("Gridvale - Player Listing"));
     EXPECT_EQ(report.orientation(), QPageLayout::Landscape);
     ReportPages pages = report.generate();
@@ -375,7 +375,7 @@ TEST_F(PlayerWindows, ListingReportShowsRecordsAndCountsMembershipsOfTheChosenPo
     // Under "- All Pools -" every player is listed and counted.
     list.cbPools->setCurrentIndex(0);
     list.cbPools->activated(0);
-    RprtPlayerReport all(env.dm, env.globals, list.chosenPoolId());
+    PlayerReport all(env.dm, env.globals, list.chosenPoolId());
     pages = all.generate();
     texts = pages.pageTexts(0);
     EXPECT_EQ(texts.value(0), S("Gridvale"));
@@ -395,9 +395,9 @@ TEST_F(PlayerWindows, ListingReportOfAPoolWithoutMembersStillPrints)
     seed(false);
     const int empty = env.builder().pool(S("Empty Pool"));
     open(empty);
-    TfrmPlayerList list(env.ctx);
+    PlayerListWindow list(env.ctx);
     list.show();
-    RprtPlayerReport report(env.dm, env.globals, list.chosenPoolId());
+    PlayerReport report(env.dm, env.globals, list.chosenPoolId());
     const ReportPages pages = report.generate();
     ASSERT_EQ(pages.count(), 1);
     const QStringList texts = pages.pageTexts(0);

@@ -28,7 +28,7 @@ protected:
 TEST_F(PoolWindows, ListShowsEveryPoolWithItsColumnsAndHints)
 {
     seed();
-    TfrmPoolList list(env.ctx);
+    PoolListWindow list(env.ctx);
     list.show();
     EXPECT_EQ(list.windowTitle(), S("Gridvale - Pool List"));
     EXPECT_EQ(list.focusWidget(), list.btnClose);
@@ -54,7 +54,7 @@ TEST_F(PoolWindows, ListShowsEveryPoolWithItsColumnsAndHints)
     EXPECT_EQ(env.dm.tblScheduleType.text(S("ScheduleType")), S("NCAA"));
 
     // A double click edits the pool; leaving the editor keeps an existing pool.
-    expectWindow<TfrmPools>([](TfrmPools &ed) {
+    expectWindow<PoolWindow>([](PoolWindow &ed) {
         EXPECT_EQ(ed.edtPoolTitle->text(), S("College Pool"));
         EXPECT_EQ(ed.cbLeague->currentText(), S("College Football"));
         ed.reject();
@@ -72,7 +72,7 @@ TEST_F(PoolWindows, FeesShowInTheUsersCurrencyFormat)
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
-    TfrmPoolList list(env.ctx);
+    PoolListWindow list(env.ctx);
     list.show();
     EXPECT_EQ(list.grdPools->item(1, 1)->text(), currencyText(125000)) << "$12.50 stored";
     EXPECT_TRUE(list.grdPools->item(1, 1)->text().startsWith(S("12,50")));
@@ -82,9 +82,9 @@ TEST_F(PoolWindows, FeesShowInTheUsersCurrencyFormat)
 TEST_F(PoolWindows, NewPoolClosedAtOnceKeepsItsStartValues)
 {
     seed();
-    TfrmPoolList list(env.ctx);
+    PoolListWindow list(env.ctx);
     list.show();
-    expectWindow<TfrmPools>([](TfrmPools &ed) {
+    expectWindow<PoolWindow>([](PoolWindow &ed) {
         EXPECT_EQ(ed.windowTitle(), S("Gridvale - Pool Maintenance"));
         EXPECT_EQ(ed.edtPoolTitle->text(), QString());
         EXPECT_EQ(ed.edtPoolFee->text(), S("$0.00"));
@@ -118,9 +118,9 @@ TEST_F(PoolWindows, NewPoolClosedAtOnceKeepsItsStartValues)
 TEST_F(PoolWindows, NewPoolLeftWithACancelResultIsDeletedAgain)
 {
     seed();
-    TfrmPoolList list(env.ctx);
+    PoolListWindow list(env.ctx);
     list.show();
-    expectWindow<TfrmPools>([](TfrmPools &ed) {
+    expectWindow<PoolWindow>([](PoolWindow &ed) {
         QTest::keyClicks(ed.edtPoolTitle, S("Draft"));
         ed.reject(); // the window's close box
     });
@@ -133,7 +133,7 @@ TEST_F(PoolWindows, NewPoolLeftWithACancelResultIsDeletedAgain)
 TEST_F(PoolWindows, EmptiedFeeShowsZeroWhenLeftAndTypedAmountsAreStored)
 {
     seed();
-    TfrmPools ed(env.ctx);
+    PoolWindow ed(env.ctx);
     ed.show();
     ed.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&ed)); // focus moves only in the active window
@@ -168,7 +168,7 @@ TEST_F(PoolWindows, EnablingRulesFollowTheBoxesAndLeaveStoredValuesAlone)
                                           {{S("SpreadTiesGoToCorrectPick"), true}, {S("CombinedScore_Margin"), S("M")},
                                            {S("ClosestWithoutGoingOver"), false}});
     open(strict);
-    TfrmPools ed(env.ctx);
+    PoolWindow ed(env.ctx);
     ed.show();
     EXPECT_TRUE(ed.chkSpreadTies->isEnabled());
     EXPECT_TRUE(ed.lblSpreadTies->isEnabled());
@@ -203,7 +203,7 @@ TEST_F(PoolWindows, EnablingRulesFollowTheBoxesAndLeaveStoredValuesAlone)
     env.dm.tblPool.edit();
     env.dm.tblPool.setField(S("UseTieBreaker"), false);
     env.dm.tblPool.post();
-    TfrmPools second(env.ctx);
+    PoolWindow second(env.ctx);
     EXPECT_FALSE(second.chkSpreadTies->isEnabled());
     EXPECT_FALSE(second.rgCombinedScoreMargin->isEnabled());
 }
@@ -211,7 +211,7 @@ TEST_F(PoolWindows, EnablingRulesFollowTheBoxesAndLeaveStoredValuesAlone)
 TEST_F(PoolWindows, EditsArePostedByCloseAndDroppedByCancelOrEscape)
 {
     seed();
-    TfrmPools ed(env.ctx);
+    PoolWindow ed(env.ctx);
     ed.show();
     ed.edtPoolTitle->setFocus();
     QTest::keyClicks(ed.edtPoolTitle, S(" Night"));
@@ -241,7 +241,7 @@ TEST_F(PoolWindows, EnterPostsAndClosesAsCloseDoesAndEscapeWithNothingPendingClo
 {
     seed();
     {
-        TfrmPools ed(env.ctx);
+        PoolWindow ed(env.ctx);
         ed.show();
         const int shown = env.dm.tblPool.integer(S("Pool_ID"));
         const QString before = ed.edtPoolTitle->text();
@@ -252,7 +252,7 @@ TEST_F(PoolWindows, EnterPostsAndClosesAsCloseDoesAndEscapeWithNothingPendingClo
         EXPECT_EQ(ed.result(), QDialog::Accepted);
         EXPECT_EQ(count("Pool", "Pool_ID = ? AND PoolTitle = ?", {shown, before + S(" Night")}), 1);
     }
-    TfrmPools ed(env.ctx);
+    PoolWindow ed(env.ctx);
     ed.show();
     QTest::keyClick(ed.edtPoolTitle, Qt::Key_Escape);
     EXPECT_FALSE(ed.isVisible()) << "no unsaved edit: Escape closes";
@@ -264,10 +264,10 @@ TEST_F(PoolWindows, DeleteIsEnabledOnlyWithMoreThanOnePool)
     seed(false);
     env.dm.db.exec(S("DELETE FROM Pool WHERE Pool_ID <> ?"), {friday});
     open(friday);
-    TfrmPoolList list(env.ctx);
+    PoolListWindow list(env.ctx);
     list.show();
     EXPECT_FALSE(list.btnDelete->isEnabled());
-    expectWindow<TfrmPools>([](TfrmPools &ed) { QTest::mouseClick(ed.btnClose, Qt::LeftButton); });
+    expectWindow<PoolWindow>([](PoolWindow &ed) { QTest::mouseClick(ed.btnClose, Qt::LeftButton); });
     QTest::mouseClick(list.btnNew, Qt::LeftButton);
     EXPECT_TRUE(list.btnDelete->isEnabled());
 
@@ -285,7 +285,7 @@ TEST_F(PoolWindows, DeleteCallsTheServiceThenRemovesThePoolWithItsMembershipsOnl
     open(sunday);
     LoopbackService service;
     env.ctx.serviceEndpoint = service.endpoint();
-    TfrmPoolList list(env.ctx);
+    PoolListWindow list(env.ctx);
     list.show();
 
     // "No" changes nothing and calls nobody.
@@ -340,7 +340,7 @@ TEST_P(PoolDeleteOutcome, AFailedServiceCallKeepsOnlyAPoolThatHasAnAccount)
     if (c.serviceFails)
         service.answerFault(S("DeletePool"), S("soapenv:Server.userException"), S("Pool is locked"));
     env.ctx.serviceEndpoint = service.endpoint();
-    TfrmPoolList list(env.ctx);
+    PoolListWindow list(env.ctx);
     list.show();
     env.messages.expect(BoxKind::Question, QString(), true);
     if (!c.deleted)
@@ -372,7 +372,7 @@ TEST_F(PoolWindows, ListingReportShowsEveryPoolInKeyOrder)
     seed(false);
     env.builder().pool(S("Friday Picks"), S("NFL"), {{S("TimeZone"), S("X")}, {S("UseTieBreaker"), false}});
     open(college);
-    RprtPoolReport report(env.dm);
+    PoolReport report(env.dm);
     report.setPrintTime(QDateTime(QDate(2024, 9, 8), QTime(15, 45, 12), Qt::UTC));
     EXPECT_EQ(report.title(), S("Gridvale - Pool Listing"));
     EXPECT_EQ(report.orientation(), QPageLayout::Portrait);
@@ -392,7 +392,7 @@ TEST_F(PoolWindows, ListingReportShowsEveryPoolInKeyOrder)
     EXPECT_TRUE(pages.dump().contains(S("\"Name\" bold underline"))) << pages.dump().toStdString();
     EXPECT_EQ(env.dm.currentPoolId(), college) << "printing does not move the current pool";
 
-    TfrmPoolList list(env.ctx);
+    PoolListWindow list(env.ctx);
     list.show();
     env.runner.expect([](QDialog &preview) {
         EXPECT_EQ(preview.objectName(), S("frmPrintPreview"));

@@ -50,11 +50,11 @@ constexpr int kLargeFont = 11;
 
 void poolEditor(QDialog &d)
 {
-    dynamic_cast<TfrmPoolList &>(d).btnEditClick();
+    dynamic_cast<PoolListWindow &>(d).btnEditClick();
 }
 void playerEditor(QDialog &d)
 {
-    dynamic_cast<TfrmPlayerList &>(d).btnEditClick();
+    dynamic_cast<PlayerListWindow &>(d).btnEditClick();
 }
 void weekEditor(QDialog &d)
 {

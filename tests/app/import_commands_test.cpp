@@ -98,7 +98,7 @@ TEST_F(ImportCommands, TheSampleLeagueIsImportedFromTheExtrasMenu)
 
     // Players go into a pool: without one the window says so and imports nothing.
     runner.expect([&](QDialog &d) {
-        auto *w = dynamic_cast<TfrmPlayerImport *>(&d);
+        auto *w = dynamic_cast<PlayerImportWindow *>(&d);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->cbPool->count(), 0);
         w->setFileName(sample("valley_players.csv"));

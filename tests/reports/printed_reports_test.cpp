@@ -254,7 +254,7 @@ TEST(PoolListingLayout, HeadingsPrintWholeAndApart)
     const int pool = b.pool(S("Friday Picks"), S("NFL"), {{S("PoolFee"), 10.0}});
     b.pool(S("A Pool Whose Name Runs On And On For Most Of Its Sixty Chars"), S("NFL"));
     env.openTables(pool, 0);
-    RprtPoolReport report(env.dm);
+    PoolReport report(env.dm);
     const ReportPages pages = report.generate();
     ASSERT_EQ(pages.count(), 1);
     QList<QRectF> headings;

@@ -101,8 +101,8 @@ void click(QWidget &w, const char *button)
 }
 
 const PrintedReport kReports[] = {
-    {"PoolListing", window<TfrmPoolList>()},
-    {"PlayerListing", window<TfrmPlayerList>()},
+    {"PoolListing", window<PoolListWindow>()},
+    {"PlayerListing", window<PlayerListWindow>()},
     {"PickSheet", window<TfrmPrintPickSheet>()},
     {"PlayerPicks", window<TfrmPicks>()},
     {"FinalScores", window<TfrmPoints>()},

@@ -137,14 +137,14 @@ public:
 
         save(m_main, "main_window");
 
-        TfrmPoolList pools(m_ctx, &m_main);
+        PoolListWindow pools(m_ctx, &m_main);
         open(pools, [&](QDialog &d) {
             save(d, "pool_list");
             m_runner.expect([&](QDialog &e) { save(e, "pool_editor"); });
             pools.btnEditClick();
         });
 
-        TfrmPlayerList players(m_ctx, &m_main, S("file:///guide/index.html"));
+        PlayerListWindow players(m_ctx, &m_main, S("file:///guide/index.html"));
         open(players, [&](QDialog &d) {
             save(d, "player_list");
             m_runner.expect([&](QDialog &e) { save(e, "player_editor"); });
