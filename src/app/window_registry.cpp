@@ -65,7 +65,7 @@ static QString helpPage()
 static void registerImports(MainWindow &main)
 {
     main.registerWindow(Command::ImportSchedule, [](AppContext &c, QWidget *parent) {
-        return std::make_unique<TfrmScheduleImport>(c, parent);
+        return std::make_unique<ScheduleImportWindow>(c, parent);
     });
     main.registerWindow(Command::ImportPlayers, [](AppContext &c, QWidget *parent) {
         return std::make_unique<PlayerImportWindow>(c, parent);
@@ -126,20 +126,20 @@ void registerCommands(MainWindow &main, AppContext &ctx)
         return std::make_unique<TfrmStandings>(c, parent);
     });
     main.registerWindow(Command::MaintainSchedules, [](AppContext &c, QWidget *parent) {
-        return std::make_unique<TfrmScheduleMaint>(c, parent);
+        return std::make_unique<ScheduleMaintWindow>(c, parent);
     });
     main.registerWindow(Command::MaintainTeams, [](AppContext &c, QWidget *parent) {
-        return std::make_unique<TfrmTeamList>(c, parent);
+        return std::make_unique<TeamListWindow>(c, parent);
     });
     main.registerWindow(Command::TeamSchedule, [](AppContext &c, QWidget *parent) {
-        return std::make_unique<TfrmSchedule>(c, parent);
+        return std::make_unique<TeamScheduleWindow>(c, parent);
     });
     main.registerAction(Command::UpdateSchedule, [&] {
         UpdateScheduleCommand(ctx, &main, [&] { return BackupData(ctx, &main); });
         main.updateCaption(); // the current week may have changed
     });
     main.registerWindow(Command::Leagues, [](AppContext &c, QWidget *parent) {
-        return std::make_unique<TfrmLeagues>(c, parent);
+        return std::make_unique<LeaguesWindow>(c, parent);
     });
     main.registerAction(Command::SampleSeason, [&] {
         OpenSampleSeason(ctx, &main, [&](const QString &folder) {

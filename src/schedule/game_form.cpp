@@ -30,7 +30,7 @@ static QString S(const char *s)
     return QString::fromLatin1(s);
 }
 
-TfrmGame::TfrmGame(AppContext &ctx, QWidget *parent)
+GameWindow::GameWindow(AppContext &ctx, QWidget *parent)
     : QDialog(parent), m_ctx(ctx),
       m_editor(new RecordEditor(*this, ctx.dm.srcSchedule, [this] { return storeGame(true); }))
 {
@@ -111,18 +111,18 @@ TfrmGame::TfrmGame(AppContext &ctx, QWidget *parent)
     layout->addLayout(middle);
     layout->addLayout(buttonRow({btnNew, btnPrior, btnNext, btnClose, btnCancel}));
 
-    connect(cbAwayTeam, &QComboBox::activated, this, &TfrmGame::cbAwayTeamChange);
-    connect(cbHomeTeam, &QComboBox::activated, this, &TfrmGame::cbHomeTeamChange);
-    connect(chkTieBreaker, &QCheckBox::clicked, this, &TfrmGame::chkTieBreakerClick);
-    connect(calDate, &GameCalendar::entered, this, &TfrmGame::ensureEditing);
-    connect(calDate, &GameCalendar::dateChosen, this, &TfrmGame::calDateClick);
-    connect(edtDate, &GameDateEdit::editingStarted, this, &TfrmGame::ensureEditing);
-    connect(edtDate, &GameDateEdit::dateEntered, this, &TfrmGame::setGameDate);
-    connect(edtTime, &GameTimeEdit::editingStarted, this, &TfrmGame::ensureEditing);
-    connect(edtTime, &GameTimeEdit::timeEntered, this, &TfrmGame::setGameTime);
-    connect(spnTime, &TimeSpinner::up, this, &TfrmGame::spnTimeUpClick);
-    connect(spnTime, &TimeSpinner::down, this, &TfrmGame::spnTimeDownClick);
-    connect(btnNew, &QPushButton::clicked, this, &TfrmGame::btnNewClick);
+    connect(cbAwayTeam, &QComboBox::activated, this, &GameWindow::cbAwayTeamChange);
+    connect(cbHomeTeam, &QComboBox::activated, this, &GameWindow::cbHomeTeamChange);
+    connect(chkTieBreaker, &QCheckBox::clicked, this, &GameWindow::chkTieBreakerClick);
+    connect(calDate, &GameCalendar::entered, this, &GameWindow::ensureEditing);
+    connect(calDate, &GameCalendar::dateChosen, this, &GameWindow::calDateClick);
+    connect(edtDate, &GameDateEdit::editingStarted, this, &GameWindow::ensureEditing);
+    connect(edtDate, &GameDateEdit::dateEntered, this, &GameWindow::setGameDate);
+    connect(edtTime, &GameTimeEdit::editingStarted, this, &GameWindow::ensureEditing);
+    connect(edtTime, &GameTimeEdit::timeEntered, this, &GameWindow::setGameTime);
+    connect(spnTime, &TimeSpinner::up, this, &GameWindow::spnTimeUpClick);
+    connect(spnTime, &TimeSpinner::down, this, &GameWindow::spnTimeDownClick);
+    connect(btnNew, &QPushButton::clicked, this, &GameWindow::btnNewClick);
     connect(btnCancel, &QPushButton::clicked, m_editor, &RecordEditor::cancelEdit);
     m_editor->connectMoves(btnPrior, btnNext, btnClose);
     m_editor->setAfterMove([this] { edtGame->setFocus(); });
@@ -141,12 +141,12 @@ TfrmGame::TfrmGame(AppContext &ctx, QWidget *parent)
     gameChanged();
 }
 
-TfrmGame::~TfrmGame()
+GameWindow::~GameWindow()
 {
     m_ctx.dm.srcSchedule.removeListener(m_listener);
 }
 
-void TfrmGame::showEvent(QShowEvent *event)
+void GameWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (m_shown)
@@ -156,7 +156,7 @@ void TfrmGame::showEvent(QShowEvent *event)
     selectGameTeams();
 }
 
-void TfrmGame::fillTeamLists()
+void GameWindow::fillTeamLists()
 {
     const QSignalBlocker quietAway(cbAwayTeam);
     const QSignalBlocker quietHome(cbHomeTeam);
@@ -172,7 +172,7 @@ void TfrmGame::fillTeamLists()
     });
 }
 
-void TfrmGame::selectGameTeams()
+void GameWindow::selectGameTeams()
 {
     const Cursor &games = m_ctx.dm.tblSchedule;
     const int away = int(m_teamIds.indexOf(games.text(S("AwayTeam"))));
@@ -182,7 +182,7 @@ void TfrmGame::selectGameTeams()
     cbHomeTeam->setCurrentIndex(home);
 }
 
-void TfrmGame::gameChanged()
+void GameWindow::gameChanged()
 {
     const DataModule &dm = m_ctx.dm;
     const Cursor &games = dm.tblSchedule;
@@ -194,19 +194,19 @@ void TfrmGame::gameChanged()
         selectGameTeams();
 }
 
-void TfrmGame::updateNewButton()
+void GameWindow::updateNewButton()
 {
     DataModule &dm = m_ctx.dm;
     btnNew->setEnabled(WeekGameCount(dm.db, CurrentLeague(dm), dm.currentWeek()) < kMaxGamesPerWeek);
 }
 
-void TfrmGame::ensureEditing()
+void GameWindow::ensureEditing()
 {
     if (!m_ctx.dm.tblSchedule.isEditing())
         m_ctx.dm.tblSchedule.edit();
 }
 
-bool TfrmGame::storeGame(bool leaving)
+bool GameWindow::storeGame(bool leaving)
 {
     edtDate->commit();
     edtTime->commit();
@@ -217,7 +217,7 @@ bool TfrmGame::storeGame(bool leaving)
     return stored;
 }
 
-void TfrmGame::setTeam(const QString &field, int index)
+void GameWindow::setTeam(const QString &field, int index)
 {
     if (index < 0 || index >= m_teamIds.size())
         return;
@@ -225,17 +225,17 @@ void TfrmGame::setTeam(const QString &field, int index)
     m_ctx.dm.tblSchedule.setField(field, m_teamIds[index]);
 }
 
-void TfrmGame::cbAwayTeamChange(int index)
+void GameWindow::cbAwayTeamChange(int index)
 {
     setTeam(S("AwayTeam"), index);
 }
 
-void TfrmGame::cbHomeTeamChange(int index)
+void GameWindow::cbHomeTeamChange(int index)
 {
     setTeam(S("HomeTeam"), index);
 }
 
-void TfrmGame::chkTieBreakerClick(bool checked)
+void GameWindow::chkTieBreakerClick(bool checked)
 {
     Cursor &weeks = m_ctx.dm.tblWeeks;
     const int game = m_ctx.dm.tblSchedule.integer(S("Game"));
@@ -250,7 +250,7 @@ void TfrmGame::chkTieBreakerClick(bool checked)
     }
 }
 
-void TfrmGame::setGameDate(const QDate &date)
+void GameWindow::setGameDate(const QDate &date)
 {
     const QDateTime now = m_ctx.dm.tblSchedule.dateTime(S("DateTime"));
     QTime time = now.isValid() ? now.time() : edtTime->shownTime();
@@ -260,7 +260,7 @@ void TfrmGame::setGameDate(const QDate &date)
     m_ctx.dm.tblSchedule.setField(S("DateTime"), wallClock(date, time));
 }
 
-void TfrmGame::setGameTime(const QTime &time)
+void GameWindow::setGameTime(const QTime &time)
 {
     const QDateTime now = m_ctx.dm.tblSchedule.dateTime(S("DateTime"));
     if (!now.isValid()) {
@@ -273,14 +273,14 @@ void TfrmGame::setGameTime(const QTime &time)
     m_ctx.dm.tblSchedule.setField(S("DateTime"), wallClock(now.date(), time));
 }
 
-void TfrmGame::calDateClick(const QDate &date)
+void GameWindow::calDateClick(const QDate &date)
 {
     ensureEditing();
     setGameDate(date);
     edtDate->setFocus();
 }
 
-void TfrmGame::moveTime(int minutes)
+void GameWindow::moveTime(int minutes)
 {
     edtTime->setFocus();
     ensureEditing();
@@ -292,17 +292,17 @@ void TfrmGame::moveTime(int minutes)
     setGameTime(time.addSecs(minutes * 60));
 }
 
-void TfrmGame::spnTimeUpClick()
+void GameWindow::spnTimeUpClick()
 {
     moveTime(5);
 }
 
-void TfrmGame::spnTimeDownClick()
+void GameWindow::spnTimeDownClick()
 {
     moveTime(-5);
 }
 
-void TfrmGame::btnNewClick()
+void GameWindow::btnNewClick()
 {
     if (!storeGame(true))
         return;
@@ -322,7 +322,7 @@ void TfrmGame::btnNewClick()
     edtGame->setFocus();
 }
 
-void TfrmGame::reject()
+void GameWindow::reject()
 {
     m_editor->cancelEdit();
     Cursor &games = m_ctx.dm.tblSchedule;

@@ -21,11 +21,11 @@ class TimeSpinner;
 // frmGame: the game editor, bound to the current row of tblSchedule within the
 // current week. Created, it stores the game at once (a game the schedule window
 // has just inserted is saved right away).
-class TfrmGame : public QDialog {
+class GameWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmGame(AppContext &ctx, QWidget *parent = nullptr);
-    ~TfrmGame() override;
+    explicit GameWindow(AppContext &ctx, QWidget *parent = nullptr);
+    ~GameWindow() override;
 
     DbEdit *edtGame;
     QCheckBox *chkTieBreaker;

@@ -16,7 +16,7 @@ static QString S(const char *s)
     return QString::fromLatin1(s);
 }
 
-TfrmLeagueEntry::TfrmLeagueEntry(const Fields &fields, Store store, QWidget *parent)
+LeagueEntryWindow::LeagueEntryWindow(const Fields &fields, Store store, QWidget *parent)
     : QDialog(parent), m_store(std::move(store))
 {
     setObjectName(S("frmLeagueEntry"));
@@ -47,12 +47,12 @@ TfrmLeagueEntry::TfrmLeagueEntry(const Fields &fields, Store store, QWidget *par
     layout->addLayout(form);
     layout->addLayout(buttonRow({}, {btnOk, btnCancel}));
 
-    connect(btnOk, &QPushButton::clicked, this, &TfrmLeagueEntry::btnOkClick);
+    connect(btnOk, &QPushButton::clicked, this, &LeagueEntryWindow::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     (fields.keyEditable ? edtKey : edtName)->setFocus();
 }
 
-void TfrmLeagueEntry::btnOkClick()
+void LeagueEntryWindow::btnOkClick()
 {
     if (m_store(edtKey->text().trimmed(), edtName->text().trimmed()))
         accept();

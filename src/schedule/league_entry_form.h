@@ -11,7 +11,7 @@ namespace gv {
 // frmLeagueEntry: the key and the name of a new league, conference or
 // division, or a new name for one. "OK" hands both to `store`; the window
 // closes only when it reports success, so a refused entry can be corrected.
-class TfrmLeagueEntry : public QDialog {
+class LeagueEntryWindow : public QDialog {
     Q_OBJECT
 public:
     struct Fields {
@@ -26,7 +26,7 @@ public:
     };
     using Store = std::function<bool(const QString &key, const QString &name)>;
 
-    TfrmLeagueEntry(const Fields &fields, Store store, QWidget *parent = nullptr);
+    LeagueEntryWindow(const Fields &fields, Store store, QWidget *parent = nullptr);
 
     QLineEdit *edtKey;
     QLineEdit *edtName;

@@ -10,7 +10,7 @@ namespace gv {
 
 void OpenLeaguesWindow(AppContext &ctx, QWidget *parent)
 {
-    TfrmLeagues window(ctx, parent);
+    LeaguesWindow window(ctx, parent);
     ctx.runner.run(window);
 }
 

@@ -65,7 +65,7 @@ bool postRow(Cursor &cursor, Messages &messages, QWidget *parent, const QString 
 
 } // namespace
 
-TfrmLeagues::TfrmLeagues(AppContext &ctx, QWidget *parent)
+LeaguesWindow::LeaguesWindow(AppContext &ctx, QWidget *parent)
     : QDialog(parent), m_ctx(ctx)
 {
     DataModule &dm = ctx.dm;
@@ -115,21 +115,21 @@ TfrmLeagues::TfrmLeagues(AppContext &ctx, QWidget *parent)
     layout->addLayout(buttonRow({}, {btnClose}));
     resize(560, 620);
 
-    auto guarded = [this](void (TfrmLeagues::*handler)()) {
+    auto guarded = [this](void (LeaguesWindow::*handler)()) {
         return [this, handler] { runGuarded(m_ctx, this, [this, handler] { (this->*handler)(); }); };
     };
-    connect(btnLeagueNew, &QPushButton::clicked, this, guarded(&TfrmLeagues::btnLeagueNewClick));
-    connect(btnLeagueRename, &QPushButton::clicked, this, guarded(&TfrmLeagues::btnLeagueRenameClick));
-    connect(grdLeagues, &DbGrid::rowActivated, this, guarded(&TfrmLeagues::btnLeagueRenameClick));
-    connect(btnLeagueDelete, &QPushButton::clicked, this, guarded(&TfrmLeagues::btnLeagueDeleteClick));
-    connect(btnConferenceNew, &QPushButton::clicked, this, guarded(&TfrmLeagues::btnConferenceNewClick));
-    connect(btnConferenceRename, &QPushButton::clicked, this, guarded(&TfrmLeagues::btnConferenceRenameClick));
-    connect(grdConferences, &DbGrid::rowActivated, this, guarded(&TfrmLeagues::btnConferenceRenameClick));
-    connect(btnConferenceDelete, &QPushButton::clicked, this, guarded(&TfrmLeagues::btnConferenceDeleteClick));
-    connect(btnDivisionNew, &QPushButton::clicked, this, guarded(&TfrmLeagues::btnDivisionNewClick));
-    connect(btnDivisionRename, &QPushButton::clicked, this, guarded(&TfrmLeagues::btnDivisionRenameClick));
-    connect(grdDivisions, &DbGrid::rowActivated, this, guarded(&TfrmLeagues::btnDivisionRenameClick));
-    connect(btnDivisionDelete, &QPushButton::clicked, this, guarded(&TfrmLeagues::btnDivisionDeleteClick));
+    connect(btnLeagueNew, &QPushButton::clicked, this, guarded(&LeaguesWindow::btnLeagueNewClick));
+    connect(btnLeagueRename, &QPushButton::clicked, this, guarded(&LeaguesWindow::btnLeagueRenameClick));
+    connect(grdLeagues, &DbGrid::rowActivated, this, guarded(&LeaguesWindow::btnLeagueRenameClick));
+    connect(btnLeagueDelete, &QPushButton::clicked, this, guarded(&LeaguesWindow::btnLeagueDeleteClick));
+    connect(btnConferenceNew, &QPushButton::clicked, this, guarded(&LeaguesWindow::btnConferenceNewClick));
+    connect(btnConferenceRename, &QPushButton::clicked, this, guarded(&LeaguesWindow::btnConferenceRenameClick));
+    connect(grdConferences, &DbGrid::rowActivated, this, guarded(&LeaguesWindow::btnConferenceRenameClick));
+    connect(btnConferenceDelete, &QPushButton::clicked, this, guarded(&LeaguesWindow::btnConferenceDeleteClick));
+    connect(btnDivisionNew, &QPushButton::clicked, this, guarded(&LeaguesWindow::btnDivisionNewClick));
+    connect(btnDivisionRename, &QPushButton::clicked, this, guarded(&LeaguesWindow::btnDivisionRenameClick));
+    connect(grdDivisions, &DbGrid::rowActivated, this, guarded(&LeaguesWindow::btnDivisionRenameClick));
+    connect(btnDivisionDelete, &QPushButton::clicked, this, guarded(&LeaguesWindow::btnDivisionDeleteClick));
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
 
     DataSource *sources[] = {&dm.srcScheduleType, &dm.srcConference, &dm.srcDivision};
@@ -138,14 +138,14 @@ TfrmLeagues::TfrmLeagues(AppContext &ctx, QWidget *parent)
     reloadGrids();
 }
 
-TfrmLeagues::~TfrmLeagues()
+LeaguesWindow::~LeaguesWindow()
 {
     DataSource *sources[] = {&m_ctx.dm.srcScheduleType, &m_ctx.dm.srcConference, &m_ctx.dm.srcDivision};
     for (int i = 0; i < 3; ++i)
         sources[i]->removeListener(m_listeners[i]);
 }
 
-void TfrmLeagues::updateButtons()
+void LeaguesWindow::updateButtons()
 {
     DataModule &dm = m_ctx.dm;
     const bool league = !dm.tblScheduleType.isEmpty();
@@ -160,14 +160,14 @@ void TfrmLeagues::updateButtons()
     btnDivisionDelete->setEnabled(league && !dm.tblDivision.isEmpty());
 }
 
-void TfrmLeagues::reloadGrids()
+void LeaguesWindow::reloadGrids()
 {
     for (DbGrid *grid : {grdLeagues, grdConferences, grdDivisions})
         grid->reload();
     updateButtons();
 }
 
-bool TfrmLeagues::runEntry(QDialog &entry)
+bool LeaguesWindow::runEntry(QDialog &entry)
 {
     const bool stored = m_ctx.runner.run(entry) == QDialog::Accepted;
     reloadGrids();
@@ -176,7 +176,7 @@ bool TfrmLeagues::runEntry(QDialog &entry)
 
 // --- leagues ---
 
-bool TfrmLeagues::storeLeague(const QString &key, const QString &name)
+bool LeaguesWindow::storeLeague(const QString &key, const QString &name)
 {
     DataModule &dm = m_ctx.dm;
     if (key.isEmpty()) {
@@ -196,7 +196,7 @@ bool TfrmLeagues::storeLeague(const QString &key, const QString &name)
 // Checks a league's name: the league lists show names and find leagues by
 // them, so a name must be there and belong to one league only (the league in
 // edit mode, being renamed, may keep its own).
-bool TfrmLeagues::checkLeagueName(const QString &name)
+bool LeaguesWindow::checkLeagueName(const QString &name)
 {
     DataModule &dm = m_ctx.dm;
     if (name.isEmpty()) {
@@ -216,22 +216,22 @@ bool TfrmLeagues::checkLeagueName(const QString &name)
     return true;
 }
 
-void TfrmLeagues::btnLeagueNewClick()
+void LeaguesWindow::btnLeagueNewClick()
 {
     Database &db = m_ctx.dm.db;
-    TfrmLeagueEntry entry({S("New League"), S("&League:"), columnSize(db, "SchType", "ScheduleType"), QString(), true,
+    LeagueEntryWindow entry({S("New League"), S("&League:"), columnSize(db, "SchType", "ScheduleType"), QString(), true,
                            S("&Name:"), columnSize(db, "SchType", "Description"), QString()},
                           [this](const QString &key, const QString &name) { return storeLeague(key, name); }, this);
     runEntry(entry);
 }
 
-void TfrmLeagues::btnLeagueRenameClick()
+void LeaguesWindow::btnLeagueRenameClick()
 {
     DataModule &dm = m_ctx.dm;
     Cursor &types = dm.tblScheduleType;
     if (types.isEmpty())
         return;
-    TfrmLeagueEntry entry({S("Rename League"), S("&League:"), columnSize(dm.db, "SchType", "ScheduleType"),
+    LeagueEntryWindow entry({S("Rename League"), S("&League:"), columnSize(dm.db, "SchType", "ScheduleType"),
                            types.text(S("ScheduleType")), false, S("&Name:"),
                            columnSize(dm.db, "SchType", "Description"), types.text(S("Description"))},
                           [this, &types](const QString &, const QString &name) {
@@ -247,7 +247,7 @@ void TfrmLeagues::btnLeagueRenameClick()
     runEntry(entry);
 }
 
-void TfrmLeagues::btnLeagueDeleteClick()
+void LeaguesWindow::btnLeagueDeleteClick()
 {
     DataModule &dm = m_ctx.dm;
     if (dm.tblScheduleType.isEmpty())
@@ -275,7 +275,7 @@ void TfrmLeagues::btnLeagueDeleteClick()
 
 // --- conferences ---
 
-bool TfrmLeagues::storeConference(const QString &key, const QString &name)
+bool LeaguesWindow::storeConference(const QString &key, const QString &name)
 {
     DataModule &dm = m_ctx.dm;
     if (key.isEmpty()) {
@@ -293,25 +293,25 @@ bool TfrmLeagues::storeConference(const QString &key, const QString &name)
                    });
 }
 
-void TfrmLeagues::btnConferenceNewClick()
+void LeaguesWindow::btnConferenceNewClick()
 {
     if (m_ctx.dm.tblScheduleType.isEmpty())
         return;
     Database &db = m_ctx.dm.db;
-    TfrmLeagueEntry entry({S("New Conference"), S("&Conference:"), columnSize(db, "Conferen", "ConferenceID"),
+    LeagueEntryWindow entry({S("New Conference"), S("&Conference:"), columnSize(db, "Conferen", "ConferenceID"),
                            QString(), true, S("&Name:"), columnSize(db, "Conferen", "Conference_Name"), QString()},
                           [this](const QString &key, const QString &name) { return storeConference(key, name); },
                           this);
     runEntry(entry);
 }
 
-void TfrmLeagues::btnConferenceRenameClick()
+void LeaguesWindow::btnConferenceRenameClick()
 {
     DataModule &dm = m_ctx.dm;
     Cursor &conferences = dm.tblConference;
     if (conferences.isEmpty())
         return;
-    TfrmLeagueEntry entry({S("Rename Conference"), S("&Conference:"), columnSize(dm.db, "Conferen", "ConferenceID"),
+    LeagueEntryWindow entry({S("Rename Conference"), S("&Conference:"), columnSize(dm.db, "Conferen", "ConferenceID"),
                            conferences.text(S("ConferenceID")), false, S("&Name:"),
                            columnSize(dm.db, "Conferen", "Conference_Name"), conferences.text(S("Conference_Name"))},
                           [this, &conferences](const QString &, const QString &name) {
@@ -324,7 +324,7 @@ void TfrmLeagues::btnConferenceRenameClick()
     runEntry(entry);
 }
 
-void TfrmLeagues::btnConferenceDeleteClick()
+void LeaguesWindow::btnConferenceDeleteClick()
 {
     DataModule &dm = m_ctx.dm;
     if (dm.tblConference.isEmpty())
@@ -350,7 +350,7 @@ void TfrmLeagues::btnConferenceDeleteClick()
 
 // --- divisions ---
 
-bool TfrmLeagues::storeDivision(const QString &key, const QString &name)
+bool LeaguesWindow::storeDivision(const QString &key, const QString &name)
 {
     DataModule &dm = m_ctx.dm;
     if (key.isEmpty()) {
@@ -369,25 +369,25 @@ bool TfrmLeagues::storeDivision(const QString &key, const QString &name)
     });
 }
 
-void TfrmLeagues::btnDivisionNewClick()
+void LeaguesWindow::btnDivisionNewClick()
 {
     if (m_ctx.dm.tblConference.isEmpty())
         return;
     Database &db = m_ctx.dm.db;
-    TfrmLeagueEntry entry({S("New Division of ") + m_ctx.dm.tblConference.text(S("ConferenceID")), S("&Division:"),
+    LeagueEntryWindow entry({S("New Division of ") + m_ctx.dm.tblConference.text(S("ConferenceID")), S("&Division:"),
                            columnSize(db, "Division", "DivisionID"), QString(), true, S("&Name:"),
                            columnSize(db, "Division", "Description"), QString()},
                           [this](const QString &key, const QString &name) { return storeDivision(key, name); }, this);
     runEntry(entry);
 }
 
-void TfrmLeagues::btnDivisionRenameClick()
+void LeaguesWindow::btnDivisionRenameClick()
 {
     DataModule &dm = m_ctx.dm;
     Cursor &divisions = dm.tblDivision;
     if (divisions.isEmpty())
         return;
-    TfrmLeagueEntry entry({S("Rename Division"), S("&Division:"), columnSize(dm.db, "Division", "DivisionID"),
+    LeagueEntryWindow entry({S("Rename Division"), S("&Division:"), columnSize(dm.db, "Division", "DivisionID"),
                            divisions.text(S("DivisionID")), false, S("&Name:"),
                            columnSize(dm.db, "Division", "Description"), divisions.text(S("Description"))},
                           [this, &divisions](const QString &, const QString &name) {
@@ -400,7 +400,7 @@ void TfrmLeagues::btnDivisionRenameClick()
     runEntry(entry);
 }
 
-void TfrmLeagues::btnDivisionDeleteClick()
+void LeaguesWindow::btnDivisionDeleteClick()
 {
     DataModule &dm = m_ctx.dm;
     if (dm.tblDivision.isEmpty())
@@ -416,7 +416,7 @@ void TfrmLeagues::btnDivisionDeleteClick()
     reloadGrids();
 }
 
-void TfrmLeagues::done(int result)
+void LeaguesWindow::done(int result)
 {
     if (!m_closed) {
         m_closed = true;

@@ -13,11 +13,11 @@ class DbGrid;
 // divisions; creates, renames and deletes them. Choosing a league makes it the
 // current schedule type while the window is open; on close the current pool's
 // schedule type and the week current on opening are put back.
-class TfrmLeagues : public QDialog {
+class LeaguesWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmLeagues(AppContext &ctx, QWidget *parent = nullptr);
-    ~TfrmLeagues() override;
+    explicit LeaguesWindow(AppContext &ctx, QWidget *parent = nullptr);
+    ~LeaguesWindow() override;
 
     DbGrid *grdLeagues;
     QPushButton *btnLeagueNew;

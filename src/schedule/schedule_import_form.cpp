@@ -18,7 +18,7 @@ static QString S(const char *s)
     return QString::fromLatin1(s);
 }
 
-TfrmScheduleImport::TfrmScheduleImport(AppContext &ctx, QWidget *parent)
+ScheduleImportWindow::ScheduleImportWindow(AppContext &ctx, QWidget *parent)
     : ImportForm(ctx, S("frmScheduleImport"), S("Import Schedule"),
                  S("Schedule files (*.csv *.ics);;CSV files (*.csv);;iCalendar files (*.ics);;All files (*)"), parent)
     , m_ctx(ctx)
@@ -74,7 +74,7 @@ TfrmScheduleImport::TfrmScheduleImport(AppContext &ctx, QWidget *parent)
     };
 }
 
-ImportPlan TfrmScheduleImport::makePlan(const QByteArray &bytes, const QString &fileName)
+ImportPlan ScheduleImportWindow::makePlan(const QByteArray &bytes, const QString &fileName)
 {
     SeasonFileKind kind = SeasonFileKind(cbKind->currentData().toInt());
     if (kind == SeasonFileKind::ScheduleCsv)
@@ -90,7 +90,7 @@ ImportPlan TfrmScheduleImport::makePlan(const QByteArray &bytes, const QString &
 
 bool OpenScheduleImport(AppContext &ctx, QWidget *parent)
 {
-    TfrmScheduleImport window(ctx, parent);
+    ScheduleImportWindow window(ctx, parent);
     return ctx.runner.run(window) == QDialog::Accepted;
 }
 

@@ -11,9 +11,9 @@ namespace gv {
 // frmScheduleImport: fills a league from a file: a schedule (CSV or
 // iCalendar), its teams, or a week's scores or spreads. The league is chosen
 // from the list or typed as a new key (created by the import).
-class TfrmScheduleImport : public ImportForm {
+class ScheduleImportWindow : public ImportForm {
 public:
-    explicit TfrmScheduleImport(AppContext &ctx, QWidget *parent = nullptr);
+    explicit ScheduleImportWindow(AppContext &ctx, QWidget *parent = nullptr);
 
     QComboBox *cbKind;
     QComboBox *cbLeague;

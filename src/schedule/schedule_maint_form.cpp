@@ -27,7 +27,7 @@ static QString S(const char *s)
     return QString::fromLatin1(s);
 }
 
-TfrmScheduleMaint::TfrmScheduleMaint(AppContext &ctx, QWidget *parent)
+ScheduleMaintWindow::ScheduleMaintWindow(AppContext &ctx, QWidget *parent)
     : QDialog(parent), m_ctx(ctx)
 {
     DataModule &dm = ctx.dm;
@@ -96,17 +96,17 @@ TfrmScheduleMaint::TfrmScheduleMaint(AppContext &ctx, QWidget *parent)
     layout->addLayout(buttonRow({}, {btnClose}));
     resize(620, 560);
 
-    connect(cbLeague, &QComboBox::activated, this, &TfrmScheduleMaint::cbLeagueChange);
-    connect(grdWeeks, &DbGrid::rowActivated, this, &TfrmScheduleMaint::btnWeekEditClick);
-    connect(grdGames, &DbGrid::rowActivated, this, &TfrmScheduleMaint::btnGameEditClick);
-    connect(btnWeekNew, &QPushButton::clicked, this, &TfrmScheduleMaint::btnWeekNewClick);
-    connect(btnWeekEdit, &QPushButton::clicked, this, &TfrmScheduleMaint::btnWeekEditClick);
-    connect(btnWeekDelete, &QPushButton::clicked, this, &TfrmScheduleMaint::btnWeekDeleteClick);
-    connect(btnGameNew, &QPushButton::clicked, this, &TfrmScheduleMaint::btnGameNewClick);
-    connect(btnGameEdit, &QPushButton::clicked, this, &TfrmScheduleMaint::btnGameEditClick);
-    connect(btnGameDelete, &QPushButton::clicked, this, &TfrmScheduleMaint::btnGameDeleteClick);
+    connect(cbLeague, &QComboBox::activated, this, &ScheduleMaintWindow::cbLeagueChange);
+    connect(grdWeeks, &DbGrid::rowActivated, this, &ScheduleMaintWindow::btnWeekEditClick);
+    connect(grdGames, &DbGrid::rowActivated, this, &ScheduleMaintWindow::btnGameEditClick);
+    connect(btnWeekNew, &QPushButton::clicked, this, &ScheduleMaintWindow::btnWeekNewClick);
+    connect(btnWeekEdit, &QPushButton::clicked, this, &ScheduleMaintWindow::btnWeekEditClick);
+    connect(btnWeekDelete, &QPushButton::clicked, this, &ScheduleMaintWindow::btnWeekDeleteClick);
+    connect(btnGameNew, &QPushButton::clicked, this, &ScheduleMaintWindow::btnGameNewClick);
+    connect(btnGameEdit, &QPushButton::clicked, this, &ScheduleMaintWindow::btnGameEditClick);
+    connect(btnGameDelete, &QPushButton::clicked, this, &ScheduleMaintWindow::btnGameDeleteClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnLeagues, &QPushButton::clicked, this, &TfrmScheduleMaint::btnLeaguesClick);
+    connect(btnLeagues, &QPushButton::clicked, this, &ScheduleMaintWindow::btnLeaguesClick);
 
     // The games follow the selected week.
     m_listener = dm.srcWeeks.addListener([this](DataEvent event, const QString &) {
@@ -115,12 +115,12 @@ TfrmScheduleMaint::TfrmScheduleMaint(AppContext &ctx, QWidget *parent)
     });
 }
 
-TfrmScheduleMaint::~TfrmScheduleMaint()
+ScheduleMaintWindow::~ScheduleMaintWindow()
 {
     m_ctx.dm.srcWeeks.removeListener(m_listener);
 }
 
-void TfrmScheduleMaint::showEvent(QShowEvent *event)
+void ScheduleMaintWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (m_shown)
@@ -130,7 +130,7 @@ void TfrmScheduleMaint::showEvent(QShowEvent *event)
     weekChanged();
 }
 
-void TfrmScheduleMaint::cbLeagueChange(int index)
+void ScheduleMaintWindow::cbLeagueChange(int index)
 {
     if (index < 0)
         return;
@@ -138,7 +138,7 @@ void TfrmScheduleMaint::cbLeagueChange(int index)
     weekChanged();
 }
 
-void TfrmScheduleMaint::weekChanged()
+void ScheduleMaintWindow::weekChanged()
 {
     DataModule &dm = m_ctx.dm;
     const QString league = CurrentLeague(dm);
@@ -152,19 +152,19 @@ void TfrmScheduleMaint::weekChanged()
     updateGameButtons();
 }
 
-void TfrmScheduleMaint::updateGameButtons()
+void ScheduleMaintWindow::updateGameButtons()
 {
     DataModule &dm = m_ctx.dm;
     btnGameNew->setEnabled(!dm.tblWeeks.isEmpty() &&
                            WeekGameCount(dm.db, CurrentLeague(dm), dm.currentWeek()) < kMaxGamesPerWeek);
 }
 
-void TfrmScheduleMaint::runEditor(QDialog &editor)
+void ScheduleMaintWindow::runEditor(QDialog &editor)
 {
     m_ctx.runner.run(editor);
 }
 
-void TfrmScheduleMaint::btnLeaguesClick()
+void ScheduleMaintWindow::btnLeaguesClick()
 {
     OpenLeaguesWindow(m_ctx, this);
     leaguesChanged();
@@ -172,7 +172,7 @@ void TfrmScheduleMaint::btnLeaguesClick()
 
 // After the leagues window: the selector lists the leagues as they are now,
 // on the league that is current.
-void TfrmScheduleMaint::leaguesChanged()
+void ScheduleMaintWindow::leaguesChanged()
 {
     RefillScheduleTypeList(m_ctx.dm, cbLeague);
     // The league shown is the current one, also when the one current before is gone.
@@ -182,7 +182,7 @@ void TfrmScheduleMaint::leaguesChanged()
     grdGames->reload();
 }
 
-void TfrmScheduleMaint::btnWeekNewClick()
+void ScheduleMaintWindow::btnWeekNewClick()
 {
     DataModule &dm = m_ctx.dm;
     if (CurrentLeague(dm).isEmpty()) {
@@ -195,7 +195,7 @@ void TfrmScheduleMaint::btnWeekNewClick()
     }
     InsertNextWeek(dm);
     {
-        TfrmWeeks editor(m_ctx, this);
+        WeeksWindow editor(m_ctx, this);
         runEditor(editor);
     }
     grdWeeks->reload();
@@ -203,14 +203,14 @@ void TfrmScheduleMaint::btnWeekNewClick()
     grdGames->reload();
 }
 
-void TfrmScheduleMaint::btnWeekEditClick()
+void ScheduleMaintWindow::btnWeekEditClick()
 {
     DataModule &dm = m_ctx.dm;
     if (dm.tblWeeks.isEmpty())
         return; // no week to edit
     dm.tblWeeks.edit();
     {
-        TfrmWeeks editor(m_ctx, this);
+        WeeksWindow editor(m_ctx, this);
         runEditor(editor);
     }
     grdWeeks->reload();
@@ -218,7 +218,7 @@ void TfrmScheduleMaint::btnWeekEditClick()
     grdGames->reload(); // the games may have moved to a new week number
 }
 
-void TfrmScheduleMaint::btnWeekDeleteClick()
+void ScheduleMaintWindow::btnWeekDeleteClick()
 {
     DataModule &dm = m_ctx.dm;
     if (!confirmDelete(m_ctx.messages, this, dm.tblWeeks, QString(), S("WeekName")))
@@ -234,7 +234,7 @@ void TfrmScheduleMaint::btnWeekDeleteClick()
     grdGames->reload();
 }
 
-void TfrmScheduleMaint::btnGameNewClick()
+void ScheduleMaintWindow::btnGameNewClick()
 {
     DataModule &dm = m_ctx.dm;
     if (dm.tblWeeks.isEmpty())
@@ -247,28 +247,28 @@ void TfrmScheduleMaint::btnGameNewClick()
     if (last.when.isValid())
         dm.tblSchedule.setField(S("DateTime"), last.when);
     {
-        TfrmGame editor(m_ctx, this); // stores the new game at once
+        GameWindow editor(m_ctx, this); // stores the new game at once
         runEditor(editor);
     }
     updateGameButtons();
     grdGames->reload();
 }
 
-void TfrmScheduleMaint::btnGameEditClick()
+void ScheduleMaintWindow::btnGameEditClick()
 {
     DataModule &dm = m_ctx.dm;
     if (dm.tblWeeks.isEmpty() || dm.tblSchedule.isEmpty())
         return;
     dm.tblSchedule.edit();
     {
-        TfrmGame editor(m_ctx, this);
+        GameWindow editor(m_ctx, this);
         runEditor(editor);
     }
     grdGames->reload();
     updateGameButtons();
 }
 
-void TfrmScheduleMaint::btnGameDeleteClick()
+void ScheduleMaintWindow::btnGameDeleteClick()
 {
     DataModule &dm = m_ctx.dm;
     if (!confirmDelete(m_ctx.messages, this, dm.tblSchedule, S("Game"), S("Game")))

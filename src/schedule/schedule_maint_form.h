@@ -12,11 +12,11 @@ class DbGrid;
 
 // frmScheduleMaint: the weeks of one schedule type and the games of the
 // selected week, with the commands that add, edit and delete them.
-class TfrmScheduleMaint : public QDialog {
+class ScheduleMaintWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmScheduleMaint(AppContext &ctx, QWidget *parent = nullptr);
-    ~TfrmScheduleMaint() override;
+    explicit ScheduleMaintWindow(AppContext &ctx, QWidget *parent = nullptr);
+    ~ScheduleMaintWindow() override;
 
     QComboBox *cbLeague;
     DbGrid *grdWeeks;

@@ -25,7 +25,7 @@ static QString S(const char *s)
     return QString::fromLatin1(s);
 }
 
-TfrmTeamList::TfrmTeamList(AppContext &ctx, QWidget *parent)
+TeamListWindow::TeamListWindow(AppContext &ctx, QWidget *parent)
     : QDialog(parent), m_ctx(ctx)
 {
     setObjectName(S("frmTeamList"));
@@ -65,15 +65,15 @@ TfrmTeamList::TfrmTeamList(AppContext &ctx, QWidget *parent)
     layout->addLayout(buttonRow({btnNew, btnEdit, btnDelete}, {btnClose}));
     resize(500, 480);
 
-    connect(cbLeague, &QComboBox::activated, this, &TfrmTeamList::cbLeagueChange);
-    connect(grdTeams, &DbGrid::rowActivated, this, &TfrmTeamList::btnEditClick);
-    connect(btnNew, &QPushButton::clicked, this, &TfrmTeamList::btnNewClick);
-    connect(btnEdit, &QPushButton::clicked, this, &TfrmTeamList::btnEditClick);
-    connect(btnDelete, &QPushButton::clicked, this, &TfrmTeamList::btnDeleteClick);
+    connect(cbLeague, &QComboBox::activated, this, &TeamListWindow::cbLeagueChange);
+    connect(grdTeams, &DbGrid::rowActivated, this, &TeamListWindow::btnEditClick);
+    connect(btnNew, &QPushButton::clicked, this, &TeamListWindow::btnNewClick);
+    connect(btnEdit, &QPushButton::clicked, this, &TeamListWindow::btnEditClick);
+    connect(btnDelete, &QPushButton::clicked, this, &TeamListWindow::btnDeleteClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TfrmTeamList::showEvent(QShowEvent *event)
+void TeamListWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (m_shown)
@@ -83,7 +83,7 @@ void TfrmTeamList::showEvent(QShowEvent *event)
     cbLeagueChange(cbLeague->currentIndex());
 }
 
-void TfrmTeamList::cbLeagueChange(int index)
+void TeamListWindow::cbLeagueChange(int index)
 {
     DataModule &dm = m_ctx.dm;
     ChooseScheduleType(dm, cbLeague, index);
@@ -92,13 +92,13 @@ void TfrmTeamList::cbLeagueChange(int index)
     dm.tblTeams.setRange({league, QString()}, {league, S("ZZZ")});
 }
 
-void TfrmTeamList::openEditor()
+void TeamListWindow::openEditor()
 {
-    TfrmTeams editor(m_ctx, this);
+    TeamsWindow editor(m_ctx, this);
     m_ctx.runner.run(editor);
 }
 
-void TfrmTeamList::btnNewClick()
+void TeamListWindow::btnNewClick()
 {
     DataModule &dm = m_ctx.dm;
     if (CurrentLeague(dm).isEmpty()) {
@@ -114,7 +114,7 @@ void TfrmTeamList::btnNewClick()
     openEditor();
 }
 
-void TfrmTeamList::btnEditClick()
+void TeamListWindow::btnEditClick()
 {
     DataModule &dm = m_ctx.dm;
     if (dm.tblTeams.isEmpty())
@@ -123,7 +123,7 @@ void TfrmTeamList::btnEditClick()
     openEditor();
 }
 
-void TfrmTeamList::btnDeleteClick()
+void TeamListWindow::btnDeleteClick()
 {
     DataModule &dm = m_ctx.dm;
     if (!confirmDelete(m_ctx.messages, this, dm.tblTeams, S("Team"), S("TeamID")))

@@ -12,10 +12,10 @@ class DbGrid;
 
 // frmTeamList: the teams of one schedule type, with the commands that add,
 // edit and delete them.
-class TfrmTeamList : public QDialog {
+class TeamListWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmTeamList(AppContext &ctx, QWidget *parent = nullptr);
+    explicit TeamListWindow(AppContext &ctx, QWidget *parent = nullptr);
 
     QComboBox *cbLeague;
     DbGrid *grdTeams;

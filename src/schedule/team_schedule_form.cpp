@@ -25,7 +25,7 @@ static QString S(const char *s)
     return QString::fromLatin1(s);
 }
 
-TfrmSchedule::TfrmSchedule(AppContext &ctx, QWidget *parent)
+TeamScheduleWindow::TeamScheduleWindow(AppContext &ctx, QWidget *parent)
     : QDialog(parent), m_ctx(ctx)
 {
     setObjectName(S("frmSchedule"));
@@ -67,13 +67,13 @@ TfrmSchedule::TfrmSchedule(AppContext &ctx, QWidget *parent)
     layout->addLayout(buttonRow({}, {btnPrint, btnClose}));
     resize(540, 560);
 
-    connect(cbLeague, &QComboBox::activated, this, &TfrmSchedule::cbLeagueChange);
-    connect(cbTeam, &QComboBox::activated, this, &TfrmSchedule::cbTeamChange);
-    connect(btnPrint, &QPushButton::clicked, this, &TfrmSchedule::btnPrintClick);
+    connect(cbLeague, &QComboBox::activated, this, &TeamScheduleWindow::cbLeagueChange);
+    connect(cbTeam, &QComboBox::activated, this, &TeamScheduleWindow::cbTeamChange);
+    connect(btnPrint, &QPushButton::clicked, this, &TeamScheduleWindow::btnPrintClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TfrmSchedule::showEvent(QShowEvent *event)
+void TeamScheduleWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (m_shown)
@@ -84,7 +84,7 @@ void TfrmSchedule::showEvent(QShowEvent *event)
     cbLeagueChange(cbLeague->currentIndex());
 }
 
-void TfrmSchedule::cbLeagueChange(int index)
+void TeamScheduleWindow::cbLeagueChange(int index)
 {
     DataModule &dm = m_ctx.dm;
     ChooseScheduleType(dm, cbLeague, index);
@@ -106,7 +106,7 @@ void TfrmSchedule::cbLeagueChange(int index)
     cbTeamChange(cbTeam->currentIndex());
 }
 
-void TfrmSchedule::cbTeamChange(int index)
+void TeamScheduleWindow::cbTeamChange(int index)
 {
     if (cbTeam->count() == 0 || index < 0)
         return;
@@ -114,7 +114,7 @@ void TfrmSchedule::cbTeamChange(int index)
     buildGrid();
 }
 
-void TfrmSchedule::buildGrid()
+void TeamScheduleWindow::buildGrid()
 {
     // At least one row below the heading, as the grid always has.
     sgSchedule->clearContents();
@@ -133,13 +133,13 @@ void TfrmSchedule::buildGrid()
     FitGridColumns(sgSchedule, {180, 130, 80, 90});
 }
 
-void TfrmSchedule::btnPrintClick()
+void TeamScheduleWindow::btnPrintClick()
 {
-    RprtSchedule report(m_rows, cbLeague->currentText().trimmed(), cbTeam->currentText().trimmed());
+    TeamScheduleReport report(m_rows, cbLeague->currentText().trimmed(), cbTeam->currentText().trimmed());
     report.preview(m_ctx, this);
 }
 
-void TfrmSchedule::done(int result)
+void TeamScheduleWindow::done(int result)
 {
     // The week of the pool's schedule type with the number current at the start.
     DataModule &dm = m_ctx.dm;

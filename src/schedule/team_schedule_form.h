@@ -14,11 +14,11 @@ namespace gv {
 struct AppContext;
 
 // frmSchedule: one team's season week by week with its results, printed as
-// RprtSchedule.
-class TfrmSchedule : public QDialog {
+// TeamScheduleReport.
+class TeamScheduleWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmSchedule(AppContext &ctx, QWidget *parent = nullptr);
+    explicit TeamScheduleWindow(AppContext &ctx, QWidget *parent = nullptr);
 
     QComboBox *cbLeague;
     QComboBox *cbTeam;

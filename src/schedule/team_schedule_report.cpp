@@ -9,7 +9,7 @@ static QString S(const char *s)
     return QString::fromLatin1(s);
 }
 
-RprtSchedule::RprtSchedule(const QList<TeamScheduleRow> &rows, const QString &league, const QString &team)
+TeamScheduleReport::TeamScheduleReport(const QList<TeamScheduleRow> &rows, const QString &league, const QString &team)
     : Report(applicationTitle() + S(" - Team Schedule Report")), m_rows(rows)
 {
     const double width = contentWidth();

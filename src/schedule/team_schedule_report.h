@@ -5,11 +5,11 @@
 
 namespace gv {
 
-// RprtSchedule: one team's schedule as the team schedule window shows it, one
+// TeamScheduleReport: one team's schedule as the team schedule window shows it, one
 // line per week under the league and the team.
-class RprtSchedule : public Report {
+class TeamScheduleReport : public Report {
 public:
-    RprtSchedule(const QList<TeamScheduleRow> &rows, const QString &league, const QString &team);
+    TeamScheduleReport(const QList<TeamScheduleRow> &rows, const QString &league, const QString &team);
 
 private:
     QList<TeamScheduleRow> m_rows;

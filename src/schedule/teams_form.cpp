@@ -22,7 +22,7 @@ static QString S(const char *s)
     return QString::fromLatin1(s);
 }
 
-TfrmTeams::TfrmTeams(AppContext &ctx, QWidget *parent)
+TeamsWindow::TeamsWindow(AppContext &ctx, QWidget *parent)
     : QDialog(parent), m_ctx(ctx),
       m_editor(new RecordEditor(*this, ctx.dm.srcTeams, [this] {
           return StoreTeam(m_ctx.dm, {m_ctx.messages, this, [this] { edtTeamID->setFocus(); }});
@@ -76,9 +76,9 @@ TfrmTeams::TfrmTeams(AppContext &ctx, QWidget *parent)
     layout->addLayout(fields);
     layout->addLayout(buttonRow({btnNew, btnPrior, btnNext, btnClose, btnCancel}));
 
-    connect(cbConference, &QComboBox::activated, this, &TfrmTeams::cbConferenceChange);
-    connect(btnNew, &QPushButton::clicked, this, &TfrmTeams::btnNewClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmTeams::reject);
+    connect(cbConference, &QComboBox::activated, this, &TeamsWindow::cbConferenceChange);
+    connect(btnNew, &QPushButton::clicked, this, &TeamsWindow::btnNewClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TeamsWindow::reject);
     m_editor->connectMoves(btnPrior, btnNext, btnClose);
     m_editor->setAfterMove([this] { edtTeamID->setFocus(); });
     m_editor->enableWhileEditing({btnCancel});
@@ -90,18 +90,18 @@ TfrmTeams::TfrmTeams(AppContext &ctx, QWidget *parent)
     showConference();
 }
 
-TfrmTeams::~TfrmTeams()
+TeamsWindow::~TeamsWindow()
 {
     m_ctx.dm.srcTeams.removeListener(m_listener);
 }
 
-void TfrmTeams::showConference()
+void TeamsWindow::showConference()
 {
     const QSignalBlocker quiet(cbConference);
     cbConference->setCurrentIndex(int(m_conferenceIds.indexOf(m_ctx.dm.tblTeams.text(S("ConferenceID")))));
 }
 
-void TfrmTeams::cbConferenceChange(int index)
+void TeamsWindow::cbConferenceChange(int index)
 {
     if (index < 0 || index >= m_conferenceIds.size())
         return;
@@ -110,7 +110,7 @@ void TfrmTeams::cbConferenceChange(int index)
     teams.setField(S("ConferenceID"), m_conferenceIds[index]);
 }
 
-void TfrmTeams::btnNewClick()
+void TeamsWindow::btnNewClick()
 {
     if (!m_editor->store())
         return;
@@ -120,7 +120,7 @@ void TfrmTeams::btnNewClick()
     edtTeamID->setFocus();
 }
 
-void TfrmTeams::reject()
+void TeamsWindow::reject()
 {
     m_editor->cancelEdit();
     QDialog::reject();

@@ -14,11 +14,11 @@ class RecordEditor;
 
 // frmTeams: the team editor, bound to the current row of tblTeams (which the
 // team list puts into edit or insert mode before opening it).
-class TfrmTeams : public QDialog {
+class TeamsWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmTeams(AppContext &ctx, QWidget *parent = nullptr);
-    ~TfrmTeams() override;
+    explicit TeamsWindow(AppContext &ctx, QWidget *parent = nullptr);
+    ~TeamsWindow() override;
 
     DbEdit *edtTeamID;
     DbEdit *edtDivision;

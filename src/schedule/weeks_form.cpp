@@ -21,7 +21,7 @@ static QString S(const char *s)
     return QString::fromLatin1(s);
 }
 
-TfrmWeeks::TfrmWeeks(AppContext &ctx, QWidget *parent)
+WeeksWindow::WeeksWindow(AppContext &ctx, QWidget *parent)
     : QDialog(parent), m_ctx(ctx),
       m_editor(new RecordEditor(*this, ctx.dm.srcWeeks, [this] {
           return StoreWeek(m_ctx.dm, {m_ctx.messages, this, [this] { edtWeek->setFocus(); }});
@@ -63,16 +63,16 @@ TfrmWeeks::TfrmWeeks(AppContext &ctx, QWidget *parent)
     layout->addLayout(fields);
     layout->addLayout(buttonRow({btnNew, btnPrior, btnNext, btnClose, btnCancel}));
 
-    connect(btnNew, &QPushButton::clicked, this, &TfrmWeeks::btnNewClick);
+    connect(btnNew, &QPushButton::clicked, this, &WeeksWindow::btnNewClick);
     connect(btnCancel, &QPushButton::clicked, m_editor, &RecordEditor::cancelEdit);
     m_editor->connectMoves(btnPrior, btnNext, btnClose);
     m_editor->setAfterMove([this] { edtWeek->setFocus(); });
     m_editor->enableWhileEditing({btnCancel});
 }
 
-TfrmWeeks::~TfrmWeeks() = default;
+WeeksWindow::~WeeksWindow() = default;
 
-void TfrmWeeks::btnNewClick()
+void WeeksWindow::btnNewClick()
 {
     if (!m_editor->store())
         return;
@@ -80,7 +80,7 @@ void TfrmWeeks::btnNewClick()
     edtWeek->setFocus();
 }
 
-void TfrmWeeks::reject()
+void WeeksWindow::reject()
 {
     m_editor->cancelEdit();
     QDialog::reject();

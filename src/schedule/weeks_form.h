@@ -13,11 +13,11 @@ class RecordEditor;
 
 // frmWeeks: the week editor, bound to the current row of tblWeeks (which the
 // schedule window puts into edit or insert mode before opening it).
-class TfrmWeeks : public QDialog {
+class WeeksWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmWeeks(AppContext &ctx, QWidget *parent = nullptr);
-    ~TfrmWeeks() override;
+    explicit WeeksWindow(AppContext &ctx, QWidget *parent = nullptr);
+    ~WeeksWindow() override;
 
     DbEdit *edtWeek;
     DbEdit *edtWeekName;

@@ -58,19 +58,19 @@ void playerEditor(QDialog &d)
 }
 void weekEditor(QDialog &d)
 {
-    dynamic_cast<TfrmScheduleMaint &>(d).btnWeekEditClick();
+    dynamic_cast<ScheduleMaintWindow &>(d).btnWeekEditClick();
 }
 void gameEditor(QDialog &d)
 {
-    dynamic_cast<TfrmScheduleMaint &>(d).btnGameEditClick();
+    dynamic_cast<ScheduleMaintWindow &>(d).btnGameEditClick();
 }
 void teamEditor(QDialog &d)
 {
-    dynamic_cast<TfrmTeamList &>(d).btnEditClick();
+    dynamic_cast<TeamListWindow &>(d).btnEditClick();
 }
 void leagueEntry(QDialog &d)
 {
-    dynamic_cast<TfrmLeagues &>(d).btnLeagueRenameClick();
+    dynamic_cast<LeaguesWindow &>(d).btnLeagueRenameClick();
 }
 void recapPreview(QDialog &d)
 {

@@ -61,15 +61,15 @@ protected:
 
 void weekEditor(QDialog &d)
 {
-    dynamic_cast<TfrmScheduleMaint &>(d).btnWeekEditClick();
+    dynamic_cast<ScheduleMaintWindow &>(d).btnWeekEditClick();
 }
 void teamEditor(QDialog &d)
 {
-    dynamic_cast<TfrmTeamList &>(d).btnEditClick();
+    dynamic_cast<TeamListWindow &>(d).btnEditClick();
 }
 void gameEditor(QDialog &d)
 {
-    dynamic_cast<TfrmScheduleMaint &>(d).btnGameEditClick();
+    dynamic_cast<ScheduleMaintWindow &>(d).btnGameEditClick();
 }
 
 struct EditorCase {

@@ -62,7 +62,7 @@ protected:
     {
         ASSERT_TRUE(main->isEnabled(Command::ImportSchedule));
         runner.expect([&](QDialog &d) {
-            auto *w = dynamic_cast<TfrmScheduleImport *>(&d);
+            auto *w = dynamic_cast<ScheduleImportWindow *>(&d);
             ASSERT_NE(w, nullptr);
             w->cbKind->setCurrentIndex(kind);
             w->cbLeague->setEditText(league);

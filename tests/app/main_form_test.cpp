@@ -299,7 +299,7 @@ TEST(MainWindowLeagues, SquaresShowsThePoolsLeagueAfterTheTeamWindowWasUsedOnAno
     w.show();
 
     env.runner.expect([](QDialog &d) {
-        auto &teams = dynamic_cast<TfrmTeamList &>(d);
+        auto &teams = dynamic_cast<TeamListWindow &>(d);
         const int college = teams.cbLeague->findText(S("College"));
         ASSERT_GE(college, 0);
         teams.cbLeague->setCurrentIndex(college);

@@ -110,7 +110,7 @@ const PrintedReport kReports[] = {
     {"WeeklyRecap", window<TfrmPrintRecap>()},
     {"Ranking", window<TfrmStatistics>()},
     {"TeamStandings", window<TfrmStandings>(), "BitBtn1"},
-    {"TeamSchedule", window<TfrmSchedule>()},
+    {"TeamSchedule", window<TeamScheduleWindow>()},
     {"SquaresBoard", window<TfrmSportsBox>(), "btnPrint", [](QWidget &w) { click(w, "btnAssign"); }},
 };
 

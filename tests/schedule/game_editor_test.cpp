@@ -55,7 +55,7 @@ protected:
     void SetUp() override
     {
         env.openTables(seedLeague(env), 1);
-        window = std::make_unique<TfrmScheduleMaint>(env.ctx);
+        window = std::make_unique<ScheduleMaintWindow>(env.ctx);
         window->show();
     }
     static void type(QLineEdit *edit, const QString &text)
@@ -72,13 +72,13 @@ protected:
     }
 
     TestEnv env;
-    std::unique_ptr<TfrmScheduleMaint> window;
+    std::unique_ptr<ScheduleMaintWindow> window;
 };
 
 TEST_F(GameEditor, TeamListsCarryTheIdentifiersAndSelectTheGamesTeams)
 {
     env.runner.expect([this](QDialog &d) {
-        auto &editor = dynamic_cast<TfrmGame &>(d);
+        auto &editor = dynamic_cast<GameWindow &>(d);
         ASSERT_EQ(editor.cbAwayTeam->count(), 4);
         EXPECT_EQ(editor.cbAwayTeam->itemText(0), S("Capital Foxes"));
         EXPECT_EQ(editor.teamIds(), QStringList({S("CAP"), S("HAR"), S("MET"), S("RIV")}));
@@ -109,7 +109,7 @@ TEST_F(GameEditor, ANewGameShowsNoTeamUntilOneIsChosenAndNeedsTwoFreeTeams)
 {
     env.builder().team(S("NFL"), S("SUN"), S("Sun"), S("Rays")).team(S("NFL"), S("WIN"), S("Wind"), S("Gusts"));
     env.runner.expect([this](QDialog &d) {
-        auto &editor = dynamic_cast<TfrmGame &>(d);
+        auto &editor = dynamic_cast<GameWindow &>(d);
         QTest::mouseClick(editor.btnNew, Qt::LeftButton); // game 3, stored at once without teams
         EXPECT_EQ(env.dm.tblSchedule.integer(S("Game")), 3);
         EXPECT_EQ(editor.cbAwayTeam->currentIndex(), -1) << "no team is shown that the game does not have";
@@ -153,7 +153,7 @@ TEST_F(GameEditor, ANewGameShowsNoTeamUntilOneIsChosenAndNeedsTwoFreeTeams)
 TEST_F(GameEditor, ANewGameLeftWithoutTeamsIsNotKept)
 {
     env.runner.expect([](QDialog &d) {
-        auto &editor = dynamic_cast<TfrmGame &>(d);
+        auto &editor = dynamic_cast<GameWindow &>(d);
         QTest::mouseClick(editor.btnNew, Qt::LeftButton);
         editor.reject();
     });
@@ -165,7 +165,7 @@ TEST_F(GameEditor, ANewGameLeftWithoutTeamsIsNotKept)
 TEST_F(GameEditor, DateAndTimeEditsCalendarAndSpinnerSetTheKickOff)
 {
     env.runner.expect([](QDialog &d) {
-        auto &editor = dynamic_cast<TfrmGame &>(d);
+        auto &editor = dynamic_cast<GameWindow &>(d);
         EXPECT_EQ(editor.edtDate->text(), S("9/13/2026"));
         EXPECT_EQ(editor.edtTime->text(), S("1:00 PM"));
         EXPECT_EQ(editor.clkTime->time(), QTime(13, 0));
@@ -200,7 +200,7 @@ TEST_F(GameEditor, ATimeTypedBeforeTheDateWaitsForIt)
 {
     env.dm.tblWeeks.findKey({S("NFL"), 2});
     env.runner.expect([](QDialog &d) {
-        auto &editor = dynamic_cast<TfrmGame &>(d);
+        auto &editor = dynamic_cast<GameWindow &>(d);
         EXPECT_TRUE(editor.edtDate->text().isEmpty());
         type(editor.edtTime, S("7:30"));
         QTest::mouseClick(editor.spnTime->btnUp, Qt::LeftButton);

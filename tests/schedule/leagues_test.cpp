@@ -60,7 +60,7 @@ QStringList withoutLeague(const QStringList &rows, const QString &type)
 void answerEntry(ScriptedRunner &runner, const QString &key, const QString &name, bool thenCancel = false)
 {
     runner.expect([key, name, thenCancel](QDialog &d) {
-        auto &entry = dynamic_cast<TfrmLeagueEntry &>(d);
+        auto &entry = dynamic_cast<LeagueEntryWindow &>(d);
         if (!entry.edtKey->isReadOnly()) {
             entry.edtKey->clear();
             QTest::keyClicks(entry.edtKey, key);
@@ -90,7 +90,7 @@ protected:
         b.pick(S("NCAA"), b.player(S("Ann")), 1, 1, S("TECH"));
         env.openTables(pool, 1);
     }
-    void selectLeague(TfrmLeagues &window, const QString &type)
+    void selectLeague(LeaguesWindow &window, const QString &type)
     {
         for (int r = 0; r < window.grdLeagues->rowCount(); ++r)
             if (window.grdLeagues->item(r, 0)->text() == type)
@@ -104,7 +104,7 @@ protected:
 
 TEST_F(Leagues, DeletingALeagueNamesWhatGoesAndTakesItAllInOneGo)
 {
-    TfrmLeagues window(env.ctx);
+    LeaguesWindow window(env.ctx);
     window.show();
     EXPECT_EQ(window.windowTitle(), S("Gridvale - Leagues"));
     ASSERT_EQ(window.grdLeagues->rowCount(), 2);
@@ -148,7 +148,7 @@ TEST_F(Leagues, ADeleteThatFailsPartWayChangesNothing)
     EXPECT_THROW(DeleteLeague(env.dm.db, S("NCAA")), EngineError);
     EXPECT_EQ(leagueTables(env.dm.db), before);
 
-    TfrmLeagues window(env.ctx);
+    LeaguesWindow window(env.ctx);
     window.show();
     selectLeague(window, S("NCAA"));
     env.messages.expectQuestion(QString(), true);
@@ -160,7 +160,7 @@ TEST_F(Leagues, ADeleteThatFailsPartWayChangesNothing)
 
 TEST_F(Leagues, CreatesRenamesAndRefusesLeaguesConferencesAndDivisions)
 {
-    TfrmLeagues window(env.ctx);
+    LeaguesWindow window(env.ctx);
     window.show();
 
     // Refused entries keep the window open with the reason.
@@ -239,7 +239,7 @@ protected:
 
 TEST_F(NoLeague, NewWeekOffersTheLeaguesWindowAndGoesOnWithTheNewLeague)
 {
-    TfrmScheduleMaint window(env.ctx);
+    ScheduleMaintWindow window(env.ctx);
     window.show();
     ASSERT_EQ(window.cbLeague->count(), 0);
 
@@ -259,7 +259,7 @@ TEST_F(NoLeague, NewWeekOffersTheLeaguesWindowAndGoesOnWithTheNewLeague)
     });
     answerEntry(env.runner, S("PRO"), S("Pro Football"));
     env.runner.expect([](QDialog &d) {
-        auto &editor = dynamic_cast<TfrmWeeks &>(d);
+        auto &editor = dynamic_cast<WeeksWindow &>(d);
         EXPECT_EQ(editor.edtWeek->text(), S("1"));
         QTest::mouseClick(editor.btnClose, Qt::LeftButton);
     });
@@ -273,7 +273,7 @@ TEST_F(NoLeague, NewWeekOffersTheLeaguesWindowAndGoesOnWithTheNewLeague)
 
 TEST_F(NoLeague, NewTeamOffersTheLeaguesWindowAndStopsWhenNoneWasMade)
 {
-    TfrmTeamList window(env.ctx);
+    TeamListWindow window(env.ctx);
     window.show();
     env.messages.expectQuestion(offer, true);
     env.runner.expect([](QDialog &d) {

@@ -24,7 +24,7 @@ protected:
     void open(int week = 1)
     {
         env.openTables(pool, week);
-        window = std::make_unique<TfrmScheduleMaint>(env.ctx);
+        window = std::make_unique<ScheduleMaintWindow>(env.ctx);
         window->show();
     }
     // Replaces the text of a data-aware edit as typing would.
@@ -47,7 +47,7 @@ protected:
 
     TestEnv env;
     int pool = 0;
-    std::unique_ptr<TfrmScheduleMaint> window;
+    std::unique_ptr<ScheduleMaintWindow> window;
 };
 
 TEST_F(ScheduleMaint, ShowsTheWeeksOfTheLeagueAndTheGamesOfTheSelectedWeek)
@@ -72,7 +72,7 @@ TEST_F(ScheduleMaint, NewWeekIsNumberedAfterTheLastAndTheFirstOfAnEmptyLeagueIsW
 {
     open();
     env.runner.expect([](QDialog &d) {
-        auto &editor = dynamic_cast<TfrmWeeks &>(d);
+        auto &editor = dynamic_cast<WeeksWindow &>(d);
         EXPECT_EQ(editor.windowTitle(), S("Gridvale - Weeks"));
         EXPECT_EQ(editor.edtWeek->text(), S("4"));
         EXPECT_EQ(editor.edtWeekName->text(), S("Week 4"));
@@ -91,7 +91,7 @@ TEST_F(ScheduleMaint, NewWeekIsNumberedAfterTheLastAndTheFirstOfAnEmptyLeagueIsW
     EXPECT_EQ(window->grdWeeks->rowCount(), 0);
     EXPECT_FALSE(window->btnGameNew->isEnabled());
     env.runner.expect([](QDialog &d) {
-        auto &editor = dynamic_cast<TfrmWeeks &>(d);
+        auto &editor = dynamic_cast<WeeksWindow &>(d);
         EXPECT_EQ(editor.edtWeek->text(), S("1"));
         EXPECT_EQ(editor.edtWeekName->text(), S("Week 1"));
         QTest::mouseClick(editor.btnClose, Qt::LeftButton);
@@ -110,7 +110,7 @@ TEST_F(ScheduleMaint, RenumberingAWeekMovesItsGamesButNotItsPicks)
     b.game(S("NFL"), 5, 1, S("CAP"), S("HAR"), at(10, 11, 13));
     open();
     env.runner.expect([](QDialog &d) {
-        auto &editor = dynamic_cast<TfrmWeeks &>(d);
+        auto &editor = dynamic_cast<WeeksWindow &>(d);
         retype(editor.edtWeek, S("6"));
         retype(editor.edtWeekName, S("Opening week"));
         QTest::mouseClick(editor.btnClose, Qt::LeftButton);
@@ -132,7 +132,7 @@ TEST_F(ScheduleMaint, RenumberingAWeekMovesItsGamesButNotItsPicks)
     env.dm.tblWeeks.findKey({S("NFL"), 6});
     env.messages.expect(BoxKind::Error, S("Error: Week \"5\" already exists!"));
     env.runner.expect([](QDialog &d) {
-        auto &editor = dynamic_cast<TfrmWeeks &>(d);
+        auto &editor = dynamic_cast<WeeksWindow &>(d);
         retype(editor.edtWeek, S("5"));
         QTest::mouseClick(editor.btnClose, Qt::LeftButton);
         EXPECT_TRUE(editor.isVisible()) << "the editor stays open";
@@ -157,7 +157,7 @@ TEST_F(ScheduleMaint, NewGamesFollowTheLastGameUpToSixteen)
     open(2);
     ASSERT_EQ(window->grdGames->rowCount(), 15);
     env.runner.expect([this](QDialog &d) {
-        auto &editor = dynamic_cast<TfrmGame &>(d);
+        auto &editor = dynamic_cast<GameWindow &>(d);
         EXPECT_EQ(editor.windowTitle(), S("Gridvale - [Pro (Week 2)] - Maintain Game"));
         EXPECT_EQ(editor.edtGame->text(), S("21"));
         EXPECT_EQ(env.dm.tblSchedule.state(), CursorState::Browse) << "stored when the editor opened";
@@ -175,14 +175,14 @@ TEST_F(ScheduleMaint, NewGamesFollowTheLastGameUpToSixteen)
     env.dm.tblSchedule.insert();
     env.dm.tblSchedule.setField(S("Game"), 30);
     env.messages.expect(BoxKind::Error, S("Error: Only 16 games allowed per week!"));
-    TfrmGame editor(env.ctx);
+    GameWindow editor(env.ctx);
     EXPECT_EQ(gamesOfWeek(2), 17);
     EXPECT_FALSE(editor.btnNew->isEnabled());
 
     // In an empty week the first new game is game 1 with no date.
     env.dm.tblWeeks.findKey({S("NFL"), 3});
     env.runner.expect([this](QDialog &d) {
-        auto &game = dynamic_cast<TfrmGame &>(d);
+        auto &game = dynamic_cast<GameWindow &>(d);
         EXPECT_EQ(game.edtGame->text(), S("1"));
         EXPECT_TRUE(env.dm.tblSchedule.isNull(S("DateTime")));
         EXPECT_TRUE(game.btnNew->isEnabled());
@@ -208,7 +208,7 @@ TEST_F(ScheduleMaint, TickingTieBreakerMarksTheGameInBlueAndClearingItResetsTheW
     window->grdGames->setCurrentCell(6, 0); // game 7
     ASSERT_EQ(env.dm.tblSchedule.integer(S("Game")), 7);
     env.runner.expect([](QDialog &d) {
-        auto &editor = dynamic_cast<TfrmGame &>(d);
+        auto &editor = dynamic_cast<GameWindow &>(d);
         EXPECT_FALSE(editor.chkTieBreaker->isChecked());
         editor.chkTieBreaker->click();
         QTest::mouseClick(editor.btnClose, Qt::LeftButton);
@@ -220,7 +220,7 @@ TEST_F(ScheduleMaint, TickingTieBreakerMarksTheGameInBlueAndClearingItResetsTheW
         EXPECT_EQ(window->grdGames->item(row, 0)->foreground().color() == QColor(Qt::blue), row == 6) << row;
 
     env.runner.expect([](QDialog &d) {
-        auto &editor = dynamic_cast<TfrmGame &>(d);
+        auto &editor = dynamic_cast<GameWindow &>(d);
         EXPECT_TRUE(editor.chkTieBreaker->isChecked());
         QTest::mouseClick(editor.btnPrior, Qt::LeftButton); // game 6 is not the tie-breaker
         EXPECT_FALSE(editor.chkTieBreaker->isChecked());

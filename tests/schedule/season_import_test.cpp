@@ -204,7 +204,7 @@ TEST_F(SeasonImport, TheWindowPreviewsAndImportsOnlyWhenBadLinesAreSkipped)
     f.write("Week,Date,Time,Away,Home\n2,2026-09-20,1:00 PM,CAP,MET\n2,2026-09-20,4:05 PM,CAP,Nowhere Nobodies\n");
     f.close();
 
-    TfrmScheduleImport window(env.ctx);
+    ScheduleImportWindow window(env.ctx);
     window.show();
     EXPECT_EQ(window.objectName(), S("frmScheduleImport"));
     EXPECT_EQ(window.cbLeague->currentText(), S("NFL"));

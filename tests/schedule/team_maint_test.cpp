@@ -68,7 +68,7 @@ protected:
     void SetUp() override
     {
         env.openTables(seedLeague(env), 1);
-        window = std::make_unique<TfrmTeamList>(env.ctx);
+        window = std::make_unique<TeamListWindow>(env.ctx);
         window->show();
     }
     static void retype(QLineEdit *edit, const QString &text)
@@ -78,7 +78,7 @@ protected:
     }
 
     TestEnv env;
-    std::unique_ptr<TfrmTeamList> window;
+    std::unique_ptr<TeamListWindow> window;
 };
 
 TEST_F(TeamMaint, ListsTheLeaguesTeamsAndAddsOneThroughTheEditor)
@@ -91,7 +91,7 @@ TEST_F(TeamMaint, ListsTheLeaguesTeamsAndAddsOneThroughTheEditor)
 
     env.messages.expect(BoxKind::Error, S("Error: Team \"MET\" already exists!"));
     env.runner.expect([this](QDialog &d) {
-        auto &editor = dynamic_cast<TfrmTeams &>(d);
+        auto &editor = dynamic_cast<TeamsWindow &>(d);
         EXPECT_EQ(editor.windowTitle(), S("Gridvale - Teams"));
         EXPECT_EQ(editor.cbConference->count(), 2);
         EXPECT_EQ(editor.cbConference->currentIndex(), -1);
@@ -120,7 +120,7 @@ TEST_F(TeamMaint, ListsTheLeaguesTeamsAndAddsOneThroughTheEditor)
     window->cbLeagueChange(0);
     EXPECT_EQ(window->grdTeams->rowCount(), 0);
     env.runner.expect([](QDialog &d) {
-        auto &editor = dynamic_cast<TfrmTeams &>(d);
+        auto &editor = dynamic_cast<TeamsWindow &>(d);
         EXPECT_EQ(editor.cbConference->count(), 0);
         retype(editor.edtTeamID, S("TECH"));
         QTest::mouseClick(editor.btnNew, Qt::LeftButton); // stores it and starts another
@@ -136,7 +136,7 @@ TEST_F(TeamMaint, EditsAndDeletesTheSelectedTeamLeavingItsGames)
 {
     window->grdTeams->setCurrentCell(2, 0); // MET
     env.runner.expect([](QDialog &d) {
-        auto &editor = dynamic_cast<TfrmTeams &>(d);
+        auto &editor = dynamic_cast<TeamsWindow &>(d);
         EXPECT_EQ(editor.edtTeamID->text(), S("MET"));
         EXPECT_EQ(editor.cbConference->currentText(), S("National"));
         retype(editor.edtMascott, S("Falcons"));

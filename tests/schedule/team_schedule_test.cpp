@@ -65,7 +65,7 @@ protected:
 
 TEST_F(TeamSchedule, ShowsEachWeekWithResultsStraightUpAndAgainstTheSpread)
 {
-    TfrmSchedule w(env.ctx);
+    TeamScheduleWindow w(env.ctx);
     w.show();
     EXPECT_EQ(w.windowTitle(), S("Gridvale - Team Schedules"));
     EXPECT_EQ(w.cbLeague->currentText(), S("Pro"));
@@ -112,7 +112,7 @@ TEST_F(TeamSchedule, ShowsEachWeekWithResultsStraightUpAndAgainstTheSpread)
 TEST_F(TeamSchedule, AnotherLeagueListsItsTeamsAndClosingRestoresTheWeek)
 {
     {
-        TfrmSchedule w(env.ctx);
+        TeamScheduleWindow w(env.ctx);
         w.show();
         w.cbLeague->setCurrentIndex(0);
         w.cbLeagueChange(0); // College: one team, no weeks
@@ -129,11 +129,11 @@ TEST_F(TeamSchedule, AnotherLeagueListsItsTeamsAndClosingRestoresTheWeek)
 
 TEST_F(TeamSchedule, PrintsTheGridUnderTheLeagueAndTheTeam)
 {
-    TfrmSchedule w(env.ctx);
+    TeamScheduleWindow w(env.ctx);
     w.show();
     w.cbTeam->setCurrentIndex(2);
     w.cbTeamChange(2);
-    RprtSchedule report(w.rows(), S(" Pro "), w.cbTeam->currentText());
+    TeamScheduleReport report(w.rows(), S(" Pro "), w.cbTeam->currentText());
     EXPECT_EQ(report.title(), S("Gridvale - Team Schedule Report"));
     EXPECT_EQ(report.orientation(), QPageLayout::Portrait);
     const ReportPages pages = report.generate();

@@ -151,7 +151,7 @@ public:
             players.btnEditClick();
         });
 
-        TfrmScheduleMaint schedule(m_ctx, &m_main);
+        ScheduleMaintWindow schedule(m_ctx, &m_main);
         open(schedule, [&](QDialog &d) {
             save(d, "schedule_maintenance");
             m_runner.expect([&](QDialog &e) { save(e, "week_editor"); });
@@ -160,14 +160,14 @@ public:
             schedule.btnGameEditClick();
         });
 
-        TfrmTeamList teams(m_ctx, &m_main);
+        TeamListWindow teams(m_ctx, &m_main);
         open(teams, [&](QDialog &d) {
             save(d, "team_list");
             m_runner.expect([&](QDialog &e) { save(e, "team_editor"); });
             teams.btnEditClick();
         });
 
-        TfrmSchedule teamSchedule(m_ctx, &m_main);
+        TeamScheduleWindow teamSchedule(m_ctx, &m_main);
         open(teamSchedule, [&](QDialog &d) {
             if (teamSchedule.cbTeam->count() > 1) {
                 teamSchedule.cbTeam->setCurrentIndex(1);
