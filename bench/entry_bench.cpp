@@ -58,7 +58,7 @@ struct Session {
     gv::ExecRunner runner;
     gv::SilentFeedback feedback;
     std::unique_ptr<gv::AppContext> ctx;
-    std::unique_ptr<gv::TfrmPicks> form;
+    std::unique_ptr<gv::PicksWindow> form;
     QComboBox *players = nullptr;
     QComboBox *weeks = nullptr;
     RepaintCounter repaints;
@@ -74,7 +74,7 @@ struct Session {
         dm.srcPool.setEnabled(true);
         gv::loadPlayerMarks(globals);
         ctx.reset(new gv::AppContext{dm, globals, messages, settings, runner, feedback, QUrl()});
-        form = std::make_unique<gv::TfrmPicks>(*ctx);
+        form = std::make_unique<gv::PicksWindow>(*ctx);
         form->show();
         QApplication::processEvents();
         form->installEventFilter(&repaints);
@@ -90,7 +90,7 @@ Session &session()
 }
 
 // Chooses entry `index` of `list` as the user does, and lets the window repaint.
-void choose(gv::TfrmPicks &form, QComboBox *list, int index)
+void choose(gv::PicksWindow &form, QComboBox *list, int index)
 {
     list->setCurrentIndex(index);
     form.cbWeekChange();

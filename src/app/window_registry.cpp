@@ -10,7 +10,7 @@
 #include "admin/pool_list_form.h"
 #include "entry/pick_sheet_form.h"
 #include "entry/picks_form.h"
-#include "entry/points_form.h"
+#include "entry/scores_form.h"
 #include "entry/spreads_form.h"
 #include "games/squares_form.h"
 #include "online/internet_options_form.h"
@@ -105,16 +105,16 @@ void registerCommands(MainWindow &main, AppContext &ctx)
         return std::make_unique<PlayerListWindow>(c, parent, helpPage());
     });
     main.registerWindow(Command::Spreads, [](AppContext &c, QWidget *parent) {
-        return std::make_unique<TfrmSpreads>(c, parent);
+        return std::make_unique<SpreadsWindow>(c, parent);
     });
     main.registerWindow(Command::Picks, [](AppContext &c, QWidget *parent) {
-        return std::make_unique<TfrmPicks>(c, parent);
+        return std::make_unique<PicksWindow>(c, parent);
     });
     main.registerWindow(Command::Scores, [](AppContext &c, QWidget *parent) {
-        return std::make_unique<TfrmPoints>(c, parent);
+        return std::make_unique<ScoresWindow>(c, parent);
     });
     main.registerWindow(Command::PickSheet, [](AppContext &c, QWidget *parent) {
-        return std::make_unique<TfrmPrintPickSheet>(c, parent, poolWebSite(c));
+        return std::make_unique<PickSheetWindow>(c, parent, poolWebSite(c));
     });
     main.registerWindow(Command::Statistics, [](AppContext &c, QWidget *parent) {
         return std::make_unique<TfrmStatistics>(c, parent);

@@ -61,7 +61,7 @@ QString exportThroughWindow(AppContext &ctx, CliMessages &messages, const CliOpt
     } else if (o.what == QLatin1String("standings")) {
         window = std::make_unique<TfrmStandings>(ctx);
     } else {
-        window = std::make_unique<TfrmPicks>(ctx);
+        window = std::make_unique<PicksWindow>(ctx);
     }
     window->show();
     if (!messages.errors().isEmpty())

@@ -11,7 +11,7 @@ const ReportFont kBody = ReportFont::sans(9);
 
 } // namespace
 
-RprtFinalScores::RprtFinalScores(FinalScoresData data)
+FinalScoresReport::FinalScoresReport(FinalScoresData data)
     : Report(applicationTitle() + QStringLiteral(" - Final Scores Report"))
     , m_data(std::move(data))
 {

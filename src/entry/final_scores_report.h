@@ -22,11 +22,11 @@ struct FinalScoresData {
     QList<FinalScoresRow> rows;
 };
 
-// RprtFinalScores: the week's final scores as the scores window shows them,
+// FinalScoresReport: the week's final scores as the scores window shows them,
 // with a dot beside the winner of each game.
-class RprtFinalScores : public Report {
+class FinalScoresReport : public Report {
 public:
-    explicit RprtFinalScores(FinalScoresData data);
+    explicit FinalScoresReport(FinalScoresData data);
 
 private:
     FinalScoresData m_data;

@@ -43,7 +43,7 @@ void removeFirstOf(QStringList &teams, const QString &away, const QString &home)
 
 } // namespace
 
-TfrmPrintPickSheet::TfrmPrintPickSheet(AppContext &ctx, QWidget *parent, const QString &poolWebSite)
+PickSheetWindow::PickSheetWindow(AppContext &ctx, QWidget *parent, const QString &poolWebSite)
     : WeekWindow(ctx, parent, S("Print Weekly Pick Sheet"))
     , m_poolWebSite(poolWebSite)
 {
@@ -55,9 +55,9 @@ TfrmPrintPickSheet::TfrmPrintPickSheet(AppContext &ctx, QWidget *parent, const Q
     m_edtPicksDue->setDate(QDate::currentDate().addDays(3));
 }
 
-TfrmPrintPickSheet::~TfrmPrintPickSheet() = default;
+PickSheetWindow::~PickSheetWindow() = default;
 
-void TfrmPrintPickSheet::buildLayout()
+void PickSheetWindow::buildLayout()
 {
     const WeekList weeks = makeWeekList(this);
     m_cbWeek = weeks.combo;
@@ -81,7 +81,7 @@ void TfrmPrintPickSheet::buildLayout()
     m_cbPrintAutoPicks->setObjectName(S("cbPrintAutoPicks"));
     m_cbPrintAutoPicks->setChecked(true);
     for (QCheckBox *box : {m_cbShowSpread, m_cbShowRecord, m_cbPrintAutoPicks})
-        connect(box, &QCheckBox::clicked, this, &TfrmPrintPickSheet::cbShowSpreadClick);
+        connect(box, &QCheckBox::clicked, this, &PickSheetWindow::cbShowSpreadClick);
     connect(m_cbWeek, &QComboBox::activated, this, [this] { cbWeekChange(); });
 
     auto *options = new QGridLayout;
@@ -128,9 +128,9 @@ void TfrmPrintPickSheet::buildLayout()
     m_btnSave = makeFormButton(this, S("btnSave"), S("E&xport"), S("Export weekly pick sheet to a file"));
     m_btnPrint = makeFormButton(this, S("btnPrint"), S("&Print"), S("Print weekly pick sheet"));
     m_btnOk = makeFormButton(this, S("btnOk"), S("C&lose"), S("Close current screen"));
-    connect(m_btnEmail, &QPushButton::clicked, this, &TfrmPrintPickSheet::btnEmailClick);
-    connect(m_btnSave, &QPushButton::clicked, this, &TfrmPrintPickSheet::btnSaveClick);
-    connect(m_btnPrint, &QPushButton::clicked, this, &TfrmPrintPickSheet::btnPrintClick);
+    connect(m_btnEmail, &QPushButton::clicked, this, &PickSheetWindow::btnEmailClick);
+    connect(m_btnSave, &QPushButton::clicked, this, &PickSheetWindow::btnSaveClick);
+    connect(m_btnPrint, &QPushButton::clicked, this, &PickSheetWindow::btnPrintClick);
     connect(m_btnOk, &QPushButton::clicked, this, &QDialog::accept);
 
     auto *buttons = new QHBoxLayout;
@@ -148,7 +148,7 @@ void TfrmPrintPickSheet::buildLayout()
                  m_btnEmail, m_btnSave, m_btnPrint, m_btnOk});
 }
 
-void TfrmPrintPickSheet::FormShow()
+void PickSheetWindow::FormShow()
 {
     DataModule &dm = m_ctx.dm;
     openWeekList(dm, m_cbWeek);
@@ -160,7 +160,7 @@ void TfrmPrintPickSheet::FormShow()
     cbWeekChange();
 }
 
-void TfrmPrintPickSheet::readAllTeams()
+void PickSheetWindow::readAllTeams()
 {
     const QString type = m_ctx.dm.currentScheduleType();
     m_allTeams.clear();
@@ -171,19 +171,19 @@ void TfrmPrintPickSheet::readAllTeams()
     });
 }
 
-void TfrmPrintPickSheet::cbWeekChange()
+void PickSheetWindow::cbWeekChange()
 {
     selectWeekAt(m_ctx.dm, m_cbWeek->currentIndex());
     GetWeeksGames();
     updateCaption();
 }
 
-void TfrmPrintPickSheet::cbShowSpreadClick()
+void PickSheetWindow::cbShowSpreadClick()
 {
     cbWeekChange();
 }
 
-void TfrmPrintPickSheet::GetWeeksGames()
+void PickSheetWindow::GetWeeksGames()
 {
     DataModule &dm = m_ctx.dm;
     const WeekGames week = currentWeekGames(dm);
@@ -214,7 +214,7 @@ void TfrmPrintPickSheet::GetWeeksGames()
     m_lblOpenDates->setText(S("Open Dates: ") + m_openDates.join(S(", ")));
 }
 
-QStringList TfrmPrintPickSheet::BuildPickSheetText() const
+QStringList PickSheetWindow::BuildPickSheetText() const
 {
     const DataModule &dm = m_ctx.dm;
     QStringList lines;
@@ -232,7 +232,7 @@ QStringList TfrmPrintPickSheet::BuildPickSheetText() const
     return lines;
 }
 
-PickSheetData TfrmPrintPickSheet::reportData() const
+PickSheetData PickSheetWindow::reportData() const
 {
     DataModule &dm = m_ctx.dm;
     PickSheetData out;
@@ -284,24 +284,24 @@ PickSheetData TfrmPrintPickSheet::reportData() const
     return out;
 }
 
-void TfrmPrintPickSheet::btnPrintClick()
+void PickSheetWindow::btnPrintClick()
 {
-    RprtPickSheet report(reportData());
+    PickSheetReport report(reportData());
     report.preview(m_ctx, this);
 }
 
-void TfrmPrintPickSheet::btnSaveClick()
+void PickSheetWindow::btnSaveClick()
 {
     ExportSpec job;
     job.dialogTitle = S("Save pick sheet");
     job.presetName = m_cbWeek->currentText() + S(" Pick Sheet");
     job.htmlTitle = S("Pick Sheet");
     job.lines = [this] { return BuildPickSheetText(); };
-    job.report = [this]() -> std::unique_ptr<Report> { return std::make_unique<RprtPickSheet>(reportData()); };
+    job.report = [this]() -> std::unique_ptr<Report> { return std::make_unique<PickSheetReport>(reportData()); };
     exportReport(m_ctx, this, job);
 }
 
-QStringList TfrmPrintPickSheet::emailBodyLines() const
+QStringList PickSheetWindow::emailBodyLines() const
 {
     return {S("See attached pick sheet"),
             S("To make picks online - please go to ") + m_poolWebSite + S(" and click the Pool Members link."),
@@ -309,9 +309,9 @@ QStringList TfrmPrintPickSheet::emailBodyLines() const
             S("If you are unaware of the required information please contact the pool administrator.")};
 }
 
-void TfrmPrintPickSheet::btnEmailClick()
+void PickSheetWindow::btnEmailClick()
 {
-    RprtPickSheet report(reportData());
+    PickSheetReport report(reportData());
     EmailHandOver handOver;
     handOver.subject = m_ctx.dm.tblWeeks.text(S("WeekName")) + S(" Pick Sheet");
     handOver.bodyLines = emailBodyLines();

@@ -19,13 +19,13 @@ struct PickSheetData;
 
 // frmPrintPickSheet: the week's pick sheet with its due date, comments and
 // display options; printed, exported or e-mailed. Nothing is stored.
-class TfrmPrintPickSheet : public WeekWindow {
+class PickSheetWindow : public WeekWindow {
     Q_OBJECT
 public:
     // `poolWebSite`: the address of the online pool service's web site, quoted
     // in the e-mail to the players.
-    TfrmPrintPickSheet(AppContext &ctx, QWidget *parent = nullptr, const QString &poolWebSite = QString());
-    ~TfrmPrintPickSheet() override;
+    PickSheetWindow(AppContext &ctx, QWidget *parent = nullptr, const QString &poolWebSite = QString());
+    ~PickSheetWindow() override;
 
     void FormShow() override;
     void cbWeekChange();

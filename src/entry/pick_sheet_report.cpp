@@ -29,7 +29,7 @@ double wrappedHeight(const QString &text, const ReportFont &font, double width)
 
 } // namespace
 
-RprtPickSheet::RprtPickSheet(PickSheetData data)
+PickSheetReport::PickSheetReport(PickSheetData data)
     : Report(applicationTitle() + S(" - Pick Sheet"))
     , m_data(std::move(data))
 {
@@ -86,7 +86,7 @@ RprtPickSheet::RprtPickSheet(PickSheetData data)
     addStandardFooter();
 }
 
-void RprtPickSheet::buildSummary()
+void PickSheetReport::buildSummary()
 {
     const double width = contentWidth();
     ReportBand &sum = summary(10);

@@ -30,11 +30,11 @@ struct PickSheetData {
     bool printAutoPicks = false;   // the computer picks box
 };
 
-// RprtPickSheet: the sheet handed to the players, one line per game of the
+// PickSheetReport: the sheet handed to the players, one line per game of the
 // week with a box to tick beside each team.
-class RprtPickSheet : public Report {
+class PickSheetReport : public Report {
 public:
-    explicit RprtPickSheet(PickSheetData data);
+    explicit PickSheetReport(PickSheetData data);
 
     const PickSheetData &data() const { return m_data; }
 

@@ -54,7 +54,7 @@ private:
 
 } // namespace
 
-TfrmPicks::TfrmPicks(AppContext &ctx, QWidget *parent)
+PicksWindow::PicksWindow(AppContext &ctx, QWidget *parent)
     : WeekWindow(ctx, parent, S("Player Picks"))
 {
     setObjectName(S("frmPicks"));
@@ -63,9 +63,9 @@ TfrmPicks::TfrmPicks(AppContext &ctx, QWidget *parent)
     setFirstFocus(m_cbPlayer);
 }
 
-TfrmPicks::~TfrmPicks() = default;
+PicksWindow::~PicksWindow() = default;
 
-void TfrmPicks::buildLayout()
+void PicksWindow::buildLayout()
 {
     const WeekList weeks = makeWeekList(this);
     m_cbWeek = weeks.combo;
@@ -122,8 +122,8 @@ void TfrmPicks::buildLayout()
     m_edtTieBreakerPoints->setObjectName(S("edtTieBreakerPoints"));
     m_edtTieBreakerPoints->acceptDigitsOnly(3);
     m_lblTieBreaker->setBuddy(m_edtTieBreakerPoints);
-    connect(m_edtTieBreakerPoints, &QLineEdit::textEdited, this, &TfrmPicks::edtTieBreakerPointsChange);
-    connect(m_edtTieBreakerPoints, &EntryEdit::left, this, &TfrmPicks::edtTieBreakerPointsExit);
+    connect(m_edtTieBreakerPoints, &QLineEdit::textEdited, this, &PicksWindow::edtTieBreakerPointsChange);
+    connect(m_edtTieBreakerPoints, &EntryEdit::left, this, &PicksWindow::edtTieBreakerPointsExit);
 
     m_btnAway = makeFormButton(this, S("btnAway"), S("A&way"), S("Select all away games"));
     m_btnHome = makeFormButton(this, S("btnHome"), S("H&ome"), S("Select all home games"));
@@ -144,12 +144,12 @@ void TfrmPicks::buildLayout()
         connect(b, &QPushButton::clicked, this, [this, b] { btnAwayClick(b->property("Tag").toInt()); });
     for (QPushButton *b : {m_btnFavorites, m_btnUnderDogs})
         connect(b, &QPushButton::clicked, this, [this, b] { btnFavoritesClick(b->property("Tag").toInt()); });
-    connect(m_btnRandom, &QPushButton::clicked, this, &TfrmPicks::btnRandomClick);
-    connect(m_BitBtn1, &QPushButton::clicked, this, &TfrmPicks::BitBtn1Click);
-    connect(m_btnReset, &QPushButton::clicked, this, &TfrmPicks::btnResetClick);
-    connect(m_btnPrint, &QPushButton::clicked, this, &TfrmPicks::btnPrintClick);
-    connect(m_btnOk, &QPushButton::clicked, this, &TfrmPicks::btnOkClick);
-    connect(m_btnCancel, &QPushButton::clicked, this, &TfrmPicks::btnCancelClick);
+    connect(m_btnRandom, &QPushButton::clicked, this, &PicksWindow::btnRandomClick);
+    connect(m_BitBtn1, &QPushButton::clicked, this, &PicksWindow::BitBtn1Click);
+    connect(m_btnReset, &QPushButton::clicked, this, &PicksWindow::btnResetClick);
+    connect(m_btnPrint, &QPushButton::clicked, this, &PicksWindow::btnPrintClick);
+    connect(m_btnOk, &QPushButton::clicked, this, &PicksWindow::btnOkClick);
+    connect(m_btnCancel, &QPushButton::clicked, this, &PicksWindow::btnCancelClick);
     connect(m_cbWeek, &QComboBox::activated, this, [this] { cbWeekChange(); });
     connect(m_cbPlayer, &QComboBox::activated, this, [this] { cbWeekChange(); });
 
@@ -185,7 +185,7 @@ void TfrmPicks::buildLayout()
     setTabChain(chain);
 }
 
-void TfrmPicks::FormShow()
+void PicksWindow::FormShow()
 {
     DataModule &dm = m_ctx.dm;
     FrozenPainting frozen(this);
@@ -215,12 +215,12 @@ void TfrmPicks::FormShow()
     updateCaption();
 }
 
-void TfrmPicks::cbWeekChange()
+void PicksWindow::cbWeekChange()
 {
     SwitchSelection();
 }
 
-void TfrmPicks::SwitchSelection()
+void PicksWindow::SwitchSelection()
 {
     DataModule &dm = m_ctx.dm;
     FrozenPainting frozen(this);
@@ -249,13 +249,13 @@ void TfrmPicks::SwitchSelection()
     updateCaption();
 }
 
-void TfrmPicks::restoreLists()
+void PicksWindow::restoreLists()
 {
     SelectCurrentWeek(m_ctx.dm, m_cbWeek);
     SelectCurrentPlayer(m_ctx.dm, m_cbPlayer);
 }
 
-void TfrmPicks::SetRowsLocked(bool locked)
+void PicksWindow::SetRowsLocked(bool locked)
 {
     for (GameRow &r : m_rows)
         enableRow({r.label, r.side.away, r.side.home, r.confidence}, !locked);
@@ -264,13 +264,13 @@ void TfrmPicks::SetRowsLocked(bool locked)
     m_lblWeekLocked->setVisible(locked);
 }
 
-void TfrmPicks::setRowVisible(GameRow &row, bool visible)
+void PicksWindow::setRowVisible(GameRow &row, bool visible)
 {
     showRow({row.label, row.side.away, row.side.home}, visible);
     row.confidence->setVisible(visible && m_ctx.dm.tblPool.boolean(S("UseConfidence")));
 }
 
-void TfrmPicks::BuildGameRows()
+void PicksWindow::BuildGameRows()
 {
     DataModule &dm = m_ctx.dm;
     const WeekGames week = currentWeekGames(dm);
@@ -302,7 +302,7 @@ void TfrmPicks::BuildGameRows()
     });
 }
 
-void TfrmPicks::LoadPlayerPicks()
+void PicksWindow::LoadPlayerPicks()
 {
     DataModule &dm = m_ctx.dm;
     const QString type = dm.currentScheduleType();
@@ -341,7 +341,7 @@ void TfrmPicks::LoadPlayerPicks()
     ColourPicks();
 }
 
-int TfrmPicks::CountPicked() const
+int PicksWindow::CountPicked() const
 {
     int n = 0;
     for (const GameRow &r : m_rows) {
@@ -351,7 +351,7 @@ int TfrmPicks::CountPicked() const
     return n;
 }
 
-bool TfrmPicks::PicksComplete() const
+bool PicksWindow::PicksComplete() const
 {
     int visible = 0;
     for (const GameRow &r : m_rows)
@@ -362,7 +362,7 @@ bool TfrmPicks::PicksComplete() const
     return nothingEntered || picked == visible;
 }
 
-void TfrmPicks::MarkUnpickedRows()
+void PicksWindow::MarkUnpickedRows()
 {
     for (GameRow &r : m_rows) {
         if (r.exists && !r.side.chosen())
@@ -370,7 +370,7 @@ void TfrmPicks::MarkUnpickedRows()
     }
 }
 
-void TfrmPicks::SavePicks()
+void PicksWindow::SavePicks()
 {
     DataModule &dm = m_ctx.dm;
     if (m_playerId <= 0 || m_week <= 0)
@@ -394,7 +394,7 @@ void TfrmPicks::SavePicks()
     tx.commit();
 }
 
-void TfrmPicks::StorePick(int game, const QString &text)
+void PicksWindow::StorePick(int game, const QString &text)
 {
     Cursor &picks = m_ctx.dm.tblPicks;
     const QString type = m_ctx.dm.currentScheduleType();
@@ -411,7 +411,7 @@ void TfrmPicks::StorePick(int game, const QString &text)
     picks.post();
 }
 
-void TfrmPicks::DeleteWeekPicks()
+void PicksWindow::DeleteWeekPicks()
 {
     DataModule &dm = m_ctx.dm;
     Cursor &picks = dm.tblPicks;
@@ -430,7 +430,7 @@ void TfrmPicks::DeleteWeekPicks()
     tx.commit();
 }
 
-void TfrmPicks::ClearPickDisplay()
+void PicksWindow::ClearPickDisplay()
 {
     for (GameRow &r : m_rows) {
         r.side.clear();
@@ -438,38 +438,38 @@ void TfrmPicks::ClearPickDisplay()
     }
 }
 
-void TfrmPicks::ColourPicks()
+void PicksWindow::ColourPicks()
 {
     for (const GameRow &r : m_rows)
         r.side.colour();
 }
 
-void TfrmPicks::setPending(bool pending)
+void PicksWindow::setPending(bool pending)
 {
     m_pending = pending;
     m_btnCancel->setEnabled(pending);
 }
 
-void TfrmPicks::rbAway1Click(int row)
+void PicksWindow::rbAway1Click(int row)
 {
     setTextColour(m_rows.at(size_t(row - 1)).label, Qt::black);
     ColourPicks();
     setPending(true);
 }
 
-void TfrmPicks::choose(int row, bool home)
+void PicksWindow::choose(int row, bool home)
 {
     m_rows[size_t(row - 1)].side.check(home);
     rbAway1Click(row);
 }
 
-void TfrmPicks::btnAwayClick(int tag)
+void PicksWindow::btnAwayClick(int tag)
 {
     for (int n = 1; n <= kGameRows; ++n)
         choose(n, tag == 1);
 }
 
-void TfrmPicks::btnFavoritesClick(int tag)
+void PicksWindow::btnFavoritesClick(int tag)
 {
     for (int n = 1; n <= kGameRows; ++n) {
         const GameRow &r = m_rows[size_t(n - 1)];
@@ -481,7 +481,7 @@ void TfrmPicks::btnFavoritesClick(int tag)
     }
 }
 
-void TfrmPicks::btnRandomClick()
+void PicksWindow::btnRandomClick()
 {
     btnAwayClick(0);
     QRandomGenerator *random = QRandomGenerator::global();
@@ -491,18 +491,18 @@ void TfrmPicks::btnRandomClick()
     }
 }
 
-void TfrmPicks::edtTieBreakerPointsChange()
+void PicksWindow::edtTieBreakerPointsChange()
 {
     setPending(true);
 }
 
-void TfrmPicks::edtTieBreakerPointsExit()
+void PicksWindow::edtTieBreakerPointsExit()
 {
     if (m_edtTieBreakerPoints->text().isEmpty())
         m_edtTieBreakerPoints->setText(S("0"));
 }
 
-void TfrmPicks::btnResetClick()
+void PicksWindow::btnResetClick()
 {
     if (!m_ctx.messages.destructiveQuestion(this, S("Current picks will be erased, continue?")))
         return;
@@ -512,12 +512,12 @@ void TfrmPicks::btnResetClick()
     setPending(false);
 }
 
-void TfrmPicks::btnCancelClick()
+void PicksWindow::btnCancelClick()
 {
     LoadPlayerPicks();
 }
 
-bool TfrmPicks::confirmLeaving()
+bool PicksWindow::confirmLeaving()
 {
     if (PicksComplete()) {
         if (CountPicked() > 0)
@@ -530,19 +530,19 @@ bool TfrmPicks::confirmLeaving()
     return false;
 }
 
-void TfrmPicks::btnOkClick()
+void PicksWindow::btnOkClick()
 {
     if (confirmLeaving())
         accept();
 }
 
-void TfrmPicks::reject()
+void PicksWindow::reject()
 {
     // Closing the window goes the way of Close, so nothing typed is lost unasked.
     btnOkClick();
 }
 
-void TfrmPicks::keyPressEvent(QKeyEvent *event)
+void PicksWindow::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         // Escape is the Cancel button while there are edits: it discards them
@@ -557,13 +557,13 @@ void TfrmPicks::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void TfrmPicks::btnPrintClick()
+void PicksWindow::btnPrintClick()
 {
     if (confirmLeaving())
         PrintPicks();
 }
 
-PicksReportData TfrmPicks::reportData() const
+PicksReportData PicksWindow::reportData() const
 {
     PicksReportData out;
     out.poolLine = poolTitleLine(m_ctx.dm);
@@ -579,13 +579,13 @@ PicksReportData TfrmPicks::reportData() const
     return out;
 }
 
-void TfrmPicks::PrintPicks()
+void PicksWindow::PrintPicks()
 {
-    RprtPicksReport report(reportData(), applicationTitle() + S(" - Player Picks Report"));
+    PicksReport report(reportData(), applicationTitle() + S(" - Player Picks Report"));
     report.preview(m_ctx, this);
 }
 
-QStringList TfrmPicks::WritePicksText() const
+QStringList PicksWindow::WritePicksText() const
 {
     QStringList lines;
     lines << poolTitleLine(m_ctx.dm) << m_ctx.dm.tblWeeks.text(S("WeekName")) << QString()
@@ -600,7 +600,7 @@ QStringList TfrmPicks::WritePicksText() const
     return lines;
 }
 
-QList<QStringList> TfrmPicks::PicksCsvRows() const
+QList<QStringList> PicksWindow::PicksCsvRows() const
 {
     QList<QStringList> rows{{S("Date/Result"), S("Away"), S("Home"), S("Pick")}};
     for (const GameRow &r : m_rows) {
@@ -614,7 +614,7 @@ QList<QStringList> TfrmPicks::PicksCsvRows() const
     return rows;
 }
 
-void TfrmPicks::BitBtn1Click()
+void PicksWindow::BitBtn1Click()
 {
     ExportSpec job;
     job.dialogTitle = S("Save pick sheet");
@@ -623,7 +623,7 @@ void TfrmPicks::BitBtn1Click()
     job.lines = [this] { return WritePicksText(); };
     job.csvRows = [this] { return PicksCsvRows(); };
     job.report = [this]() -> std::unique_ptr<Report> {
-        return std::make_unique<RprtPicksReport>(reportData(), applicationTitle() + S(" - Picks Report"));
+        return std::make_unique<PicksReport>(reportData(), applicationTitle() + S(" - Picks Report"));
     };
     exportReport(m_ctx, this, job);
 }

@@ -18,11 +18,11 @@ struct PicksReportData;
 
 // frmPicks: one player's picks and tie-breaker score for one week. The picks
 // are saved when another player or week is chosen, at Close and at Print.
-class TfrmPicks : public WeekWindow {
+class PicksWindow : public WeekWindow {
     Q_OBJECT
 public:
-    explicit TfrmPicks(AppContext &ctx, QWidget *parent = nullptr);
-    ~TfrmPicks() override;
+    explicit PicksWindow(AppContext &ctx, QWidget *parent = nullptr);
+    ~PicksWindow() override;
 
     void FormShow() override;
     void cbWeekChange();

@@ -17,7 +17,7 @@ constexpr double kGap = 8;
 
 } // namespace
 
-RprtPicksReport::RprtPicksReport(PicksReportData data, const QString &title)
+PicksReport::PicksReport(PicksReportData data, const QString &title)
     : Report(title)
     , m_data(std::move(data))
 {

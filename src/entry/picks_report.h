@@ -25,10 +25,10 @@ struct PicksReportData {
     QString tieBreakerText;
 };
 
-// RprtPicksReport: one player's picks of one week, built from the window's rows.
-class RprtPicksReport : public Report {
+// PicksReport: one player's picks of one week, built from the window's rows.
+class PicksReport : public Report {
 public:
-    RprtPicksReport(PicksReportData data, const QString &title);
+    PicksReport(PicksReportData data, const QString &title);
 
     const PicksReportData &data() const { return m_data; }
 

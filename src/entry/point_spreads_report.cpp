@@ -11,7 +11,7 @@ const ReportFont kBody = ReportFont::sans(9);
 
 } // namespace
 
-RprtPointSpreads::RprtPointSpreads(PointSpreadsData data)
+PointSpreadsReport::PointSpreadsReport(PointSpreadsData data)
     : Report(applicationTitle() + QStringLiteral(" - Point Spreads Report"))
     , m_data(std::move(data))
 {

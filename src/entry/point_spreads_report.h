@@ -23,10 +23,10 @@ struct PointSpreadsData {
     QList<PointSpreadsRow> rows;
 };
 
-// RprtPointSpreads: the week's favourites and spreads as the spreads window shows them.
-class RprtPointSpreads : public Report {
+// PointSpreadsReport: the week's favourites and spreads as the spreads window shows them.
+class PointSpreadsReport : public Report {
 public:
-    explicit RprtPointSpreads(PointSpreadsData data);
+    explicit PointSpreadsReport(PointSpreadsData data);
 
 private:
     PointSpreadsData m_data;

@@ -36,7 +36,7 @@ QString spreadText(double spread)
 
 } // namespace
 
-TfrmSpreads::TfrmSpreads(AppContext &ctx, QWidget *parent)
+SpreadsWindow::SpreadsWindow(AppContext &ctx, QWidget *parent)
     : WeekWindow(ctx, parent, S("Point Spreads"))
 {
     setObjectName(S("frmSpreads"));
@@ -46,9 +46,9 @@ TfrmSpreads::TfrmSpreads(AppContext &ctx, QWidget *parent)
     updateCaption();
 }
 
-TfrmSpreads::~TfrmSpreads() = default;
+SpreadsWindow::~SpreadsWindow() = default;
 
-void TfrmSpreads::buildLayout()
+void SpreadsWindow::buildLayout()
 {
     const WeekList weeks = makeWeekList(this);
     m_cbWeek = weeks.combo;
@@ -97,10 +97,10 @@ void TfrmSpreads::buildLayout()
     m_btnReset = makeFormButton(this, S("btnReset"), S("&Reset"), S("Reset all spread amounts and favored teams"));
     m_btnPrint = makeFormButton(this, S("btnPrint"), S("&Print"), S("Print point spread report"));
     m_btnOk = makeFormButton(this, S("btnOk"), S("C&lose"), S("Close current screen"));
-    connect(m_btnDownloadFromWeb, &QPushButton::clicked, this, &TfrmSpreads::btnDownloadFromWebClick);
-    connect(m_btnReset, &QPushButton::clicked, this, &TfrmSpreads::btnResetClick);
-    connect(m_btnPrint, &QPushButton::clicked, this, &TfrmSpreads::btnPrintClick);
-    connect(m_btnOk, &QPushButton::clicked, this, &TfrmSpreads::btnOkClick);
+    connect(m_btnDownloadFromWeb, &QPushButton::clicked, this, &SpreadsWindow::btnDownloadFromWebClick);
+    connect(m_btnReset, &QPushButton::clicked, this, &SpreadsWindow::btnResetClick);
+    connect(m_btnPrint, &QPushButton::clicked, this, &SpreadsWindow::btnPrintClick);
+    connect(m_btnOk, &QPushButton::clicked, this, &SpreadsWindow::btnOkClick);
     connect(m_cbWeek, &QComboBox::activated, this, [this] { cbWeekChange(); });
 
     auto *buttons = new QHBoxLayout;
@@ -121,7 +121,7 @@ void TfrmSpreads::buildLayout()
     setTabChain(chain);
 }
 
-void TfrmSpreads::FormShow()
+void SpreadsWindow::FormShow()
 {
     DataModule &dm = m_ctx.dm;
     dm.tblSchedule.cancelRange();
@@ -131,7 +131,7 @@ void TfrmSpreads::FormShow()
     BuildSpreadRows();
 }
 
-void TfrmSpreads::LockSpreads(bool locked)
+void SpreadsWindow::LockSpreads(bool locked)
 {
     for (GameRow &r : m_rows) {
         enableRow({r.label, r.side.away, r.side.home}, !locked);
@@ -144,7 +144,7 @@ void TfrmSpreads::LockSpreads(bool locked)
     m_btnReset->setEnabled(!locked);
 }
 
-void TfrmSpreads::ClearSpreadDisplay()
+void SpreadsWindow::ClearSpreadDisplay()
 {
     for (GameRow &r : m_rows) {
         r.side.clear();
@@ -154,7 +154,7 @@ void TfrmSpreads::ClearSpreadDisplay()
     }
 }
 
-void TfrmSpreads::BuildSpreadRows()
+void SpreadsWindow::BuildSpreadRows()
 {
     DataModule &dm = m_ctx.dm;
     const bool useSpreads = dm.tblPool.boolean(S("UseSpreads"));
@@ -188,7 +188,7 @@ void TfrmSpreads::BuildSpreadRows()
     ColourFavorites();
 }
 
-void TfrmSpreads::rbAway1Click(int row)
+void SpreadsWindow::rbAway1Click(int row)
 {
     GameRow &r = m_rows[size_t(row - 1)];
     setTextColour(r.label, Qt::black);
@@ -201,14 +201,14 @@ void TfrmSpreads::rbAway1Click(int row)
     ColourFavorites();
 }
 
-void TfrmSpreads::choose(int row, bool home)
+void SpreadsWindow::choose(int row, bool home)
 {
     GameRow &r = m_rows[size_t(row - 1)];
     r.side.check(home);
     rbAway1Click(row);
 }
 
-bool TfrmSpreads::Edit1Exit(int row)
+bool SpreadsWindow::Edit1Exit(int row)
 {
     EntryEdit *box = m_rows.at(size_t(row - 1)).spread;
     if (box->text().isEmpty())
@@ -224,7 +224,7 @@ bool TfrmSpreads::Edit1Exit(int row)
     return true;
 }
 
-int TfrmSpreads::CountFavorites() const
+int SpreadsWindow::CountFavorites() const
 {
     int n = 0;
     for (const GameRow &r : m_rows)
@@ -232,13 +232,13 @@ int TfrmSpreads::CountFavorites() const
     return n;
 }
 
-void TfrmSpreads::ColourFavorites()
+void SpreadsWindow::ColourFavorites()
 {
     for (const GameRow &r : m_rows)
         r.side.colour();
 }
 
-bool TfrmSpreads::SaveSpreads()
+bool SpreadsWindow::SaveSpreads()
 {
     DataModule &dm = m_ctx.dm;
     // Every spread must read as a number before anything is written.
@@ -267,7 +267,7 @@ bool TfrmSpreads::SaveSpreads()
     return true;
 }
 
-void TfrmSpreads::StoreSpread(const QString &team, double spread)
+void SpreadsWindow::StoreSpread(const QString &team, double spread)
 {
     Cursor &games = m_ctx.dm.tblSchedule;
     games.edit();
@@ -276,7 +276,7 @@ void TfrmSpreads::StoreSpread(const QString &team, double spread)
     games.post();
 }
 
-void TfrmSpreads::ClearWeekSpreads()
+void SpreadsWindow::ClearWeekSpreads()
 {
     DataModule &dm = m_ctx.dm;
     Cursor &games = dm.tblSchedule;
@@ -299,7 +299,7 @@ void TfrmSpreads::ClearWeekSpreads()
     tx.commit();
 }
 
-void TfrmSpreads::cbWeekChange()
+void SpreadsWindow::cbWeekChange()
 {
     DataModule &dm = m_ctx.dm;
     if (!SaveSpreads()) {
@@ -313,13 +313,13 @@ void TfrmSpreads::cbWeekChange()
     updateCaption();
 }
 
-void TfrmSpreads::btnResetClick()
+void SpreadsWindow::btnResetClick()
 {
     ClearWeekSpreads();
     ClearSpreadDisplay();
 }
 
-bool TfrmSpreads::FormCloseQuery()
+bool SpreadsWindow::FormCloseQuery()
 {
     if (CountFavorites() > 0 && !SaveSpreads())
         return false;
@@ -328,19 +328,19 @@ bool TfrmSpreads::FormCloseQuery()
     return true;
 }
 
-void TfrmSpreads::btnOkClick()
+void SpreadsWindow::btnOkClick()
 {
     accept();
 }
 
-void TfrmSpreads::done(int result)
+void SpreadsWindow::done(int result)
 {
     if (m_busy || !FormCloseQuery())
         return;
     QDialog::done(result);
 }
 
-PointSpreadsData TfrmSpreads::reportData() const
+PointSpreadsData SpreadsWindow::reportData() const
 {
     PointSpreadsData out;
     out.poolLine = poolTitleLine(m_ctx.dm);
@@ -353,13 +353,13 @@ PointSpreadsData TfrmSpreads::reportData() const
     return out;
 }
 
-void TfrmSpreads::btnPrintClick()
+void SpreadsWindow::btnPrintClick()
 {
-    RprtPointSpreads report(reportData());
+    PointSpreadsReport report(reportData());
     report.preview(m_ctx, this);
 }
 
-void TfrmSpreads::ApplyDownloadedSpreads(const QStringList &lines)
+void SpreadsWindow::ApplyDownloadedSpreads(const QStringList &lines)
 {
     ClearWeekSpreads();
     ClearSpreadDisplay();
@@ -381,7 +381,7 @@ void TfrmSpreads::ApplyDownloadedSpreads(const QStringList &lines)
     ColourFavorites();
 }
 
-void TfrmSpreads::btnDownloadFromWebClick()
+void SpreadsWindow::btnDownloadFromWebClick()
 {
     // The whole answer is read and checked first: a failure changes nothing.
     QStringList lines;

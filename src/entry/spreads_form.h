@@ -18,11 +18,11 @@ struct PointSpreadsData;
 // frmSpreads: the favoured team and point spread of each game of a week,
 // typed in or downloaded. What is on screen is written when the week changes
 // and when the window closes; Reset and a download clear the week at once.
-class TfrmSpreads : public WeekWindow {
+class SpreadsWindow : public WeekWindow {
     Q_OBJECT
 public:
-    explicit TfrmSpreads(AppContext &ctx, QWidget *parent = nullptr);
-    ~TfrmSpreads() override;
+    explicit SpreadsWindow(AppContext &ctx, QWidget *parent = nullptr);
+    ~SpreadsWindow() override;
 
     void FormShow() override;
     void cbWeekChange();

@@ -82,7 +82,7 @@ void recapEmail(QDialog &d)
 }
 void pickSheetEmail(QDialog &d)
 {
-    dynamic_cast<TfrmPrintPickSheet &>(d).btnEmailClick();
+    dynamic_cast<PickSheetWindow &>(d).btnEmailClick();
 }
 
 class ClippedTexts : public ::testing::TestWithParam<std::tuple<WindowCase, int>> {

@@ -295,7 +295,7 @@ TEST_F(CliExport, StatisticsOverallStandingsAndAPlayersPicksMatchTheirWindows)
     }
     QString alias;
     {
-        TfrmPicks picks(env.ctx);
+        PicksWindow picks(env.ctx);
         picks.show();
         auto *players = picks.findChild<QComboBox *>(S("cbPlayer"));
         ASSERT_GT(players->count(), 2);

@@ -1,7 +1,7 @@
 #include "entry/pick_sheet_form.h"
 #include "entry/pick_sheet_report.h"
 #include "entry/picks_form.h"
-#include "entry/points_form.h"
+#include "entry/scores_form.h"
 #include "entry/spreads_form.h"
 #include "entry_fixture.h"
 
@@ -33,10 +33,10 @@ protected:
 
 TEST_F(UndatedGame, ShowsNoTimeInThePicksScoresSpreadsAndPickSheetWindows)
 {
-    TfrmPicks picks(env.ctx);
-    TfrmPoints scores(env.ctx);
-    TfrmSpreads spreads(env.ctx);
-    TfrmPrintPickSheet sheet(env.ctx, nullptr, QString());
+    PicksWindow picks(env.ctx);
+    ScoresWindow scores(env.ctx);
+    SpreadsWindow spreads(env.ctx);
+    PickSheetWindow sheet(env.ctx, nullptr, QString());
     for (QWidget *w : std::initializer_list<QWidget *>{&picks, &scores, &spreads, &sheet}) {
         SCOPED_TRACE(w->objectName().toStdString());
         w->show();

@@ -25,7 +25,7 @@ const QString kSite = QStringLiteral("https://pool.example.test/football");
 
 class PickSheetTest : public EntryTest {
 protected:
-    QCheckBox *box(TfrmPrintPickSheet &form, const char *name) { return child<QCheckBox>(&form, S(name)); }
+    QCheckBox *box(PickSheetWindow &form, const char *name) { return child<QCheckBox>(&form, S(name)); }
     QStringList teams(int from, int to)
     {
         QStringList out;
@@ -34,7 +34,7 @@ protected:
         return out;
     }
     // The printed sheet for the form as it is.
-    ReportPages printed(TfrmPrintPickSheet &form)
+    ReportPages printed(PickSheetWindow &form)
     {
         ReportPages pages;
         env.runner.expect([&](QDialog &d) {
@@ -56,7 +56,7 @@ protected:
 TEST_F(PickSheetTest, OpeningShowsTheWeekWithOptionsAndOpenDates)
 {
     open(1);
-    TfrmPrintPickSheet form(env.ctx, nullptr, kSite);
+    PickSheetWindow form(env.ctx, nullptr, kSite);
     EXPECT_EQ(child<QDateEdit>(&form, S("edtPicksDue"))->date(), QDate::currentDate().addDays(3));
     form.show();
     EXPECT_EQ(form.windowTitle(), S("Gridvale - [Friday Picks (NFL), Week 1] - Print Weekly Pick Sheet"));
@@ -80,7 +80,7 @@ TEST_F(PickSheetTest, OpeningShowsTheWeekWithOptionsAndOpenDates)
 TEST_F(PickSheetTest, SeventeenGameWeekShowsSixteenRowsButPrintsEveryGame)
 {
     open(2);
-    TfrmPrintPickSheet form(env.ctx, nullptr, kSite);
+    PickSheetWindow form(env.ctx, nullptr, kSite);
     form.show();
     EXPECT_FALSE(form.rowLabel(16)->isHidden());
     EXPECT_EQ(form.openDates(), teams(33, 36)) << "the teams of game 17 count as open";
@@ -96,7 +96,7 @@ TEST_F(PickSheetTest, SeventeenGameWeekShowsSixteenRowsButPrintsEveryGame)
 TEST_F(PickSheetTest, TextExportHoldsOneBlockPerVisibleGame)
 {
     open(1);
-    TfrmPrintPickSheet form(env.ctx, nullptr, kSite);
+    PickSheetWindow form(env.ctx, nullptr, kSite);
     form.show();
     auto *due = child<QDateEdit>(&form, S("edtPicksDue"));
     due->setDate(QDate(2024, 9, 8));
@@ -137,7 +137,7 @@ TEST_F(PickSheetTest, ThePrintedFeeIsInTheUsersCurrencyFormat)
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
-    TfrmPrintPickSheet form(env.ctx, nullptr, kSite);
+    PickSheetWindow form(env.ctx, nullptr, kSite);
     form.show();
     const QString texts = allTexts(printed(form));
     EXPECT_TRUE(texts.contains(currencyText(100000))) << texts.toStdString();
@@ -147,7 +147,7 @@ TEST_F(PickSheetTest, ThePrintedFeeIsInTheUsersCurrencyFormat)
 TEST_F(PickSheetTest, PrintedSheetFollowsTheOptions)
 {
     open(1);
-    TfrmPrintPickSheet form(env.ctx, nullptr, kSite);
+    PickSheetWindow form(env.ctx, nullptr, kSite);
     form.show();
     child<QDateEdit>(&form, S("edtPicksDue"))->setDate(QDate(2024, 9, 8));
     child<QPlainTextEdit>(&form, S("memoComments"))->setPlainText(S("Bring cash\nPay by Friday"));
@@ -192,7 +192,7 @@ TEST_F(PickSheetTest, TieBreakerLineOnlyWhenThePoolUsesItAndItsGameIsPrinted)
     for (const Case &c : {Case{pool, 1, true}, Case{pool, 4, false}, Case{noTieBreaker, 1, false}}) {
         env.dm.disconnect();
         env.openTables(c.pool, c.week);
-        TfrmPrintPickSheet form(env.ctx, nullptr, kSite);
+        PickSheetWindow form(env.ctx, nullptr, kSite);
         form.show();
         const QString texts = allTexts(printed(form));
         EXPECT_EQ(texts.contains(S("¹ Tie Breaker Points")), c.line) << c.pool << " week " << c.week;
@@ -202,7 +202,7 @@ TEST_F(PickSheetTest, TieBreakerLineOnlyWhenThePoolUsesItAndItsGameIsPrinted)
 TEST_F(PickSheetTest, EmailAttachesThePdfWithTheFourBodyLines)
 {
     open(1);
-    TfrmPrintPickSheet form(env.ctx, nullptr, kSite);
+    PickSheetWindow form(env.ctx, nullptr, kSite);
     form.show();
     QString subject, body, attachment;
     env.runner.expect([&](QDialog &d) {
@@ -229,7 +229,7 @@ TEST(PickSheetReport, EmptyOpenDatesLeaveTheLabelAlone)
     data.poolLine = QStringLiteral("P (NFL)");
     data.weekName = QStringLiteral("Week 1");
     data.games = {{QStringLiteral("t"), QStringLiteral("A"), QStringLiteral("H"), false, false}};
-    const ReportPages pages = RprtPickSheet(data).generate();
+    const ReportPages pages = PickSheetReport(data).generate();
     EXPECT_TRUE(pages.pageTexts(0).contains(QStringLiteral("Open Dates: ")));
     EXPECT_FALSE(pages.pageTexts(0).contains(QStringLiteral("Computer Picks")));
 }

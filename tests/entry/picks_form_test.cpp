@@ -22,11 +22,11 @@ const QString kIncomplete =
 
 class PicksTest : public EntryTest {
 protected:
-    QPushButton *button(TfrmPicks &form, const char *name) { return child<QPushButton>(&form, S(name)); }
-    QComboBox *players(TfrmPicks &form) { return child<QComboBox>(&form, S("cbPlayer")); }
-    QLineEdit *tieBreaker(TfrmPicks &form) { return child<QLineEdit>(&form, S("edtTieBreakerPoints")); }
+    QPushButton *button(PicksWindow &form, const char *name) { return child<QPushButton>(&form, S(name)); }
+    QComboBox *players(PicksWindow &form) { return child<QComboBox>(&form, S("cbPlayer")); }
+    QLineEdit *tieBreaker(PicksWindow &form) { return child<QLineEdit>(&form, S("edtTieBreakerPoints")); }
     // Picks the away team of rows 1..last by clicking.
-    void clickAway(TfrmPicks &form, int last)
+    void clickAway(PicksWindow &form, int last)
     {
         for (int n = 1; n <= last; ++n)
             child<QRadioButton>(&form, S("rbAway%1").arg(n))->click();
@@ -37,7 +37,7 @@ TEST_F(PicksTest, FourteenGameWeekShowsFourteenRowsAndTheFirstPlayerWithoutPicks
 {
     env.builder().pick(S("NFL"), ace, 1, 1, team(1));
     open(1);
-    TfrmPicks form(env.ctx);
+    PicksWindow form(env.ctx);
     form.show();
 
     EXPECT_EQ(form.windowTitle(), S("Gridvale - [Friday Picks (NFL), Week 1] - Player Picks"));
@@ -60,7 +60,7 @@ TEST_F(PicksTest, ThePlayerBoxListsThePlayersByAlias)
     // Entered last, listed first.
     env.builder().member(pool, env.builder().player(S("Abe"), S("Abbott"), S("Abe")));
     open(1);
-    TfrmPicks form(env.ctx);
+    PicksWindow form(env.ctx);
     form.show();
     QStringList listed;
     for (int i = 0; i < players(form)->count(); ++i)
@@ -72,7 +72,7 @@ TEST_F(PicksTest, ThePlayerBoxListsThePlayersByAlias)
 TEST_F(PicksTest, EscapeDropsTheEditsFirstAndClosesAWindowWithNone)
 {
     open(1);
-    TfrmPicks form(env.ctx);
+    PicksWindow form(env.ctx);
     form.show();
     clickAway(form, 2);
     ASSERT_TRUE(button(form, "btnCancel")->isEnabled());
@@ -87,7 +87,7 @@ TEST_F(PicksTest, EscapeDropsTheEditsFirstAndClosesAWindowWithNone)
 TEST_F(PicksTest, IncompletePicksAnsweredNoMarkTheGapsAndKeepThePlayer)
 {
     open(1);
-    TfrmPicks form(env.ctx);
+    PicksWindow form(env.ctx);
     form.show();
     ASSERT_EQ(players(form)->currentText(), S("Ace"));
     clickAway(form, 13);
@@ -121,7 +121,7 @@ TEST_F(PicksTest, IncompletePicksAnsweredNoMarkTheGapsAndKeepThePlayer)
 TEST_F(PicksTest, IncompletePicksAnsweredYesAreDroppedAndTheNewPlayerLoads)
 {
     open(1);
-    TfrmPicks form(env.ctx);
+    PicksWindow form(env.ctx);
     form.show();
     clickAway(form, 5);
     env.messages.expectQuestion(kIncomplete, true);
@@ -135,7 +135,7 @@ TEST_F(PicksTest, IncompletePicksAnsweredYesAreDroppedAndTheNewPlayerLoads)
 TEST_F(PicksTest, TieBreakerScoreAloneFailsTheCheckButAZeroIsStoredWithFullPicks)
 {
     open(1);
-    TfrmPicks form(env.ctx);
+    PicksWindow form(env.ctx);
     form.show();
     tieBreaker(form)->selectAll();
     QTest::keyClicks(tieBreaker(form), S("4x5"));
@@ -157,7 +157,7 @@ TEST_F(PicksTest, TieBreakerScoreAloneFailsTheCheckButAZeroIsStoredWithFullPicks
 TEST_F(PicksTest, FavouriteAndUnderdogButtonsTakeTheAwayTeamOfAGameWithoutFavourite)
 {
     open(1);
-    TfrmPicks form(env.ctx);
+    PicksWindow form(env.ctx);
     form.show();
     struct Case {
         const char *button;
@@ -180,7 +180,7 @@ TEST_F(PicksTest, FavouriteAndUnderdogButtonsTakeTheAwayTeamOfAGameWithoutFavour
 TEST_F(PicksTest, RandomPicksLeaveNoVisibleRowUnpicked)
 {
     open(1);
-    TfrmPicks form(env.ctx);
+    PicksWindow form(env.ctx);
     form.show();
     bool someHome = false, someAway = false;
     for (int round = 0; round < 20; ++round) {
@@ -204,7 +204,7 @@ TEST_F(PicksTest, ResetRemovesTheWeeksRowsUpToTheTieBreaker)
     b.pick(S("NFL"), blitz, 1, 100, team(1)).pick(S("NFL"), blitz, 2, 1, team(1));
     b.pick(S("NFL"), ace, 2, 1, team(1));
     open(1);
-    TfrmPicks form(env.ctx);
+    PicksWindow form(env.ctx);
     form.show();
     ASSERT_EQ(players(form)->currentText(), S("Ace"));
     QTest::keyClick(players(form), Qt::Key_Down);
@@ -237,7 +237,7 @@ TEST_F(PicksTest, StoredPicksShowTheirResults)
     b.pick(S("NFL"), ace, 1, 3, S("ZZZ")); // neither team, unplayed
     b.pick(S("NFL"), ace, 1, 4, team(7));  // 3-20: incorrect
     open(1);
-    TfrmPicks form(env.ctx);
+    PicksWindow form(env.ctx);
     form.show();
     QTest::keyClick(players(form), Qt::Key_Up); // Ace is not preselected: he has picks
     ASSERT_EQ(players(form)->currentText(), S("Ace"));
@@ -253,7 +253,7 @@ TEST_F(PicksTest, CancelAndEscapeReloadTheStoredPicks)
 {
     env.builder().pick(S("NFL"), ace, 1, 1, team(2));
     open(1);
-    TfrmPicks form(env.ctx);
+    PicksWindow form(env.ctx);
     form.show();
     QTest::keyClick(players(form), Qt::Key_Up);
     form.awayChoice(1)->click();
@@ -268,7 +268,7 @@ TEST_F(PicksTest, CancelAndEscapeReloadTheStoredPicks)
 TEST_F(PicksTest, LockedWeekDisablesRowsAndPickButtons)
 {
     open(3);
-    TfrmPicks form(env.ctx);
+    PicksWindow form(env.ctx);
     form.show();
     auto *locked = child<QLabel>(&form, S("lblWeekLocked"));
     EXPECT_FALSE(locked->isHidden());
@@ -292,7 +292,7 @@ TEST_F(PicksTest, PoolWithoutPlayersIsLockedWithItsOwnLabel)
 {
     const int empty = env.builder().pool(S("Empty Pool"), S("NFL"));
     env.openTables(empty, 1);
-    TfrmPicks form(env.ctx);
+    PicksWindow form(env.ctx);
     form.show();
     EXPECT_EQ(child<QLabel>(&form, S("lblWeekLocked"))->text(), S("No Players"));
     EXPECT_FALSE(child<QLabel>(&form, S("lblWeekLocked"))->isHidden());
@@ -306,7 +306,7 @@ TEST_F(PicksTest, PoolWithoutPlayersIsLockedWithItsOwnLabel)
 TEST_F(PicksTest, PrintShowsTheScreenWithDotsBesideThePicks)
 {
     open(1);
-    TfrmPicks form(env.ctx);
+    PicksWindow form(env.ctx);
     form.show();
     button(form, "btnFavorites")->click();
     tieBreaker(form)->selectAll();
@@ -334,7 +334,7 @@ TEST_F(PicksTest, PrintShowsTheScreenWithDotsBesideThePicks)
 TEST_F(PicksTest, TextAndHtmlExportsListTheVisibleRows)
 {
     open(1);
-    TfrmPicks form(env.ctx);
+    PicksWindow form(env.ctx);
     form.show();
     button(form, "btnHome")->click();
     const QString path = QDir::current().absoluteFilePath(S("picks.txt"));
@@ -368,7 +368,7 @@ namespace {
 TEST_F(PicksTest, PdfExportRendersThePicksReport)
 {
     open(1);
-    TfrmPicks form(env.ctx);
+    PicksWindow form(env.ctx);
     form.show();
     button(form, "btnAway")->click();
     const QString path = QDir::current().absoluteFilePath(S("picks.pdf"));
@@ -419,7 +419,7 @@ TEST_F(PicksTest, CsvExportHasTheTextRowsAndThePick)
     b.pick(S("NFL"), ace, 1, 2, team(4));
     b.pick(S("NFL"), ace, 1, 4, team(7));
     open(1);
-    TfrmPicks form(env.ctx);
+    PicksWindow form(env.ctx);
     form.show();
     QTest::keyClick(players(form), Qt::Key_Up);
     ASSERT_EQ(players(form)->currentText(), S("Ace"));

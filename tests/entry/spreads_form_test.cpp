@@ -24,7 +24,7 @@ QVariantList spreadRow(const QVariant &game, const QString &away, const QString 
 
 class SpreadsTest : public EntryTest {
 protected:
-    QPushButton *button(TfrmSpreads &form, const char *name) { return child<QPushButton>(&form, S(name)); }
+    QPushButton *button(SpreadsWindow &form, const char *name) { return child<QPushButton>(&form, S(name)); }
     void type(EntryEdit *box, const QString &text)
     {
         box->selectAll();
@@ -40,7 +40,7 @@ protected:
 TEST_F(SpreadsTest, RowsShowTheStoredFavouritesAndSpreads)
 {
     open(1);
-    TfrmSpreads form(env.ctx);
+    SpreadsWindow form(env.ctx);
     form.show();
     EXPECT_EQ(form.windowTitle(), S("Gridvale - [Friday Picks (NFL), Week 1] - Point Spreads"));
     EXPECT_TRUE(form.homeChoice(1)->isChecked());
@@ -62,7 +62,7 @@ TEST_F(SpreadsTest, RowsShowTheStoredFavouritesAndSpreads)
 TEST_F(SpreadsTest, TabFollowsTheRowsRadiosBeforeTheSpreadBoxAndArrowsPickTheFavourite)
 {
     open(1);
-    TfrmSpreads form(env.ctx);
+    SpreadsWindow form(env.ctx);
     form.show();
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
@@ -95,7 +95,7 @@ TEST_F(SpreadsTest, WarningLinesShowWhenThePoolDoesNotUseSpreads)
 {
     const int plain = env.builder().pool(S("Plain"), S("NFL"), {{S("UseSpreads"), false}});
     env.openTables(plain, 1);
-    TfrmSpreads form(env.ctx);
+    SpreadsWindow form(env.ctx);
     form.show();
     EXPECT_FALSE(child<QLabel>(&form, S("lblWarning1"))->isHidden());
     EXPECT_EQ(child<QLabel>(&form, S("lblWarning2"))->text(), S("use of point spreads to determine winner"));
@@ -105,7 +105,7 @@ TEST_F(SpreadsTest, WarningLinesShowWhenThePoolDoesNotUseSpreads)
 TEST_F(SpreadsTest, SpreadBoxesTakeDigitsAndOnePointAndShowOneDecimal)
 {
     open(1);
-    TfrmSpreads form(env.ctx);
+    SpreadsWindow form(env.ctx);
     form.show();
     const QList<std::pair<QString, QString>> cases{
         {S("7"), S("7.0")}, {S("10.5"), S("10.5")}, {S("1..5"), S("1.5")}, {S("a3b"), S("3.0")}, {QString(), S("0.0")}};
@@ -118,7 +118,7 @@ TEST_F(SpreadsTest, SpreadBoxesTakeDigitsAndOnePointAndShowOneDecimal)
 TEST_F(SpreadsTest, ALonePointIsRefusedUntilCorrected)
 {
     open(1);
-    TfrmSpreads form(env.ctx);
+    SpreadsWindow form(env.ctx);
     form.show();
     env.messages.expect(BoxKind::Error, S("'.' is not a valid floating point value"));
     type(form.spreadBox(1), S("."));
@@ -136,7 +136,7 @@ TEST_F(SpreadsTest, ALonePointIsRefusedUntilCorrected)
 TEST_F(SpreadsTest, ChoosingAFavouriteAndClosingStoresItWithItsSpread)
 {
     open(1);
-    TfrmSpreads form(env.ctx);
+    SpreadsWindow form(env.ctx);
     form.show();
     form.homeChoice(3)->click();
     EXPECT_TRUE(form.spreadBox(3)->isEnabled());
@@ -154,7 +154,7 @@ TEST_F(SpreadsTest, ChoosingAFavouriteAndClosingStoresItWithItsSpread)
 TEST_F(SpreadsTest, ClosingWithoutAnyFavouriteWritesNothing)
 {
     open(3);
-    TfrmSpreads form(env.ctx);
+    SpreadsWindow form(env.ctx);
     form.show();
     form.spreadBox(1)->setText(S("9.5"));
     const quint64 stamp = env.dm.tblSchedule.tableStamp();
@@ -167,7 +167,7 @@ TEST_F(SpreadsTest, ClosingWithoutAnyFavouriteWritesNothing)
 TEST_F(SpreadsTest, WeekChangeSavesTheWeekShown)
 {
     open(1);
-    TfrmSpreads form(env.ctx);
+    SpreadsWindow form(env.ctx);
     form.show();
     form.awayChoice(3)->click();
     type(form.spreadBox(3), S("2.5"));
@@ -183,7 +183,7 @@ TEST_F(SpreadsTest, ResetClearsTheWeekAtOnce)
 {
     env.builder().game(S("NFL"), 1, 60, team(35), team(36), QDateTime(), 0, 0, team(36), 4);
     open(1);
-    TfrmSpreads form(env.ctx);
+    SpreadsWindow form(env.ctx);
     form.show();
     button(form, "btnReset")->click();
     EXPECT_EQ(favored(1, 1), QString());
@@ -205,7 +205,7 @@ TEST_F(SpreadsTest, DownloadReplacesTheWeeksSpreadsWithTheAnswer)
                    spreadRow(6, team(11), team(12), team(12), 2), spreadRow(30, S("X"), S("Y"), S("X"), 1)};
     service.answerBean(S("GetScores"), answer);
     open(1);
-    TfrmSpreads form(env.ctx);
+    SpreadsWindow form(env.ctx);
     form.show();
     button(form, "btnDownloadFromWeb")->click();
     EXPECT_TRUE(env.messages.boxes().isEmpty());
@@ -263,7 +263,7 @@ TEST_F(SpreadsTest, FailedOrEmptyDownloadChangesNothing)
         env.messages.clear();
         if (c.message)
             env.messages.expect(BoxKind::Information, kFailed);
-        TfrmSpreads form(env.ctx);
+        SpreadsWindow form(env.ctx);
         form.show();
         const quint64 stamp = env.dm.tblSchedule.tableStamp();
         button(form, "btnDownloadFromWeb")->click();
@@ -284,7 +284,7 @@ TEST_F(SpreadsTest, LockedWeekKeepsWebPrintAndClose)
     b.scheduleType(S("XFL"), S("Spring"));
     open(3);
     {
-        TfrmSpreads form(env.ctx);
+        SpreadsWindow form(env.ctx);
         form.show();
         EXPECT_FALSE(child<QLabel>(&form, S("lblWeekLocked"))->isHidden());
         EXPECT_FALSE(form.awayChoice(1)->isEnabled());
@@ -295,7 +295,7 @@ TEST_F(SpreadsTest, LockedWeekKeepsWebPrintAndClose)
     const int spring = b.pool(S("Spring"), S("XFL"));
     env.dm.disconnect();
     env.openTables(spring, 1);
-    TfrmSpreads form(env.ctx);
+    SpreadsWindow form(env.ctx);
     form.show();
     EXPECT_FALSE(button(form, "btnDownloadFromWeb")->isEnabled());
 }
@@ -303,7 +303,7 @@ TEST_F(SpreadsTest, LockedWeekKeepsWebPrintAndClose)
 TEST_F(SpreadsTest, PrintShowsSpreadsWithADotBesideTheFavourite)
 {
     open(1);
-    TfrmSpreads form(env.ctx);
+    SpreadsWindow form(env.ctx);
     form.show();
     ReportPages pages;
     env.runner.expect([&](QDialog &d) {

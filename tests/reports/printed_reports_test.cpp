@@ -74,7 +74,7 @@ TEST(PickSheetLayout, ShortNamesPrintAtFullSize)
     data.games.removeFirst();
     data.games.removeFirst();
     data.games.append({S("Sun, Sep 8 - 4:25 PM"), S("Harbor Gulls ( 0-0 ) by 3.5"), S("Metro Hawks ( 0-0 )"), true, false});
-    const ReportPages pages = RprtPickSheet(data).generate();
+    const ReportPages pages = PickSheetReport(data).generate();
     for (const PickSheetGame &g : data.games) {
         for (const QString &t : {g.timeText, g.awayText, g.homeText}) {
             const DrawCommand *c = textCommand(pages, 0, t);
@@ -87,7 +87,7 @@ TEST(PickSheetLayout, ShortNamesPrintAtFullSize)
 TEST(PickSheetLayout, LongBoldFavouritesClearTheOtherSidesTickBox)
 {
     const PickSheetData data = sheetWithLongFavourites();
-    RprtPickSheet report(data);
+    PickSheetReport report(data);
     const ReportPages pages = report.generate();
     ASSERT_EQ(pages.count(), 1);
     const auto ticks = commands(pages, 0, DrawCommand::Type::TickBox);

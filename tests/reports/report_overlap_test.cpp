@@ -7,7 +7,7 @@
 #include "data/data_module.h"
 #include "entry/pick_sheet_form.h"
 #include "entry/picks_form.h"
-#include "entry/points_form.h"
+#include "entry/scores_form.h"
 #include "entry/spreads_form.h"
 #include "games/squares_form.h"
 #include "reports/print_preview_form.h"
@@ -103,10 +103,10 @@ void click(QWidget &w, const char *button)
 const PrintedReport kReports[] = {
     {"PoolListing", window<PoolListWindow>()},
     {"PlayerListing", window<PlayerListWindow>()},
-    {"PickSheet", window<TfrmPrintPickSheet>()},
-    {"PlayerPicks", window<TfrmPicks>()},
-    {"FinalScores", window<TfrmPoints>()},
-    {"PointSpreads", window<TfrmSpreads>()},
+    {"PickSheet", window<PickSheetWindow>()},
+    {"PlayerPicks", window<PicksWindow>()},
+    {"FinalScores", window<ScoresWindow>()},
+    {"PointSpreads", window<SpreadsWindow>()},
     {"WeeklyRecap", window<TfrmPrintRecap>()},
     {"Ranking", window<TfrmStatistics>()},
     {"TeamStandings", window<TfrmStandings>(), "BitBtn1"},

@@ -19,7 +19,7 @@
 #include "entry/pick_sheet_form.h"
 #include "entry/pick_sheet_report.h"
 #include "entry/picks_form.h"
-#include "entry/points_form.h"
+#include "entry/scores_form.h"
 #include "entry/spreads_form.h"
 #include "games/squares_form.h"
 #include "online/internet_options_form.h"
@@ -182,27 +182,27 @@ public:
         TfrmInternetOptions mail(m_ctx, &m_main);
         open(mail, [&](QDialog &d) { save(d, "email_settings"); });
 
-        TfrmPrintPickSheet sheet(m_ctx, &m_main, poolWebSite(m_ctx));
+        PickSheetWindow sheet(m_ctx, &m_main, poolWebSite(m_ctx));
         open(sheet, [&](QDialog &d) {
             chooseShownWeek(d);
             save(d, "pick_sheet");
-            RprtPickSheet printed(sheet.reportData());
+            PickSheetReport printed(sheet.reportData());
             savePdf(printed, "pick_sheet");
         });
 
-        TfrmSpreads spreads(m_ctx, &m_main);
+        SpreadsWindow spreads(m_ctx, &m_main);
         open(spreads, [&](QDialog &d) {
             chooseShownWeek(d);
             save(d, "spreads");
         });
 
-        TfrmPicks picks(m_ctx, &m_main);
+        PicksWindow picks(m_ctx, &m_main);
         open(picks, [&](QDialog &d) {
             chooseShownWeek(d);
             save(d, "picks");
         });
 
-        TfrmPoints scores(m_ctx, &m_main);
+        ScoresWindow scores(m_ctx, &m_main);
         open(scores, [&](QDialog &d) {
             chooseShownWeek(d);
             save(d, "scores");

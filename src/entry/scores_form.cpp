@@ -1,4 +1,4 @@
-#include "entry/points_form.h"
+#include "entry/scores_form.h"
 
 #include "data/captions.h"
 #include "data/data_module.h"
@@ -39,7 +39,7 @@ int checkedScore(const QueryBean &answer, int row, int column)
 
 } // namespace
 
-TfrmPoints::TfrmPoints(AppContext &ctx, QWidget *parent)
+ScoresWindow::ScoresWindow(AppContext &ctx, QWidget *parent)
     : WeekWindow(ctx, parent, S("Final Scores"))
 {
     setObjectName(S("frmPoints"));
@@ -49,9 +49,9 @@ TfrmPoints::TfrmPoints(AppContext &ctx, QWidget *parent)
     updateCaption();
 }
 
-TfrmPoints::~TfrmPoints() = default;
+ScoresWindow::~ScoresWindow() = default;
 
-void TfrmPoints::buildLayout()
+void ScoresWindow::buildLayout()
 {
     const WeekList weeks = makeWeekList(this);
     m_cbWeek = weeks.combo;
@@ -82,7 +82,7 @@ void TfrmPoints::buildLayout()
         r.home->setProperty("Tag", 1);
         for (EntryEdit *box : {r.away, r.home}) {
             box->acceptDigitsOnly(3);
-            connect(box, &QLineEdit::textChanged, this, &TfrmPoints::edtAway1Change);
+            connect(box, &QLineEdit::textChanged, this, &ScoresWindow::edtAway1Change);
             connect(box, &EntryEdit::left, this, [this, box] { edtAway1Exit(box); });
         }
         r.awayName->setBuddy(r.away);
@@ -105,10 +105,10 @@ void TfrmPoints::buildLayout()
     m_btnReset = makeFormButton(this, S("btnReset"), S("&Reset"), S("Reset points for current weeks games"));
     m_btnPrint = makeFormButton(this, S("btnPrint"), S("&Print"), S("Print scores report"));
     m_btnOk = makeFormButton(this, S("btnOk"), S("C&lose"), S("Close current screen"));
-    connect(m_btnDownloadFromWeb, &QPushButton::clicked, this, &TfrmPoints::btnDownloadFromWebClick);
-    connect(m_btnReset, &QPushButton::clicked, this, &TfrmPoints::btnResetClick);
-    connect(m_btnPrint, &QPushButton::clicked, this, &TfrmPoints::btnPrintClick);
-    connect(m_btnOk, &QPushButton::clicked, this, &TfrmPoints::btnOkClick);
+    connect(m_btnDownloadFromWeb, &QPushButton::clicked, this, &ScoresWindow::btnDownloadFromWebClick);
+    connect(m_btnReset, &QPushButton::clicked, this, &ScoresWindow::btnResetClick);
+    connect(m_btnPrint, &QPushButton::clicked, this, &ScoresWindow::btnPrintClick);
+    connect(m_btnOk, &QPushButton::clicked, this, &ScoresWindow::btnOkClick);
     connect(m_cbWeek, &QComboBox::activated, this, [this] { cbWeekChange(); });
 
     auto *buttons = new QHBoxLayout;
@@ -129,7 +129,7 @@ void TfrmPoints::buildLayout()
     setTabChain(chain);
 }
 
-void TfrmPoints::FormShow()
+void ScoresWindow::FormShow()
 {
     DataModule &dm = m_ctx.dm;
     dm.tblSchedule.cancelRange();
@@ -140,7 +140,7 @@ void TfrmPoints::FormShow()
     LockScores(dm.tblWeeks.boolean(S("Locked")));
 }
 
-void TfrmPoints::GetWeeksGames()
+void ScoresWindow::GetWeeksGames()
 {
     DataModule &dm = m_ctx.dm;
     m_lblTieBreaker->hide();
@@ -164,7 +164,7 @@ void TfrmPoints::GetWeeksGames()
     });
 }
 
-void TfrmPoints::LockScores(bool locked)
+void ScoresWindow::LockScores(bool locked)
 {
     for (GameRow &r : m_rows)
         enableRow({r.label, r.awayName, r.away, r.homeName, r.home}, !locked);
@@ -172,18 +172,18 @@ void TfrmPoints::LockScores(bool locked)
     m_btnReset->setEnabled(!locked);
 }
 
-void TfrmPoints::edtAway1Change()
+void ScoresWindow::edtAway1Change()
 {
     m_scoresChanged = true;
 }
 
-void TfrmPoints::edtAway1Exit(EntryEdit *box)
+void ScoresWindow::edtAway1Exit(EntryEdit *box)
 {
     if (box->text().isEmpty())
         box->setText(S("0"));
 }
 
-void TfrmPoints::UpdateThePoints()
+void ScoresWindow::UpdateThePoints()
 {
     if (!m_scoresChanged)
         return;
@@ -204,7 +204,7 @@ void TfrmPoints::UpdateThePoints()
     tx.commit();
 }
 
-void TfrmPoints::cbWeekChange()
+void ScoresWindow::cbWeekChange()
 {
     DataModule &dm = m_ctx.dm;
     const bool changed = m_scoresChanged;
@@ -216,7 +216,7 @@ void TfrmPoints::cbWeekChange()
     updateCaption();
 }
 
-void TfrmPoints::btnResetClick()
+void ScoresWindow::btnResetClick()
 {
     for (GameRow &r : m_rows) {
         r.away->setText(S("0"));
@@ -225,7 +225,7 @@ void TfrmPoints::btnResetClick()
     m_scoresChanged = true;
 }
 
-void TfrmPoints::saveAndRecalculate()
+void ScoresWindow::saveAndRecalculate()
 {
     UpdateThePoints();
     if (m_scoresChanged) {
@@ -234,20 +234,20 @@ void TfrmPoints::saveAndRecalculate()
     }
 }
 
-void TfrmPoints::btnOkClick()
+void ScoresWindow::btnOkClick()
 {
     saveAndRecalculate();
     accept();
 }
 
-void TfrmPoints::reject()
+void ScoresWindow::reject()
 {
     // Closing the window is Close: the scores on screen are kept.
     if (!m_busy)
         btnOkClick();
 }
 
-FinalScoresData TfrmPoints::reportData() const
+FinalScoresData ScoresWindow::reportData() const
 {
     FinalScoresData out;
     out.poolLine = poolTitleLine(m_ctx.dm);
@@ -259,14 +259,14 @@ FinalScoresData TfrmPoints::reportData() const
     return out;
 }
 
-void TfrmPoints::btnPrintClick()
+void ScoresWindow::btnPrintClick()
 {
     saveAndRecalculate();
-    RprtFinalScores report(reportData());
+    FinalScoresReport report(reportData());
     report.preview(m_ctx, this);
 }
 
-void TfrmPoints::btnDownloadFromWebClick()
+void ScoresWindow::btnDownloadFromWebClick()
 {
     // The whole answer is read and checked before any box changes.
     std::vector<DownloadedScore> scores;

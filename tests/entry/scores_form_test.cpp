@@ -1,5 +1,5 @@
 #include "entry/final_scores_report.h"
-#include "entry/points_form.h"
+#include "entry/scores_form.h"
 #include "entry_fixture.h"
 #include "support/loopback_service.h"
 
@@ -24,7 +24,7 @@ QVariantList scoreRow(const QVariant &game, const QString &away, const QString &
 
 class PointsTest : public EntryTest {
 protected:
-    QPushButton *button(TfrmPoints &form, const char *name) { return child<QPushButton>(&form, S(name)); }
+    QPushButton *button(ScoresWindow &form, const char *name) { return child<QPushButton>(&form, S(name)); }
     void type(EntryEdit *box, const QString &text)
     {
         box->selectAll();
@@ -56,7 +56,7 @@ protected:
 TEST_F(PointsTest, RowsShowTheWeeksGamesAndTheTieBreakerMark)
 {
     open(1);
-    TfrmPoints form(env.ctx);
+    ScoresWindow form(env.ctx);
     form.show();
     EXPECT_EQ(form.windowTitle(), S("Gridvale - [Friday Picks (NFL), Week 1] - Final Scores"));
     for (int n = 1; n <= 16; ++n)
@@ -76,7 +76,7 @@ TEST_F(PointsTest, OpeningAndClosingUntouchedWritesNothing)
     open(1);
     const quint64 games = env.dm.tblSchedule.tableStamp();
     const quint64 teams = env.dm.tblTeams.tableStamp();
-    TfrmPoints form(env.ctx);
+    ScoresWindow form(env.ctx);
     form.show();
     QTest::keyClick(child<QComboBox>(&form, S("cbWeek")), Qt::Key_Down);
     button(form, "btnOk")->click();
@@ -88,7 +88,7 @@ TEST_F(PointsTest, OpeningAndClosingUntouchedWritesNothing)
 TEST_F(PointsTest, TypingAcceptsThreeDigitsAndAnEmptyBoxBecomesZero)
 {
     open(1);
-    TfrmPoints form(env.ctx);
+    ScoresWindow form(env.ctx);
     form.show();
     type(form.awayBox(5), S("1a2-34"));
     EXPECT_EQ(form.awayBox(5)->text(), S("123"));
@@ -100,7 +100,7 @@ TEST_F(PointsTest, TypingAcceptsThreeDigitsAndAnEmptyBoxBecomesZero)
 TEST_F(PointsTest, ChangedScoresSurviveAWeekChangeAndAreWrittenOnce)
 {
     open(1);
-    TfrmPoints form(env.ctx);
+    ScoresWindow form(env.ctx);
     form.show();
     type(form.awayBox(5), S("21"));
     QTest::keyClick(child<QComboBox>(&form, S("cbWeek")), Qt::Key_Down);
@@ -124,7 +124,7 @@ TEST_F(PointsTest, ChangedScoresSurviveAWeekChangeAndAreWrittenOnce)
 TEST_F(PointsTest, ResetThenCloseWritesNoScoreForEveryGame)
 {
     open(1);
-    TfrmPoints form(env.ctx);
+    ScoresWindow form(env.ctx);
     form.show();
     button(form, "btnReset")->click();
     EXPECT_EQ(form.awayBox(1)->text(), S("0"));
@@ -147,7 +147,7 @@ TEST_F(PointsTest, DownloadFillsTheRowsOfTheAnswerAndPassesOverUnknownGames)
                    scoreRow(40, S("X"), S("Y"), 1, 2), scoreRow(S("6"), team(11), team(12), 28, 0)};
     service.answerBean(S("GetScores"), answer);
     open(1);
-    TfrmPoints form(env.ctx);
+    ScoresWindow form(env.ctx);
     form.show();
     button(form, "btnDownloadFromWeb")->click();
     ASSERT_EQ(service.requestsFor(S("GetScores")).size(), 1);
@@ -197,7 +197,7 @@ TEST_F(PointsTest, FailedOrEmptyDownloadChangesNothing)
         env.messages.clear();
         if (c.message)
             env.messages.expect(BoxKind::Information, kFailed);
-        TfrmPoints form(env.ctx);
+        ScoresWindow form(env.ctx);
         form.show();
         button(form, "btnDownloadFromWeb")->click();
         EXPECT_EQ(env.messages.boxes().size(), c.message ? 1 : 0) << c.what;
@@ -219,7 +219,7 @@ TEST_F(PointsTest, WebIsOfferedForNflAndNcaaOnly)
     for (auto [poolId, enabled] : {std::pair{pool, true}, std::pair{college, true}, std::pair{spring, false}}) {
         env.dm.disconnect();
         env.openTables(poolId, 1);
-        TfrmPoints form(env.ctx);
+        ScoresWindow form(env.ctx);
         form.show();
         EXPECT_EQ(button(form, "btnDownloadFromWeb")->isEnabled(), enabled) << poolId;
     }
@@ -228,7 +228,7 @@ TEST_F(PointsTest, WebIsOfferedForNflAndNcaaOnly)
 TEST_F(PointsTest, LockedWeekCannotBeTypedIntoOrReset)
 {
     open(3);
-    TfrmPoints form(env.ctx);
+    ScoresWindow form(env.ctx);
     form.show();
     EXPECT_FALSE(child<QLabel>(&form, S("lblWeekLocked"))->isHidden());
     EXPECT_FALSE(form.awayBox(1)->isEnabled());
@@ -240,7 +240,7 @@ TEST_F(PointsTest, LockedWeekCannotBeTypedIntoOrReset)
 TEST_F(PointsTest, PrintSavesAndShowsTheWinners)
 {
     open(1);
-    TfrmPoints form(env.ctx);
+    ScoresWindow form(env.ctx);
     form.show();
     type(form.homeBox(3), S("6"));
     ReportPages pages;
@@ -271,7 +271,7 @@ TEST(FinalScoresReport, EqualScoresGetNoDot)
     data.titleLine = QStringLiteral("Week 9 - Scores");
     data.rows = {{QStringLiteral("tie"), QStringLiteral("A"), QStringLiteral("13"), QStringLiteral("B"),
                   QStringLiteral("13")}};
-    RprtFinalScores report(data);
+    FinalScoresReport report(data);
     const ReportPages pages = report.generate();
     EXPECT_EQ(dotSide(pages, 0, QStringLiteral("tie")), QString());
     EXPECT_TRUE(pages.pageTexts(0).contains(QStringLiteral("13")));

@@ -16,11 +16,11 @@ struct FinalScoresData;
 // frmPoints: the final scores of a week's games, typed in or downloaded. Scores
 // are written when the week changes, at Print and at Close; Print and Close
 // rebuild the team records when scores changed.
-class TfrmPoints : public WeekWindow {
+class ScoresWindow : public WeekWindow {
     Q_OBJECT
 public:
-    explicit TfrmPoints(AppContext &ctx, QWidget *parent = nullptr);
-    ~TfrmPoints() override;
+    explicit ScoresWindow(AppContext &ctx, QWidget *parent = nullptr);
+    ~ScoresWindow() override;
 
     void FormShow() override;
     void cbWeekChange();
