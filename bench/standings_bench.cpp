@@ -114,7 +114,7 @@ void BM_RecapPdf(benchmark::State &state)
     const QString path = QDir(l.dir.path()).filePath(QStringLiteral("recap.pdf"));
     int pages = 0;
     for (auto _ : state) {
-        gv::RprtRecapsheet report(printout);
+        gv::RecapReport report(printout);
         report.exportPdf(path);
         state.PauseTiming();
         pages = report.generate().count();

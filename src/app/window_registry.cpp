@@ -117,13 +117,13 @@ void registerCommands(MainWindow &main, AppContext &ctx)
         return std::make_unique<PickSheetWindow>(c, parent, poolWebSite(c));
     });
     main.registerWindow(Command::Statistics, [](AppContext &c, QWidget *parent) {
-        return std::make_unique<TfrmStatistics>(c, parent);
+        return std::make_unique<StatisticsWindow>(c, parent);
     });
     main.registerWindow(Command::Recap, [](AppContext &c, QWidget *parent) {
-        return std::make_unique<TfrmPrintRecap>(c, parent);
+        return std::make_unique<RecapWindow>(c, parent);
     });
     main.registerWindow(Command::TeamStandings, [](AppContext &c, QWidget *parent) {
-        return std::make_unique<TfrmStandings>(c, parent);
+        return std::make_unique<StandingsWindow>(c, parent);
     });
     main.registerWindow(Command::MaintainSchedules, [](AppContext &c, QWidget *parent) {
         return std::make_unique<ScheduleMaintWindow>(c, parent);

@@ -55,11 +55,11 @@ QString exportThroughWindow(AppContext &ctx, CliMessages &messages, const CliOpt
     std::unique_ptr<QDialog> window;
     if (o.what == QLatin1String("statistics") || o.what == QLatin1String("overall")) {
         ctx.globals.ShowOverallStats = o.what == QLatin1String("overall");
-        window = std::make_unique<TfrmStatistics>(ctx);
+        window = std::make_unique<StatisticsWindow>(ctx);
     } else if (o.what == QLatin1String("recap")) {
-        window = std::make_unique<TfrmPrintRecap>(ctx);
+        window = std::make_unique<RecapWindow>(ctx);
     } else if (o.what == QLatin1String("standings")) {
-        window = std::make_unique<TfrmStandings>(ctx);
+        window = std::make_unique<StandingsWindow>(ctx);
     } else {
         window = std::make_unique<PicksWindow>(ctx);
     }

@@ -65,7 +65,7 @@ QString stacked(const QString &text)
 
 } // namespace
 
-TfrmPrintRecap::TfrmPrintRecap(AppContext &ctx, QWidget *parent)
+RecapWindow::RecapWindow(AppContext &ctx, QWidget *parent)
     : ResultsWindow(ctx, parent)
 {
     setObjectName(S("frmPrintRecap"));
@@ -141,7 +141,7 @@ TfrmPrintRecap::TfrmPrintRecap(AppContext &ctx, QWidget *parent)
     connect(m_btnPrint, &QPushButton::clicked, this, [this] { runGuarded(m_ctx, this, [this] { btnPrintClick(); }); });
     connect(m_btnSave, &QPushButton::clicked, this, [this] { runGuarded(m_ctx, this, [this] { btnSaveClick(); }); });
     connect(m_btnEmail, &QPushButton::clicked, this, [this] { runGuarded(m_ctx, this, [this] { btnEmailClick(); }); });
-    connect(m_btnOk, &QPushButton::clicked, this, &TfrmPrintRecap::btnOkClick);
+    connect(m_btnOk, &QPushButton::clicked, this, &RecapWindow::btnOkClick);
 
     DataModule &dm = ctx.dm;
     runGuarded(m_ctx, this, [&] {
@@ -152,26 +152,26 @@ TfrmPrintRecap::TfrmPrintRecap(AppContext &ctx, QWidget *parent)
     });
 }
 
-TfrmPrintRecap::~TfrmPrintRecap() = default;
+RecapWindow::~RecapWindow() = default;
 
-int TfrmPrintRecap::sheetRowOf(int gridRow)
+int RecapWindow::sheetRowOf(int gridRow)
 {
     return gridRow <= 0 ? -1 : gridRow + 2;
 }
 
-QString TfrmPrintRecap::weekName() const
+QString RecapWindow::weekName() const
 {
     return m_ctx.dm.tblWeeks.text(S("WeekName"));
 }
 
-void TfrmPrintRecap::OptionChange()
+void RecapWindow::OptionChange()
 {
     DataModule &dm = m_ctx.dm;
     dm.tblWeeks.findKey({dm.currentScheduleType(), m_cbWeek->currentIndex() + 1});
     CalculateRecapStandings();
 }
 
-void TfrmPrintRecap::CalculateRecapStandings()
+void RecapWindow::CalculateRecapStandings()
 {
     DataModule &dm = m_ctx.dm;
     FormBusy hold(*this, m_busy);
@@ -199,7 +199,7 @@ void TfrmPrintRecap::CalculateRecapStandings()
     fillGrid();
 }
 
-bool TfrmPrintRecap::canOutput(const QString &what)
+bool RecapWindow::canOutput(const QString &what)
 {
     if (m_calculated)
         return true;
@@ -208,7 +208,7 @@ bool TfrmPrintRecap::canOutput(const QString &what)
     return false;
 }
 
-void TfrmPrintRecap::fillGrid()
+void RecapWindow::fillGrid()
 {
     DataModule &dm = m_ctx.dm;
     QSet<QString> teams;
@@ -269,7 +269,7 @@ void TfrmPrintRecap::fillGrid()
     m_frozen->update();
 }
 
-QStringList TfrmPrintRecap::BuildRecapText() const
+QStringList RecapWindow::BuildRecapText() const
 {
     DataModule &dm = m_ctx.dm;
     RecapHeading heading;
@@ -281,7 +281,7 @@ QStringList TfrmPrintRecap::BuildRecapText() const
     return gv::BuildRecapText(m_sheet, heading);
 }
 
-std::unique_ptr<RprtRecapsheet> TfrmPrintRecap::createReport() const
+std::unique_ptr<RecapReport> RecapWindow::createReport() const
 {
     DataModule &dm = m_ctx.dm;
     RecapPrintout p;
@@ -292,10 +292,10 @@ std::unique_ptr<RprtRecapsheet> TfrmPrintRecap::createReport() const
     p.playerCount = m_lblPlayerCount->text().toInt();
     p.poolFeeUnits = currencyUnits(dm.tblPool.number(S("PoolFee")));
     p.sheet = m_sheet;
-    return std::make_unique<RprtRecapsheet>(p);
+    return std::make_unique<RecapReport>(p);
 }
 
-void TfrmPrintRecap::btnPrintClick()
+void RecapWindow::btnPrintClick()
 {
     if (!canOutput(S("print")))
         return;
@@ -303,7 +303,7 @@ void TfrmPrintRecap::btnPrintClick()
     createReport()->preview(m_ctx, this);
 }
 
-void TfrmPrintRecap::btnSaveClick()
+void RecapWindow::btnSaveClick()
 {
     if (!canOutput(S("export")))
         return;
@@ -318,7 +318,7 @@ void TfrmPrintRecap::btnSaveClick()
     exportReport(m_ctx, this, job);
 }
 
-void TfrmPrintRecap::btnEmailClick()
+void RecapWindow::btnEmailClick()
 {
     if (!canOutput(S("e-mail")))
         return;
@@ -326,7 +326,7 @@ void TfrmPrintRecap::btnEmailClick()
     handOver.subject = weekName() + S(" Recap");
     handOver.bodyLines = {S("See attached recap report")};
     handOver.attachmentName = m_cbWeek->currentText() + S(" Recap.pdf");
-    std::unique_ptr<RprtRecapsheet> report = createReport();
+    std::unique_ptr<RecapReport> report = createReport();
     FormBusy hold(*this, m_busy);
     emailReport(m_ctx, this, *report, handOver);
 }

@@ -22,11 +22,11 @@ class FrozenPanes;
 // frmPrintRecap: one week of the current pool as a sheet of every player's
 // picks against the results, with week and season standings; prints,
 // exports and e-mails it.
-class TfrmPrintRecap : public ResultsWindow {
+class RecapWindow : public ResultsWindow {
     Q_OBJECT
 public:
-    explicit TfrmPrintRecap(AppContext &ctx, QWidget *parent = nullptr);
-    ~TfrmPrintRecap() override;
+    explicit RecapWindow(AppContext &ctx, QWidget *parent = nullptr);
+    ~RecapWindow() override;
 
     // Any change of the week or an option: that week becomes current and the
     // sheet is rebuilt.
@@ -37,7 +37,7 @@ public:
     void btnEmailClick();
 
     QStringList BuildRecapText() const;
-    std::unique_ptr<RprtRecapsheet> createReport() const;
+    std::unique_ptr<RecapReport> createReport() const;
 
     const RecapSheet &sheet() const { return m_sheet; }
     // The sheet row a grid row shows (grid rows 1, 2, 3: sheet rows 3, 4, 5;

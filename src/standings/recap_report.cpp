@@ -119,7 +119,7 @@ RecapGrid::RecapGrid(const RecapSheet &sheet, double width)
     gameWidth = (width - gamesX) / games;
 }
 
-RprtRecapsheet::RprtRecapsheet(const RecapPrintout &printout)
+RecapReport::RecapReport(const RecapPrintout &printout)
     : Report(applicationTitle() + S(" - Weekly Recap Report"))
     , m_printout(printout)
 {
@@ -160,7 +160,7 @@ QRectF RecapGrid::figureRect(int i, double y, double h) const
     return QRectF(figureX[size_t(i)] + kPad, y, figureWidths[size_t(i)] - 2 * kPad, h);
 }
 
-void RprtRecapsheet::buildHeader()
+void RecapReport::buildHeader()
 {
     const RecapSheet &sheet = m_printout.sheet;
     const RecapGrid &g = m_grid;
@@ -233,7 +233,7 @@ void RprtRecapsheet::buildHeader()
                         kHeadingFont, Qt::AlignHCenter | Qt::AlignVCenter);
 }
 
-void RprtRecapsheet::buildDetail()
+void RecapReport::buildDetail()
 {
     const RecapGrid &g = m_grid;
     ReportBand &row = detail(12);
@@ -245,7 +245,7 @@ void RprtRecapsheet::buildDetail()
         row.addText(N("lblPick", k), g.gameRect(k, 0, 12), QString(), kPickFont, Qt::AlignHCenter | Qt::AlignVCenter);
 }
 
-void RprtRecapsheet::buildLegend()
+void RecapReport::buildLegend()
 {
     // What the marks of the picks mean, on every page, at the right of the
     // footer, each explanation set in the mark it explains.
@@ -265,7 +265,7 @@ void RprtRecapsheet::buildLegend()
         .setColor(Qt::blue);
 }
 
-void RprtRecapsheet::fillRow(ReportBand &band, int sheetRow)
+void RecapReport::fillRow(ReportBand &band, int sheetRow)
 {
     const RecapSheet &sheet = m_printout.sheet;
     band.setText(S("lblAlias"), sheet.cell(sheetRow, 0));

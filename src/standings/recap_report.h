@@ -46,12 +46,12 @@ struct RecapGrid {
     double gameWidth = 0;
 };
 
-// RprtRecapsheet: the weekly recap on letter paper, landscape: the game
+// RecapReport: the weekly recap on letter paper, landscape: the game
 // header bands under the page header, one detail band per player row with
 // every second one shaded, and the pool value in the page footer.
-class RprtRecapsheet : public Report {
+class RecapReport : public Report {
 public:
-    explicit RprtRecapsheet(const RecapPrintout &printout);
+    explicit RecapReport(const RecapPrintout &printout);
 
 private:
     void buildHeader();

@@ -27,7 +27,7 @@ QString S(const char *s)
 
 } // namespace
 
-TfrmStandings::TfrmStandings(AppContext &ctx, QWidget *parent)
+StandingsWindow::StandingsWindow(AppContext &ctx, QWidget *parent)
     : ResultsWindow(ctx, parent)
 {
     setObjectName(S("frmStandings"));
@@ -60,12 +60,12 @@ TfrmStandings::TfrmStandings(AppContext &ctx, QWidget *parent)
     connect(m_cbLeague, &QComboBox::activated, this, [this] { runGuarded(m_ctx, this, [this] { cbLeagueChange(); }); });
     connect(m_BitBtn1, &QPushButton::clicked, this, [this] { runGuarded(m_ctx, this, [this] { BitBtn1Click(); }); });
     connect(m_btnSave, &QPushButton::clicked, this, [this] { runGuarded(m_ctx, this, [this] { btnSaveClick(); }); });
-    connect(m_btnOk, &QPushButton::clicked, this, &TfrmStandings::btnOkClick);
+    connect(m_btnOk, &QPushButton::clicked, this, &StandingsWindow::btnOkClick);
 }
 
-TfrmStandings::~TfrmStandings() = default;
+StandingsWindow::~StandingsWindow() = default;
 
-void TfrmStandings::FormShow()
+void StandingsWindow::FormShow()
 {
     m_rememberedWeek = m_ctx.dm.currentWeek();
     setWindowTitle(applicationTitle() + S(" - Team Standings"));
@@ -73,7 +73,7 @@ void TfrmStandings::FormShow()
     BuildStandings();
 }
 
-void TfrmStandings::cbLeagueChange()
+void StandingsWindow::cbLeagueChange()
 {
     DataModule &dm = m_ctx.dm;
     // The list shows descriptions; the schedule type cursor is in that order.
@@ -81,7 +81,7 @@ void TfrmStandings::cbLeagueChange()
     BuildStandings();
 }
 
-void TfrmStandings::BuildStandings()
+void StandingsWindow::BuildStandings()
 {
     const QString type = m_ctx.dm.tblScheduleType.text(S("ScheduleType"));
     QList<QPair<QString, QString>> groups;
@@ -128,17 +128,17 @@ void TfrmStandings::BuildStandings()
     m_StringGrid2->resizeColumnsToContents();
 }
 
-std::unique_ptr<RprtStandingsReport> TfrmStandings::createReport() const
+std::unique_ptr<StandingsReport> StandingsWindow::createReport() const
 {
-    return std::make_unique<RprtStandingsReport>(m_cbLeague->currentText(), m_rows);
+    return std::make_unique<StandingsReport>(m_cbLeague->currentText(), m_rows);
 }
 
-void TfrmStandings::BitBtn1Click()
+void StandingsWindow::BitBtn1Click()
 {
     createReport()->preview(m_ctx, this);
 }
 
-void TfrmStandings::btnSaveClick()
+void StandingsWindow::btnSaveClick()
 {
     ExportSpec job;
     job.dialogTitle = S("Save standings");
@@ -150,7 +150,7 @@ void TfrmStandings::btnSaveClick()
     exportReport(m_ctx, this, job);
 }
 
-void TfrmStandings::FormClose()
+void StandingsWindow::FormClose()
 {
     DataModule &dm = m_ctx.dm;
     // Back to the pool's schedule type (its weeks come back in range), then
@@ -159,7 +159,7 @@ void TfrmStandings::FormClose()
     dm.tblWeeks.findKey({dm.currentScheduleType(), m_rememberedWeek});
 }
 
-void TfrmStandings::done(int result)
+void StandingsWindow::done(int result)
 {
     if (shown() && !m_closed) {
         m_closed = true;

@@ -17,11 +17,11 @@ struct AppContext;
 // with its record, percentage and points; prints and exports the list. Choosing a league
 // makes it the current schedule type for the while; on close the pool's
 // schedule type and the week current on show are put back.
-class TfrmStandings : public ResultsWindow {
+class StandingsWindow : public ResultsWindow {
     Q_OBJECT
 public:
-    explicit TfrmStandings(AppContext &ctx, QWidget *parent = nullptr);
-    ~TfrmStandings() override;
+    explicit StandingsWindow(AppContext &ctx, QWidget *parent = nullptr);
+    ~StandingsWindow() override;
 
     void FormShow() override;
     void FormClose();
@@ -32,7 +32,7 @@ public:
     // Rebuilds the display list from the teams of the current schedule type.
     void BuildStandings();
     const QList<QStringList> &displayRows() const { return m_rows; }
-    std::unique_ptr<RprtStandingsReport> createReport() const;
+    std::unique_ptr<StandingsReport> createReport() const;
 
     void done(int result) override;
 

@@ -26,7 +26,7 @@ const Column kColumns[] = {
 
 } // namespace
 
-RprtStandingsReport::RprtStandingsReport(const QString &league, const QList<QStringList> &rows)
+StandingsReport::StandingsReport(const QString &league, const QList<QStringList> &rows)
     : Report(applicationTitle() + S(" - Standings Report"))
     , m_league(league)
     , m_rows(rows)

@@ -7,13 +7,13 @@
 
 namespace gv {
 
-// RprtStandingsReport: the team standings on letter paper, portrait: one
+// StandingsReport: the team standings on letter paper, portrait: one
 // detail band per display row after the headings (a separator row prints as
 // an empty band).
-class RprtStandingsReport : public Report {
+class StandingsReport : public Report {
 public:
     // `league`: the league's description; `rows`: the display list, headings first.
-    RprtStandingsReport(const QString &league, const QList<QStringList> &rows);
+    StandingsReport(const QString &league, const QList<QStringList> &rows);
 
 private:
     QString m_league;

@@ -41,7 +41,7 @@ QLabel *plainLabel(QWidget *parent, const QString &name, const QString &text)
 
 } // namespace
 
-TfrmStatistics::TfrmStatistics(AppContext &ctx, QWidget *parent)
+StatisticsWindow::StatisticsWindow(AppContext &ctx, QWidget *parent)
     : ResultsWindow(ctx, parent)
 {
     setObjectName(S("frmStatistics"));
@@ -108,27 +108,27 @@ TfrmStatistics::TfrmStatistics(AppContext &ctx, QWidget *parent)
     connect(m_btnPrint, &QPushButton::clicked, this, [this] { runGuarded(m_ctx, this, [this] { btnPrintClick(); }); });
     connect(m_btnSave, &QPushButton::clicked, this, [this] { runGuarded(m_ctx, this, [this] { btnSaveClick(); }); });
     connect(m_btnEmail, &QPushButton::clicked, this, [this] { runGuarded(m_ctx, this, [this] { btnEmailClick(); }); });
-    connect(m_btnOk, &QPushButton::clicked, this, &TfrmStatistics::btnOkClick);
+    connect(m_btnOk, &QPushButton::clicked, this, &StatisticsWindow::btnOkClick);
 }
 
-TfrmStatistics::~TfrmStatistics() = default;
+StatisticsWindow::~StatisticsWindow() = default;
 
-bool TfrmStatistics::overall() const
+bool StatisticsWindow::overall() const
 {
     return m_ctx.globals.ShowOverallStats;
 }
 
-QString TfrmStatistics::selectedWeekText() const
+QString StatisticsWindow::selectedWeekText() const
 {
     return m_cbWeek->currentText();
 }
 
-QString TfrmStatistics::viewTitle() const
+QString StatisticsWindow::viewTitle() const
 {
     return overall() ? S("Overall Player Ranking") : m_ctx.dm.tblWeeks.text(S("WeekName"));
 }
 
-void TfrmStatistics::FormShow()
+void StatisticsWindow::FormShow()
 {
     DataModule &dm = m_ctx.dm;
     dm.tblSchedule.cancelRange();
@@ -137,7 +137,7 @@ void TfrmStatistics::FormShow()
     LayoutView();
 }
 
-void TfrmStatistics::LayoutView()
+void StatisticsWindow::LayoutView()
 {
     if (overall()) {
         m_BitBtn1->setText(S("Weekly"));
@@ -152,7 +152,7 @@ void TfrmStatistics::LayoutView()
     cbWeekChange();
 }
 
-void TfrmStatistics::cbWeekChange()
+void StatisticsWindow::cbWeekChange()
 {
     DataModule &dm = m_ctx.dm;
     const QString scheduleType = dm.currentScheduleType();
@@ -187,7 +187,7 @@ void TfrmStatistics::cbWeekChange()
     FillStatisticsGrid();
 }
 
-void TfrmStatistics::FillStatisticsGrid()
+void StatisticsWindow::FillStatisticsGrid()
 {
     const int columns = m_grid.columnCount();
     m_MyGrid->clear();
@@ -208,7 +208,7 @@ void TfrmStatistics::FillStatisticsGrid()
     m_MyGrid->resizeColumnsToContents();
 }
 
-QStringList TfrmStatistics::BuildStatisticsText()
+QStringList StatisticsWindow::BuildStatisticsText()
 {
     const QStringList lines = gv::BuildStatisticsText(m_ctx.dm.tblPool.text(S("PoolTitle")),
                                                       m_ctx.dm.currentScheduleType(), viewTitle(), m_grid);
@@ -216,7 +216,7 @@ QStringList TfrmStatistics::BuildStatisticsText()
     return lines;
 }
 
-std::unique_ptr<RprtStatsReport> TfrmStatistics::createReport() const
+std::unique_ptr<StatisticsReport> StatisticsWindow::createReport() const
 {
     DataModule &dm = m_ctx.dm;
     StatisticsPrintout p;
@@ -225,27 +225,27 @@ std::unique_ptr<RprtStatsReport> TfrmStatistics::createReport() const
     p.pointsHeading = m_grid.rows.value(0).value(3);
     p.stillAlive = m_grid.stillAlive;
     p.gridRows = m_grid.rows;
-    return std::make_unique<RprtStatsReport>(p);
+    return std::make_unique<StatisticsReport>(p);
 }
 
-void TfrmStatistics::BitBtn1Click()
+void StatisticsWindow::BitBtn1Click()
 {
     m_ctx.globals.ShowOverallStats = !m_ctx.globals.ShowOverallStats;
     LayoutView();
 }
 
-void TfrmStatistics::cbIncludePreseasonClick()
+void StatisticsWindow::cbIncludePreseasonClick()
 {
     LayoutView();
 }
 
-void TfrmStatistics::btnPrintClick()
+void StatisticsWindow::btnPrintClick()
 {
     FormBusy hold(*this, m_busy);
     createReport()->preview(m_ctx, this);
 }
 
-void TfrmStatistics::btnSaveClick()
+void StatisticsWindow::btnSaveClick()
 {
     ExportSpec job;
     job.dialogTitle = S("Save pick sheet");
@@ -258,14 +258,14 @@ void TfrmStatistics::btnSaveClick()
     exportReport(m_ctx, this, job);
 }
 
-void TfrmStatistics::btnEmailClick()
+void StatisticsWindow::btnEmailClick()
 {
     EmailHandOver handOver;
     handOver.subject = S("Statistics");
     handOver.bodyLines = {S("See attached statistics report")};
     handOver.attachmentName =
         overall() ? S("Overall Player Ranking.pdf") : selectedWeekText() + S(" Statistics.pdf");
-    std::unique_ptr<RprtStatsReport> report = createReport();
+    std::unique_ptr<StatisticsReport> report = createReport();
     FormBusy hold(*this, m_busy);
     emailReport(m_ctx, this, *report, handOver);
 }

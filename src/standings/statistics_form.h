@@ -21,11 +21,11 @@ struct AppContext;
 // frmStatistics: ranks the current pool's players for one week or the whole
 // season, with the "Needs" column while one game of the week is left; prints,
 // exports and e-mails the ranking.
-class TfrmStatistics : public ResultsWindow {
+class StatisticsWindow : public ResultsWindow {
     Q_OBJECT
 public:
-    explicit TfrmStatistics(AppContext &ctx, QWidget *parent = nullptr);
-    ~TfrmStatistics() override;
+    explicit StatisticsWindow(AppContext &ctx, QWidget *parent = nullptr);
+    ~StatisticsWindow() override;
 
     void FormShow() override;
     // Shows the controls of the current view and recalculates.
@@ -42,7 +42,7 @@ public:
     // The export lines, also left in Memo1.
     QStringList BuildStatisticsText();
     // The report of what the grid shows.
-    std::unique_ptr<RprtStatsReport> createReport() const;
+    std::unique_ptr<StatisticsReport> createReport() const;
 
     const StatisticsGrid &grid() const { return m_grid; }
 

@@ -34,7 +34,7 @@ const Column kColumns[] = {
 
 } // namespace
 
-RprtStatsReport::RprtStatsReport(const StatisticsPrintout &printout)
+StatisticsReport::StatisticsReport(const StatisticsPrintout &printout)
     : Report(applicationTitle() + S(" - Player Statistics Report"))
     , m_printout(printout)
 {

@@ -16,12 +16,12 @@ struct StatisticsPrintout {
     QList<QStringList> gridRows; // row 0 the headings, then one row per player
 };
 
-// RprtStatsReport: the player ranking on letter paper, portrait. One detail
+// StatisticsReport: the player ranking on letter paper, portrait. One detail
 // band per grid row after the headings; unless the "Needs" column is shown,
 // the first three bands print blue, red and green.
-class RprtStatsReport : public Report {
+class StatisticsReport : public Report {
 public:
-    explicit RprtStatsReport(const StatisticsPrintout &printout);
+    explicit StatisticsReport(const StatisticsPrintout &printout);
 
 private:
     StatisticsPrintout m_printout;

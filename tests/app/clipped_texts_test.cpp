@@ -74,11 +74,11 @@ void leagueEntry(QDialog &d)
 }
 void recapPreview(QDialog &d)
 {
-    dynamic_cast<TfrmPrintRecap &>(d).btnPrintClick();
+    dynamic_cast<RecapWindow &>(d).btnPrintClick();
 }
 void recapEmail(QDialog &d)
 {
-    dynamic_cast<TfrmPrintRecap &>(d).btnEmailClick();
+    dynamic_cast<RecapWindow &>(d).btnEmailClick();
 }
 void pickSheetEmail(QDialog &d)
 {

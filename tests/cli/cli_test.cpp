@@ -224,7 +224,7 @@ protected:
 
 TEST_F(CliExport, TheRecapIsByteForByteTheWindowsExport)
 {
-    TfrmPrintRecap window(env.ctx);
+    RecapWindow window(env.ctx);
     window.show();
     env.messages.expectPath(QDir::current().filePath(S("window.txt")), S("Text file (*.txt)"));
     window.findChild<QPushButton *>(S("btnSave"))->click();
@@ -275,20 +275,20 @@ TEST_F(CliExport, StatisticsOverallStandingsAndAPlayersPicksMatchTheirWindows)
 {
     {
         env.globals.ShowOverallStats = false;
-        TfrmStatistics week(env.ctx);
+        StatisticsWindow week(env.ctx);
         week.show();
         env.messages.expectPath(QDir::current().filePath(S("week.txt")), S("Text file (*.txt)"));
         week.findChild<QPushButton *>(S("btnSave"))->click();
     }
     {
         env.globals.ShowOverallStats = true;
-        TfrmStatistics overall(env.ctx);
+        StatisticsWindow overall(env.ctx);
         overall.show();
         env.messages.expectPath(QDir::current().filePath(S("overall.htm")), S("HTML file (*.htm)"));
         overall.findChild<QPushButton *>(S("btnSave"))->click();
     }
     {
-        TfrmStandings standings(env.ctx);
+        StandingsWindow standings(env.ctx);
         standings.show();
         env.messages.expectPath(QDir::current().filePath(S("standings.csv")), S("CSV file (*.csv)"));
         standings.findChild<QPushButton *>(S("btnSave"))->click();

@@ -151,12 +151,12 @@ protected:
         options.players = 14;
         const SeasonSummary season = buildSampleSeason(env.dm.db, options);
         env.openTables(season.poolId, 1);
-        form = std::make_unique<TfrmPrintRecap>(env.ctx);
+        form = std::make_unique<RecapWindow>(env.ctx);
         form->show();
         QApplication::processEvents();
     }
     TestEnv env;
-    std::unique_ptr<TfrmPrintRecap> form;
+    std::unique_ptr<RecapWindow> form;
 };
 
 TEST_F(RecapLayout, HeaderRowsAndPicksShareOneGridAndSixteenGamesFitTheLandscapePage)

@@ -107,9 +107,9 @@ const PrintedReport kReports[] = {
     {"PlayerPicks", window<PicksWindow>()},
     {"FinalScores", window<ScoresWindow>()},
     {"PointSpreads", window<SpreadsWindow>()},
-    {"WeeklyRecap", window<TfrmPrintRecap>()},
-    {"Ranking", window<TfrmStatistics>()},
-    {"TeamStandings", window<TfrmStandings>(), "BitBtn1"},
+    {"WeeklyRecap", window<RecapWindow>()},
+    {"Ranking", window<StatisticsWindow>()},
+    {"TeamStandings", window<StandingsWindow>(), "BitBtn1"},
     {"TeamSchedule", window<TeamScheduleWindow>()},
     {"SquaresBoard", window<TfrmSportsBox>(), "btnPrint", [](QWidget &w) { click(w, "btnAssign"); }},
 };

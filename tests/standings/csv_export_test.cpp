@@ -120,7 +120,7 @@ struct CsvExport : ::testing::Test {
 TEST_F(CsvExport, RecapHasTheTextRowsWithEveryPlayedPickMarkedInWords)
 {
     StandingsLeague league(env, 1);
-    TfrmPrintRecap form(env.ctx);
+    RecapWindow form(env.ctx);
     form.show();
     QApplication::processEvents();
     exportBoth(form, "btnSave");
@@ -153,7 +153,7 @@ TEST_F(CsvExport, StatisticsWeekAndOverallHaveTheTextRows)
     for (bool overall : {false, true}) {
         SCOPED_TRACE(overall ? "overall" : "week");
         env.globals.ShowOverallStats = overall;
-        TfrmStatistics form(env.ctx);
+        StatisticsWindow form(env.ctx);
         form.show();
         QApplication::processEvents();
         exportBoth(form, "btnSave");
@@ -170,7 +170,7 @@ TEST_F(CsvExport, StatisticsWeekAndOverallHaveTheTextRows)
 TEST_F(CsvExport, StandingsHaveTheTextRowsAndTheirOwnTextExport)
 {
     StandingsLeague league(env, 2);
-    TfrmStandings form(env.ctx);
+    StandingsWindow form(env.ctx);
     form.show();
     QApplication::processEvents();
     exportBoth(form, "btnSave");

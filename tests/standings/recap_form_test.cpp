@@ -39,10 +39,10 @@ template<class W> W *child(QWidget &w, const char *name)
 }
 
 struct RecapForm : ::testing::Test {
-    std::unique_ptr<TfrmPrintRecap> open(int week = 1)
+    std::unique_ptr<RecapWindow> open(int week = 1)
     {
         league = std::make_unique<StandingsLeague>(env, week);
-        auto form = std::make_unique<TfrmPrintRecap>(env.ctx);
+        auto form = std::make_unique<RecapWindow>(env.ctx);
         form->show();
         QApplication::processEvents();
         return form;
@@ -231,12 +231,12 @@ TEST_F(RecapForm, AFailedCalculationEmptiesTheSheetAndOutputsNothing)
 
 // The sample season: a 16-game week of twelve players, every pick made.
 struct RecapOnScreen : ::testing::Test {
-    std::unique_ptr<TfrmPrintRecap> open(QSize size)
+    std::unique_ptr<RecapWindow> open(QSize size)
     {
         env.builder();
         const SeasonSummary season = buildSampleSeason(env.dm.db);
         env.openTables(season.poolId, 3);
-        auto form = std::make_unique<TfrmPrintRecap>(env.ctx);
+        auto form = std::make_unique<RecapWindow>(env.ctx);
         form->resize(size);
         form->show();
         QApplication::processEvents();

@@ -22,10 +22,10 @@ QString S(const char *s)
 }
 
 struct StandingsForm : ::testing::Test {
-    std::unique_ptr<TfrmStandings> open(int week = 2)
+    std::unique_ptr<StandingsWindow> open(int week = 2)
     {
         league = std::make_unique<StandingsLeague>(env, week);
-        auto form = std::make_unique<TfrmStandings>(env.ctx);
+        auto form = std::make_unique<StandingsWindow>(env.ctx);
         form->show();
         QApplication::processEvents();
         return form;

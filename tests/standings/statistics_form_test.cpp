@@ -53,10 +53,10 @@ void chooseWeek(QWidget &form, int index)
 }
 
 struct StatisticsForm : ::testing::Test {
-    std::unique_ptr<TfrmStatistics> open(int week = 1)
+    std::unique_ptr<StatisticsWindow> open(int week = 1)
     {
         league = std::make_unique<StandingsLeague>(env, week);
-        auto form = std::make_unique<TfrmStatistics>(env.ctx);
+        auto form = std::make_unique<StatisticsWindow>(env.ctx);
         form->show();
         QApplication::processEvents();
         return form;
@@ -126,7 +126,7 @@ TEST_F(StatisticsForm, OverallViewIsKeptForTheRun)
     EXPECT_FALSE(env.globals.StillAlive);
     form.reset();
 
-    TfrmStatistics again(env.ctx);
+    StatisticsWindow again(env.ctx);
     again.show();
     QApplication::processEvents();
     EXPECT_EQ(child<QPushButton>(again, "BitBtn1")->text(), S("Weekly")) << "the next opening starts overall";
@@ -138,7 +138,7 @@ TEST_F(StatisticsForm, WithoutSpreadsTheWarningShows)
     env.dm.tblPool.edit();
     env.dm.tblPool.setField(S("UseSpreads"), false);
     env.dm.tblPool.post();
-    TfrmStatistics form(env.ctx);
+    StatisticsWindow form(env.ctx);
     form.show();
     EXPECT_TRUE(child<QLabel>(form, "lblPointSpreadsWarning1")->isVisible());
     EXPECT_EQ(child<QLabel>(form, "lblPointSpreadsWarning2")->text(), S("use of point spreads to determine winner"));
@@ -150,7 +150,7 @@ TEST_F(StatisticsForm, BadTieBreakerPickStopsWithTheError)
     env.dm.db.exec(S("UPDATE \"Picks\" SET \"PickTeam\" = 'abc' WHERE \"Game\" = 99 AND \"Player_ID\" = ?"),
                    {league->bo});
     env.messages.expect(BoxKind::Error, S("'abc' is not a valid integer value"));
-    TfrmStatistics form(env.ctx);
+    StatisticsWindow form(env.ctx);
     form.show();
     QApplication::processEvents();
     EXPECT_TRUE(env.messages.allUsed());
@@ -239,7 +239,7 @@ TEST_F(StatisticsForm, PoolWithoutActivePlayersShowsOneBlankRow)
 {
     league = std::make_unique<StandingsLeague>(env, 1);
     env.dm.db.exec(S("UPDATE \"Players\" SET \"Inactive\" = 1"));
-    TfrmStatistics form(env.ctx);
+    StatisticsWindow form(env.ctx);
     form.show();
     QApplication::processEvents();
     EXPECT_EQ(gridTexts(child<QTableWidget>(form, "MyGrid")), QStringList{S("|||||")});

@@ -208,7 +208,7 @@ public:
             save(d, "scores");
         });
 
-        TfrmPrintRecap recap(m_ctx, &m_main);
+        RecapWindow recap(m_ctx, &m_main);
         open(recap, [&](QDialog &d) {
             chooseShownWeek(d);
             save(d, "recap");
@@ -222,10 +222,10 @@ public:
             recap.btnEmailClick();
         });
 
-        TfrmStatistics statistics(m_ctx, &m_main);
+        StatisticsWindow statistics(m_ctx, &m_main);
         open(statistics, [&](QDialog &d) { save(d, "statistics"); });
 
-        TfrmStandings standings(m_ctx, &m_main);
+        StandingsWindow standings(m_ctx, &m_main);
         open(standings, [&](QDialog &d) { save(d, "team_standings"); });
 
         TfrmSportsBox squares(m_ctx, &m_main);
