@@ -88,7 +88,7 @@ void registerCommands(MainWindow &main, AppContext &ctx)
         main.LoadPoolHeaderMenu();
     });
     main.registerWindow(Command::Squares, [](AppContext &c, QWidget *parent) {
-        return std::make_unique<TfrmSportsBox>(c, parent);
+        return std::make_unique<SquaresWindow>(c, parent);
     });
     main.registerWindow(Command::EmailSettings, [](AppContext &c, QWidget *parent) {
         return std::make_unique<TfrmInternetOptions>(c, parent);

@@ -61,7 +61,7 @@ void RotatedLabel::paintEvent(QPaintEvent *)
     p.drawText(QPointF(0, 0), m_text);
 }
 
-TfrmSportsBox::TfrmSportsBox(AppContext &ctx, QWidget *parent)
+SquaresWindow::SquaresWindow(AppContext &ctx, QWidget *parent)
     : QDialog(parent), m_ctx(ctx)
 {
     setObjectName(S("frmSportsBox"));
@@ -134,21 +134,21 @@ TfrmSportsBox::TfrmSportsBox(AppContext &ctx, QWidget *parent)
     layout->addLayout(boardArea, 1);
     layout->addLayout(buttonRow({}, {btnAssign, btnReset, btnPrint, btnClose}));
 
-    connect(cbWeek, &QComboBox::activated, this, &TfrmSportsBox::cbWeekChange);
-    connect(cbMatchUp, &QComboBox::activated, this, &TfrmSportsBox::cbMatchUpChange);
-    connect(btnAssign, &QPushButton::clicked, this, &TfrmSportsBox::btnAssignClick);
-    connect(btnReset, &QPushButton::clicked, this, &TfrmSportsBox::btnResetClick);
-    connect(btnPrint, &QPushButton::clicked, this, &TfrmSportsBox::btnPrintClick);
+    connect(cbWeek, &QComboBox::activated, this, &SquaresWindow::cbWeekChange);
+    connect(cbMatchUp, &QComboBox::activated, this, &SquaresWindow::cbMatchUpChange);
+    connect(btnAssign, &QPushButton::clicked, this, &SquaresWindow::btnAssignClick);
+    connect(btnReset, &QPushButton::clicked, this, &SquaresWindow::btnResetClick);
+    connect(btnPrint, &QPushButton::clicked, this, &SquaresWindow::btnPrintClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     updateCaption();
 }
 
-void TfrmSportsBox::updateCaption()
+void SquaresWindow::updateCaption()
 {
     setWindowTitle(PoolWeekCaption(m_ctx.dm) + S(" - Squares Game"));
 }
 
-void TfrmSportsBox::showEvent(QShowEvent *event)
+void SquaresWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (m_shown)
@@ -158,7 +158,7 @@ void TfrmSportsBox::showEvent(QShowEvent *event)
     fillMatchUps();
 }
 
-void TfrmSportsBox::fillMatchUps()
+void SquaresWindow::fillMatchUps()
 {
     DataModule &dm = m_ctx.dm;
     const QString type = dm.currentScheduleType();
@@ -180,7 +180,7 @@ void TfrmSportsBox::fillMatchUps()
     }
 }
 
-void TfrmSportsBox::cbWeekChange(int index)
+void SquaresWindow::cbWeekChange(int index)
 {
     DataModule &dm = m_ctx.dm;
     dm.tblWeeks.findKey({dm.currentScheduleType(), index + 1});
@@ -188,7 +188,7 @@ void TfrmSportsBox::cbWeekChange(int index)
     updateCaption();
 }
 
-void TfrmSportsBox::cbMatchUpChange(int index)
+void SquaresWindow::cbMatchUpChange(int index)
 {
     DataModule &dm = m_ctx.dm;
     dm.tblSchedule.findKey({dm.currentScheduleType(), dm.currentWeek(), index + 1});
@@ -198,7 +198,7 @@ void TfrmSportsBox::cbMatchUpChange(int index)
     lblHomeTeam->setText(m_home);
 }
 
-void TfrmSportsBox::btnAssignClick()
+void SquaresWindow::btnAssignClick()
 {
     DataModule &dm = m_ctx.dm;
     const int presented = dm.tblPlayers.recordCount();
@@ -222,23 +222,23 @@ void TfrmSportsBox::btnAssignClick()
     showBoard();
 }
 
-void TfrmSportsBox::btnResetClick()
+void SquaresWindow::btnResetClick()
 {
     m_board.clear();
     showBoard();
 }
 
-void TfrmSportsBox::showBoard()
+void SquaresWindow::showBoard()
 {
     for (int r = 0; r < SquaresBoard::kSize; ++r)
         for (int c = 0; c < SquaresBoard::kSize; ++c)
             sgBoard->item(r, c)->setText(m_board.cell(c, r));
 }
 
-void TfrmSportsBox::btnPrintClick()
+void SquaresWindow::btnPrintClick()
 {
     DataModule &dm = m_ctx.dm;
-    RprtSquaresGame report(m_board, dm.tblPool.text(S("PoolTitle")) + S(" (") + dm.tblPool.text(S("ScheduleType")) + S(")"),
+    SquaresReport report(m_board, dm.tblPool.text(S("PoolTitle")) + S(" (") + dm.tblPool.text(S("ScheduleType")) + S(")"),
                            dm.tblWeeks.text(S("WeekName")) + S(" Squares Game"), m_away, m_home);
     report.preview(m_ctx, this);
 }

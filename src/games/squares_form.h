@@ -15,10 +15,10 @@ struct AppContext;
 class RotatedLabel;
 
 // frmSportsBox: the squares game board of one match-up of a week.
-class TfrmSportsBox : public QDialog {
+class SquaresWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmSportsBox(AppContext &ctx, QWidget *parent = nullptr);
+    explicit SquaresWindow(AppContext &ctx, QWidget *parent = nullptr);
 
     QComboBox *cbWeek;
     QComboBox *cbMatchUp;

@@ -7,7 +7,7 @@ namespace gv {
 
 static constexpr int kSideLines = 24;
 
-QStringList RprtSquaresGame::sideLines(const QString &awayText)
+QStringList SquaresReport::sideLines(const QString &awayText)
 {
     QStringList lines;
     for (int i = 0; i < kSideLines; ++i)
@@ -15,7 +15,7 @@ QStringList RprtSquaresGame::sideLines(const QString &awayText)
     return lines;
 }
 
-RprtSquaresGame::RprtSquaresGame(const SquaresBoard &board, const QString &titleLine1, const QString &titleLine2,
+SquaresReport::SquaresReport(const SquaresBoard &board, const QString &titleLine1, const QString &titleLine2,
                                  const QString &awayText, const QString &homeText)
     : Report(applicationTitle() + QStringLiteral(" - Squares Game"))
 {

@@ -312,7 +312,7 @@ TEST(MainWindowLeagues, SquaresShowsThePoolsLeagueAfterTheTeamWindowWasUsedOnAno
 
     QString matchUp;
     env.runner.expect([&](QDialog &d) {
-        matchUp = dynamic_cast<TfrmSportsBox &>(d).cbMatchUp->itemText(0);
+        matchUp = dynamic_cast<SquaresWindow &>(d).cbMatchUp->itemText(0);
         d.accept();
     });
     w.trigger(Command::Squares);

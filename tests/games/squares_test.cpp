@@ -77,7 +77,7 @@ TEST(SquaresBoard, DealsFairlyAndPermutesTheDigits)
     EXPECT_EQ(empty.cell(3, 3), S("kept"));
 }
 
-class SquaresWindow : public ::testing::Test {
+class SquaresWindowTest : public ::testing::Test {
 protected:
     void seed(int active, int inactive)
     {
@@ -99,10 +99,10 @@ protected:
     TestEnv env;
 };
 
-TEST_F(SquaresWindow, AssignsActivePlayersOnlyAndResetClearsEverything)
+TEST_F(SquaresWindowTest, AssignsActivePlayersOnlyAndResetClearsEverything)
 {
     seed(7, 3);
-    TfrmSportsBox w(env.ctx);
+    SquaresWindow w(env.ctx);
     w.show();
     EXPECT_EQ(w.windowTitle(), S("Gridvale - [Friday (NFL), Week 1] - Squares Game"));
     EXPECT_EQ(w.cbMatchUp->count(), 2);
@@ -131,20 +131,20 @@ TEST_F(SquaresWindow, AssignsActivePlayersOnlyAndResetClearsEverything)
     EXPECT_EQ(w.windowTitle(), S("Gridvale - [Friday (NFL), Week 2] - Squares Game"));
 }
 
-TEST_F(SquaresWindow, MoreThanAHundredPlayersLeaveTheBoardAsItWas)
+TEST_F(SquaresWindowTest, MoreThanAHundredPlayersLeaveTheBoardAsItWas)
 {
     seed(101, 0);
-    TfrmSportsBox w(env.ctx);
+    SquaresWindow w(env.ctx);
     w.show();
     env.messages.expect(BoxKind::Information, S("Cannot accomodate more than 100 players for automatic population"));
     QTest::mouseClick(w.btnAssign, Qt::LeftButton);
     EXPECT_TRUE(w.board().cell(1, 1).isEmpty());
 }
 
-TEST_F(SquaresWindow, NoPlayersAndOnlyInactivePlayers)
+TEST_F(SquaresWindowTest, NoPlayersAndOnlyInactivePlayers)
 {
     seed(0, 2);
-    TfrmSportsBox w(env.ctx);
+    SquaresWindow w(env.ctx);
     w.show();
     QTest::mouseClick(w.btnAssign, Qt::LeftButton); // presented, all inactive: nothing happens
     EXPECT_TRUE(w.board().cell(0, 1).isEmpty());
@@ -154,13 +154,13 @@ TEST_F(SquaresWindow, NoPlayersAndOnlyInactivePlayers)
     QTest::mouseClick(w.btnAssign, Qt::LeftButton);
 }
 
-TEST_F(SquaresWindow, ReportShowsTheBoardWithTheAwayTeamCutAt24Characters)
+TEST_F(SquaresWindowTest, ReportShowsTheBoardWithTheAwayTeamCutAt24Characters)
 {
     seed(7, 0);
-    TfrmSportsBox w(env.ctx);
+    SquaresWindow w(env.ctx);
     w.show();
     QTest::mouseClick(w.btnAssign, Qt::LeftButton);
-    RprtSquaresGame report(w.board(), S("Friday (NFL)"), S("Week 1 Squares Game"), w.awayText(), w.homeText());
+    SquaresReport report(w.board(), S("Friday (NFL)"), S("Week 1 Squares Game"), w.awayText(), w.homeText());
     EXPECT_EQ(report.title(), S("Gridvale - Squares Game"));
     EXPECT_EQ(report.orientation(), QPageLayout::Landscape);
     const ReportPages pages = report.generate();
@@ -169,7 +169,7 @@ TEST_F(SquaresWindow, ReportShowsTheBoardWithTheAwayTeamCutAt24Characters)
     EXPECT_TRUE(texts.contains(S("Friday (NFL)")));
     EXPECT_TRUE(texts.contains(S("Week 1 Squares Game")));
     EXPECT_TRUE(texts.contains(S("Metro Hawks ")));
-    const QStringList side = RprtSquaresGame::sideLines(w.awayText());
+    const QStringList side = SquaresReport::sideLines(w.awayText());
     EXPECT_EQ(side.size(), 24);
     EXPECT_EQ(side.join(QString()), S("A Very Long City Nam Lon"));
     const int first = int(texts.indexOf(S("A")));

@@ -111,7 +111,7 @@ const PrintedReport kReports[] = {
     {"Ranking", window<StatisticsWindow>()},
     {"TeamStandings", window<StandingsWindow>(), "BitBtn1"},
     {"TeamSchedule", window<TeamScheduleWindow>()},
-    {"SquaresBoard", window<TfrmSportsBox>(), "btnPrint", [](QWidget &w) { click(w, "btnAssign"); }},
+    {"SquaresBoard", window<SquaresWindow>(), "btnPrint", [](QWidget &w) { click(w, "btnAssign"); }},
 };
 
 struct Found {

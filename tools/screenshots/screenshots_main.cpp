@@ -228,7 +228,7 @@ public:
         StandingsWindow standings(m_ctx, &m_main);
         open(standings, [&](QDialog &d) { save(d, "team_standings"); });
 
-        TfrmSportsBox squares(m_ctx, &m_main);
+        SquaresWindow squares(m_ctx, &m_main);
         open(squares, [&](QDialog &d) {
             chooseShownWeek(d);
             squares.btnAssignClick(); // the board filled with the active players
