@@ -91,7 +91,7 @@ void registerCommands(MainWindow &main, AppContext &ctx)
         return std::make_unique<SquaresWindow>(c, parent);
     });
     main.registerWindow(Command::EmailSettings, [](AppContext &c, QWidget *parent) {
-        return std::make_unique<TfrmInternetOptions>(c, parent);
+        return std::make_unique<InternetOptionsWindow>(c, parent);
     });
     main.registerAction(Command::ClearPicks,
                         [&] { ClearPicksCommand(ctx, &main, [&] { BackupData(ctx, &main); }); });
@@ -153,7 +153,7 @@ void registerCommands(MainWindow &main, AppContext &ctx)
     });
     registerImports(main);
     main.registerWindow(Command::Synchronize, [](AppContext &c, QWidget *parent) {
-        return std::make_unique<TfrmWebSynch>(c, parent, poolLoginPage(c));
+        return std::make_unique<WebSynchWindow>(c, parent, poolLoginPage(c));
     });
     main.afterSynchronize = [&ctx] { RecalculateTeamStandings(ctx.dm); };
     main.helpAddress = helpPage();

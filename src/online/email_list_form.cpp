@@ -35,7 +35,7 @@ void keepPainting()
 
 } // namespace
 
-TfrmEmailList::TfrmEmailList(AppContext &ctx, QWidget *parent)
+EmailListWindow::EmailListWindow(AppContext &ctx, QWidget *parent)
     : BusyAwareDialog(parent)
     , m_ctx(ctx)
 {
@@ -93,31 +93,31 @@ TfrmEmailList::TfrmEmailList(AppContext &ctx, QWidget *parent)
     outer->addWidget(m_lblStatus);
     outer->addWidget(m_lbRecipientList);
 
-    connect(m_chklbEmailList, &QListWidget::itemChanged, this, &TfrmEmailList::chklbEmailListClickCheck);
-    connect(m_btnSelectAll, &QPushButton::clicked, this, &TfrmEmailList::btnSelectAllClick);
-    connect(m_btnSend, &QPushButton::clicked, this, &TfrmEmailList::btnSendClick);
-    connect(m_btnCancel, &QPushButton::clicked, this, &TfrmEmailList::btnCancelClick);
+    connect(m_chklbEmailList, &QListWidget::itemChanged, this, &EmailListWindow::chklbEmailListClickCheck);
+    connect(m_btnSelectAll, &QPushButton::clicked, this, &EmailListWindow::btnSelectAllClick);
+    connect(m_btnSend, &QPushButton::clicked, this, &EmailListWindow::btnSendClick);
+    connect(m_btnCancel, &QPushButton::clicked, this, &EmailListWindow::btnCancelClick);
     resize(480, 420);
 }
 
-void TfrmEmailList::setSubject(const QString &subject)
+void EmailListWindow::setSubject(const QString &subject)
 {
     m_edtSubject->setText(subject);
 }
 
-void TfrmEmailList::setBodyLines(const QStringList &lines)
+void EmailListWindow::setBodyLines(const QStringList &lines)
 {
     m_memoBody->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
-void TfrmEmailList::showEvent(QShowEvent *event)
+void EmailListWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     FormShow();
     m_btnCancel->setFocus();
 }
 
-void TfrmEmailList::FormShow()
+void EmailListWindow::FormShow()
 {
     const QSignalBlocker block(m_chklbEmailList);
     m_chklbEmailList->clear();
@@ -153,7 +153,7 @@ void TfrmEmailList::FormShow()
     m_btnSend->setEnabled(false);
 }
 
-void TfrmEmailList::chklbEmailListClickCheck()
+void EmailListWindow::chklbEmailListClickCheck()
 {
     bool any = false;
     for (int i = 0; i < m_chklbEmailList->count() && !any; ++i)
@@ -161,7 +161,7 @@ void TfrmEmailList::chklbEmailListClickCheck()
     m_btnSend->setEnabled(any && !m_busy);
 }
 
-void TfrmEmailList::btnSelectAllClick()
+void EmailListWindow::btnSelectAllClick()
 {
     {
         const QSignalBlocker block(m_chklbEmailList);
@@ -171,18 +171,18 @@ void TfrmEmailList::btnSelectAllClick()
     m_btnSend->setEnabled(m_chklbEmailList->count() > 0);
 }
 
-void TfrmEmailList::btnCancelClick()
+void EmailListWindow::btnCancelClick()
 {
     reject();
 }
 
-void TfrmEmailList::setStatus(const QString &text)
+void EmailListWindow::setStatus(const QString &text)
 {
     m_lblStatus->setText(text);
     QCoreApplication::processEvents();
 }
 
-void TfrmEmailList::setBusy(bool busy)
+void EmailListWindow::setBusy(bool busy)
 {
     m_busy = busy;
     m_btnCancel->setEnabled(!busy);
@@ -194,7 +194,7 @@ void TfrmEmailList::setBusy(bool busy)
         chklbEmailListClickCheck();
 }
 
-void TfrmEmailList::btnSendClick()
+void EmailListWindow::btnSendClick()
 {
     if (m_busy)
         return;
@@ -223,7 +223,7 @@ void TfrmEmailList::btnSendClick()
         sendBySmtp(message);
 }
 
-void TfrmEmailList::sendByDesktopMail(MailMessage &message, const QStringList &aliases)
+void EmailListWindow::sendByDesktopMail(MailMessage &message, const QStringList &aliases)
 {
     // Only plain single addresses go to the mail program; the others are named.
     QStringList leftOut;
@@ -265,7 +265,7 @@ void TfrmEmailList::sendByDesktopMail(MailMessage &message, const QStringList &a
         btnCancelClick();
 }
 
-void TfrmEmailList::sendBySmtp(MailMessage message)
+void EmailListWindow::sendBySmtp(MailMessage message)
 {
     // A player whose address is not usable is named and left out; the others
     // still get the message.
@@ -329,7 +329,7 @@ void TfrmEmailList::sendBySmtp(MailMessage message)
         openInternetOptions(m_ctx, this);
 }
 
-void TfrmEmailList::done(int result)
+void EmailListWindow::done(int result)
 {
     if (m_busy)
         return; // stays while a message is on its way

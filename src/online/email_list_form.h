@@ -19,10 +19,10 @@ struct MailMessage;
 // frmEmailList: sends a report file to players of the current pool, over SMTP
 // or through the desktop's mail program. A report form fills in the subject,
 // the body and the attachment's file name, then shows it as a dialog.
-class TfrmEmailList : public BusyAwareDialog {
+class EmailListWindow : public BusyAwareDialog {
     Q_OBJECT
 public:
-    explicit TfrmEmailList(AppContext &ctx, QWidget *parent = nullptr);
+    explicit EmailListWindow(AppContext &ctx, QWidget *parent = nullptr);
 
     void setSubject(const QString &subject);
     void setBodyLines(const QStringList &lines);

@@ -40,7 +40,7 @@ void addRow(QFormLayout *form, QWidget *parent, const QString &labelName, const 
 
 } // namespace
 
-TfrmInternetOptions::TfrmInternetOptions(AppContext &ctx, QWidget *parent)
+InternetOptionsWindow::InternetOptionsWindow(AppContext &ctx, QWidget *parent)
     : QDialog(parent)
     , m_ctx(ctx)
 {
@@ -117,23 +117,23 @@ TfrmInternetOptions::TfrmInternetOptions(AppContext &ctx, QWidget *parent)
     applyChangeRule();
     m_btnSave->setEnabled(false);
 
-    connect(m_cbLocalMailClient, &QCheckBox::clicked, this, &TfrmInternetOptions::cbLocalMailClientClick);
+    connect(m_cbLocalMailClient, &QCheckBox::clicked, this, &InternetOptionsWindow::cbLocalMailClientClick);
     for (QLineEdit *e : {m_edtHostName, m_edtHostUserID, m_edtHostPassword, m_edtPortID, m_edtEmailName,
                          m_edtEmailAddress, m_edtServiceAddress})
-        connect(e, &QLineEdit::textChanged, this, &TfrmInternetOptions::edtChange);
-    connect(m_btnSave, &QPushButton::clicked, this, &TfrmInternetOptions::btnSaveClick);
-    connect(m_btnOk, &QPushButton::clicked, this, &TfrmInternetOptions::btnOkClick);
+        connect(e, &QLineEdit::textChanged, this, &InternetOptionsWindow::edtChange);
+    connect(m_btnSave, &QPushButton::clicked, this, &InternetOptionsWindow::btnSaveClick);
+    connect(m_btnOk, &QPushButton::clicked, this, &InternetOptionsWindow::btnOkClick);
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TfrmInternetOptions::showEvent(QShowEvent *event)
+void InternetOptionsWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     m_btnOk->setFocus();
 }
 
-bool TfrmInternetOptions::eventFilter(QObject *watched, QEvent *event)
+bool InternetOptionsWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // Leaving the port box empty puts the standard port back.
     if (watched == m_edtPortID && event->type() == QEvent::FocusOut && m_edtPortID->text().isEmpty())
@@ -141,17 +141,17 @@ bool TfrmInternetOptions::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TfrmInternetOptions::cbLocalMailClientClick()
+void InternetOptionsWindow::cbLocalMailClientClick()
 {
     applyChangeRule();
 }
 
-void TfrmInternetOptions::edtChange()
+void InternetOptionsWindow::edtChange()
 {
     applyChangeRule();
 }
 
-void TfrmInternetOptions::applyChangeRule()
+void InternetOptionsWindow::applyChangeRule()
 {
     if (m_inRule)
         return;
@@ -169,7 +169,7 @@ void TfrmInternetOptions::applyChangeRule()
     m_inRule = false;
 }
 
-bool TfrmInternetOptions::saveServiceAddress()
+bool InternetOptionsWindow::saveServiceAddress()
 {
     const QString text = m_edtServiceAddress->text().trimmed();
     const QUrl address(text, QUrl::StrictMode);
@@ -190,7 +190,7 @@ bool TfrmInternetOptions::saveServiceAddress()
     return true;
 }
 
-void TfrmInternetOptions::btnSaveClick()
+void InternetOptionsWindow::btnSaveClick()
 {
     if (!saveServiceAddress())
         return; // everything stays unsaved, the address can be corrected
@@ -214,18 +214,18 @@ void TfrmInternetOptions::btnSaveClick()
     m_btnSave->setEnabled(false);
 }
 
-void TfrmInternetOptions::askAndSave()
+void InternetOptionsWindow::askAndSave()
 {
     if (m_btnSave->isEnabled() && m_ctx.messages.question(this, QStringLiteral("Save changes?")))
         btnSaveClick();
 }
 
-void TfrmInternetOptions::btnOkClick()
+void InternetOptionsWindow::btnOkClick()
 {
     reject();
 }
 
-void TfrmInternetOptions::reject()
+void InternetOptionsWindow::reject()
 {
     // The Close button, Escape and the window's close box all ask the same.
     if (!m_closing) {
@@ -237,7 +237,7 @@ void TfrmInternetOptions::reject()
 
 void openInternetOptions(AppContext &ctx, QWidget *parent)
 {
-    TfrmInternetOptions form(ctx, parent);
+    InternetOptionsWindow form(ctx, parent);
     ctx.runner.run(form);
 }
 

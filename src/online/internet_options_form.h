@@ -13,10 +13,10 @@ struct AppContext;
 // frmInternetOptions: the mail settings (server, login, sender) and the pool
 // service's address, read from the settings store when the window opens and
 // written back on Save.
-class TfrmInternetOptions : public QDialog {
+class InternetOptionsWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmInternetOptions(AppContext &ctx, QWidget *parent = nullptr);
+    explicit InternetOptionsWindow(AppContext &ctx, QWidget *parent = nullptr);
 
     void cbLocalMailClientClick();
     void edtChange();

@@ -62,7 +62,7 @@ QString lastSynchText(const QVariant &value)
 
 } // namespace
 
-TfrmWebSynch::TfrmWebSynch(AppContext &ctx, QWidget *parent, const QString &loginPage)
+WebSynchWindow::WebSynchWindow(AppContext &ctx, QWidget *parent, const QString &loginPage)
     : BusyAwareDialog(parent)
     , m_ctx(ctx)
     , m_loginPage(loginPage)
@@ -179,17 +179,17 @@ TfrmWebSynch::TfrmWebSynch(AppContext &ctx, QWidget *parent, const QString &logi
     outer->addLayout(buttons);
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(cbPools, &QComboBox::activated, this, &TfrmWebSynch::cbPoolsChange);
-    connect(btnTest, &QPushButton::clicked, this, &TfrmWebSynch::btnTestClick);
-    connect(btnSynch, &QPushButton::clicked, this, &TfrmWebSynch::btnSynchClick);
-    connect(btnRecover, &QPushButton::clicked, this, &TfrmWebSynch::btnRecoverClick);
-    connect(BitBtn2, &QPushButton::clicked, this, &TfrmWebSynch::BitBtn2Click);
-    connect(btnOk, &QPushButton::clicked, this, &TfrmWebSynch::btnOkClick);
+    connect(cbPools, &QComboBox::activated, this, &WebSynchWindow::cbPoolsChange);
+    connect(btnTest, &QPushButton::clicked, this, &WebSynchWindow::btnTestClick);
+    connect(btnSynch, &QPushButton::clicked, this, &WebSynchWindow::btnSynchClick);
+    connect(btnRecover, &QPushButton::clicked, this, &WebSynchWindow::btnRecoverClick);
+    connect(BitBtn2, &QPushButton::clicked, this, &WebSynchWindow::BitBtn2Click);
+    connect(btnOk, &QPushButton::clicked, this, &WebSynchWindow::btnOkClick);
 }
 
-TfrmWebSynch::~TfrmWebSynch() = default;
+WebSynchWindow::~WebSynchWindow() = default;
 
-void TfrmWebSynch::showEvent(QShowEvent *event)
+void WebSynchWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
@@ -200,7 +200,7 @@ void TfrmWebSynch::showEvent(QShowEvent *event)
     }
 }
 
-void TfrmWebSynch::showLastSynch()
+void WebSynchWindow::showLastSynch()
 {
     const Cursor &pool = m_ctx.dm.tblPool;
     const bool shown = pool.isOpen() && !pool.text(S("PoolAdmin_ID")).isEmpty();
@@ -208,14 +208,14 @@ void TfrmWebSynch::showLastSynch()
     lblLastSynch->setVisible(shown);
 }
 
-void TfrmWebSynch::postPool()
+void WebSynchWindow::postPool()
 {
     Cursor &pool = m_ctx.dm.tblPool;
     if (pool.isOpen())
         pool.checkBrowseMode();
 }
 
-WebSynchContext TfrmWebSynch::synchContext(ServiceSession &session)
+WebSynchContext WebSynchWindow::synchContext(ServiceSession &session)
 {
     WebSynchContext c{m_ctx.dm, m_ctx.messages, this, [&session] { return session.binding(); }, m_loginPage,
                       m_ctx.globals.Version, {}};
@@ -223,7 +223,7 @@ WebSynchContext TfrmWebSynch::synchContext(ServiceSession &session)
     return c;
 }
 
-void TfrmWebSynch::runCommand(const std::function<void()> &command)
+void WebSynchWindow::runCommand(const std::function<void()> &command)
 {
     if (m_busy)
         return;
@@ -243,7 +243,7 @@ void TfrmWebSynch::runCommand(const std::function<void()> &command)
         m_ctx.messages.error(this, error);
 }
 
-void TfrmWebSynch::cbPoolsChange(int index)
+void WebSynchWindow::cbPoolsChange(int index)
 {
     if (index < 0)
         return;
@@ -267,7 +267,7 @@ void TfrmWebSynch::cbPoolsChange(int index)
     });
 }
 
-void TfrmWebSynch::btnTestClick()
+void WebSynchWindow::btnTestClick()
 {
     runCommand([&] {
         ServiceSession session(m_ctx, this);
@@ -278,7 +278,7 @@ void TfrmWebSynch::btnTestClick()
     });
 }
 
-void TfrmWebSynch::btnSynchClick()
+void WebSynchWindow::btnSynchClick()
 {
     runCommand([&] {
         ServiceSession session(m_ctx, this);
@@ -287,7 +287,7 @@ void TfrmWebSynch::btnSynchClick()
     });
 }
 
-void TfrmWebSynch::btnRecoverClick()
+void WebSynchWindow::btnRecoverClick()
 {
     runCommand([&] {
         ServiceSession session(m_ctx, this);
@@ -296,7 +296,7 @@ void TfrmWebSynch::btnRecoverClick()
     });
 }
 
-void TfrmWebSynch::BitBtn2Click()
+void WebSynchWindow::BitBtn2Click()
 {
     runCommand([&] {
         // A local command: no call to the service.
@@ -304,7 +304,7 @@ void TfrmWebSynch::BitBtn2Click()
     });
 }
 
-void TfrmWebSynch::btnOkClick()
+void WebSynchWindow::btnOkClick()
 {
     bool posted = false;
     runCommand([&] {
@@ -315,7 +315,7 @@ void TfrmWebSynch::btnOkClick()
         accept();
 }
 
-void TfrmWebSynch::reject()
+void WebSynchWindow::reject()
 {
     // Escape and the close box keep the typed account as Close does.
     if (m_busy)

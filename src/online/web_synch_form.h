@@ -23,11 +23,11 @@ struct WebSynchContext;
 // administrator and password), its test, the synchronisation, the recovery
 // of lost players and picks, and the clearing of all picks for a new season.
 // `loginPage` is the service's log-in page quoted by the account messages.
-class TfrmWebSynch : public BusyAwareDialog {
+class WebSynchWindow : public BusyAwareDialog {
     Q_OBJECT
 public:
-    TfrmWebSynch(AppContext &ctx, QWidget *parent, const QString &loginPage);
-    ~TfrmWebSynch() override;
+    WebSynchWindow(AppContext &ctx, QWidget *parent, const QString &loginPage);
+    ~WebSynchWindow() override;
 
     void cbPoolsChange(int index);
     void btnTestClick();

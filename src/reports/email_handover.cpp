@@ -23,7 +23,7 @@ QString safeAttachmentName(const QString &name)
 
 bool emailReport(AppContext &ctx, QWidget *owner, Report &report, const EmailHandOver &handOver)
 {
-    TfrmEmailList form(ctx, owner);
+    EmailListWindow form(ctx, owner);
     // Players in several pools see at once which pool a message is from.
     const QString pool = ctx.dm.tblPool.isOpen() ? ctx.dm.tblPool.text(QStringLiteral("PoolTitle")) : QString();
     form.setSubject(pool.isEmpty() ? handOver.subject : pool + QStringLiteral(" - ") + handOver.subject);

@@ -37,7 +37,7 @@ QLineEdit *edit(QWidget &w, const char *name)
 TEST(InternetOptions, OpensWithTheStoredValuesOrTheDefaults)
 {
     TestEnv env;
-    TfrmInternetOptions fresh(env.ctx);
+    InternetOptionsWindow fresh(env.ctx);
     EXPECT_EQ(fresh.windowTitle(), S("Email Settings"));
     // Desktop mail until an SMTP server is set up, as the program sends.
     EXPECT_TRUE(child<QCheckBox>(fresh, "cbLocalMailClient")->isChecked());
@@ -67,7 +67,7 @@ TEST(InternetOptions, OpensWithTheStoredValuesOrTheDefaults)
     env.settings.setText(S("HostPassword"), S("s3cret"));
     env.settings.setText(S("EmailUserName"), S("Pat"));
     env.settings.setText(S("EmailAddress"), S("pat@example.com"));
-    TfrmInternetOptions stored(env.ctx);
+    InternetOptionsWindow stored(env.ctx);
     EXPECT_EQ(edit(stored, "edtHostName")->text(), S("mail.example.com"));
     EXPECT_EQ(edit(stored, "edtPortID")->text(), S("587"));
     EXPECT_EQ(edit(stored, "edtHostUserID")->text(), S("pat"));
@@ -79,7 +79,7 @@ TEST(InternetOptions, OpensWithTheStoredValuesOrTheDefaults)
 
     // A stored local client: server boxes empty and disabled, port 0.
     env.settings.setBoolean(S("UseLocalMailClient"), true);
-    TfrmInternetOptions local(env.ctx);
+    InternetOptionsWindow local(env.ctx);
     for (const char *name : {"edtHostName", "edtHostUserID", "edtHostPassword"}) {
         EXPECT_EQ(edit(local, name)->text(), QString()) << name;
         EXPECT_FALSE(edit(local, name)->isEnabled()) << name;
@@ -95,7 +95,7 @@ TEST(InternetOptions, LocalClientEmptiesTheServerBoxesAndUncheckingLeavesThemEmp
     TestEnv env;
     env.settings.setText(S("HostName"), S("mail.example.com"));
     env.settings.setText(S("HostUserID"), S("pat"));
-    TfrmInternetOptions form(env.ctx);
+    InternetOptionsWindow form(env.ctx);
     form.show();
     auto *box = child<QCheckBox>(form, "cbLocalMailClient");
     QTest::mouseClick(box, Qt::LeftButton);
@@ -116,7 +116,7 @@ TEST(InternetOptions, PortTakesDigitsOnlyAndEmptyBecomes25)
 {
     TestEnv env;
     env.settings.setBoolean(S("UseLocalMailClient"), false);
-    TfrmInternetOptions form(env.ctx);
+    InternetOptionsWindow form(env.ctx);
     form.show();
     QApplication::setActiveWindow(&form);
     QLineEdit *port = edit(form, "edtPortID");
@@ -153,7 +153,7 @@ TEST_P(MailRoute, TheSettingsWindowShowsTheRouteTheProgramSendsBy)
     env.globals.UseLocalMailClient = !c.desktopMail;
     env.dm.DataModule1Create(env.settings, env.globals);
     EXPECT_EQ(env.globals.UseLocalMailClient, c.desktopMail) << c.name;
-    TfrmInternetOptions form(env.ctx);
+    InternetOptionsWindow form(env.ctx);
     EXPECT_EQ(child<QCheckBox>(form, "cbLocalMailClient")->isChecked(), c.desktopMail) << c.name;
     EXPECT_EQ(edit(form, "edtHostName")->isEnabled(), !c.desktopMail) << c.name;
 }
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(InternetOptions, SaveWritesTheStoreAndTheGlobals)
 {
     TestEnv env;
-    TfrmInternetOptions form(env.ctx);
+    InternetOptionsWindow form(env.ctx);
     form.show();
     // Setting up SMTP starts by leaving the desktop mail program.
     QTest::mouseClick(child<QCheckBox>(form, "cbLocalMailClient"), Qt::LeftButton);

@@ -27,9 +27,9 @@ MailFixture::MailFixture()
     env.globals.UseLocalMailClient = false;
 }
 
-std::unique_ptr<TfrmEmailList> MailFixture::openWindow()
+std::unique_ptr<EmailListWindow> MailFixture::openWindow()
 {
-    auto w = std::make_unique<TfrmEmailList>(env.ctx);
+    auto w = std::make_unique<EmailListWindow>(env.ctx);
     w->setSubject(S("Week 1 Recap"));
     w->setBodyLines({S("See attached recap report"), S("Second line")});
     w->setAttachmentFileName(S("Week 1 Recap.pdf"));

@@ -14,7 +14,7 @@ struct MailFixture {
     MailFixture();
 
     // The e-mail window as a report form leaves it, shown.
-    std::unique_ptr<TfrmEmailList> openWindow();
+    std::unique_ptr<EmailListWindow> openWindow();
     // Writes the attachment "Week 1 Recap.pdf" into the working directory.
     QByteArray writeAttachment();
 

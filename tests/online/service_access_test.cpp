@@ -104,7 +104,7 @@ TEST(ServiceAddress, TheSettingsWindowKeepsTheAddress)
     TestEnv env;
     env.ctx.serviceEndpoint = QUrl(S("https://build.example.org/cfcs/gridvale.cfc"));
     {
-        TfrmInternetOptions form(env.ctx);
+        InternetOptionsWindow form(env.ctx);
         auto *edit = form.findChild<QLineEdit *>(S("edtServiceAddress"));
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->text(), S("https://build.example.org/cfcs/gridvale.cfc"));
@@ -134,7 +134,7 @@ TEST(ServiceAddress, ThePoolsCredentialsTravelWithEveryCall)
     f.accountKnown();
     f.env.messages.expect(BoxKind::Information, S("Pool Admin Found Successfully!"));
     {
-        TfrmWebSynch window(f.env.ctx, nullptr, f.loginPage);
+        WebSynchWindow window(f.env.ctx, nullptr, f.loginPage);
         window.show();
         QTest::mouseClick(window.findChild<QPushButton *>(S("btnTest")), Qt::LeftButton);
     }

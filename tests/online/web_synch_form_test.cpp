@@ -43,7 +43,7 @@ struct Window {
     explicit Window(SynchFixture &f) : form(f.env.ctx, nullptr, f.loginPage) { form.show(); }
     void onPage(int page) { child<QTabWidget>(form, "PageControl1")->setCurrentIndex(page); }
     void click(const char *name) { QTest::mouseClick(button(form, name), Qt::LeftButton); }
-    TfrmWebSynch form;
+    WebSynchWindow form;
 };
 
 QString poolColumn(SynchFixture &f, int poolId, const char *column)
@@ -73,7 +73,7 @@ TEST(WebSynchForm, PagesControlsAndTexts)
 {
     SynchFixture f;
     Window w(f);
-    TfrmWebSynch &form = w.form;
+    WebSynchWindow &form = w.form;
     EXPECT_EQ(form.objectName(), S("frmWebSynch"));
     EXPECT_EQ(form.windowTitle(), S("Web Synchronize"));
     EXPECT_EQ(form.layout()->sizeConstraint(), QLayout::SetFixedSize);

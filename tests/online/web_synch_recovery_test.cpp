@@ -238,7 +238,7 @@ TEST(WebRecovery, ASampleSeasonSynchronisedAndRecoveredIntoAnEmptyWorkingDirecto
     env.ctx.serviceEndpoint = service.endpoint();
     env.globals.Version = S("1.0.0.1");
     {
-        TfrmWebSynch window(env.ctx, nullptr, loginPage);
+        WebSynchWindow window(env.ctx, nullptr, loginPage);
         window.show();
         env.messages.expect(BoxKind::Information, S("Players and Player Picks Settings successfully updated"));
         QTest::mouseClick(window.findChild<QPushButton *>(S("btnSynch")), Qt::LeftButton);
@@ -271,7 +271,7 @@ TEST(WebRecovery, ASampleSeasonSynchronisedAndRecoveredIntoAnEmptyWorkingDirecto
     fresh.ctx.serviceEndpoint = service.endpoint();
     ASSERT_TRUE(players(fresh.dm.db).isEmpty());
     {
-        TfrmWebSynch window(fresh.ctx, nullptr, loginPage);
+        WebSynchWindow window(fresh.ctx, nullptr, loginPage);
         window.show();
         window.findChild<QTabWidget *>(S("PageControl1"))->setCurrentIndex(1);
         fresh.messages.expectQuestion(question(int(playerRows.size())), true);

@@ -35,7 +35,7 @@ TEST(EmailHandOver, FillsTheWindowAndWritesThePdfBesideTheProgram)
             EXPECT_EQ(d.findChild<QLineEdit *>(S("edtSubject"))->text(), S("Friday Picks - Week 1 Recap"))
                 << "the pool's title goes first";
             EXPECT_EQ(d.findChild<QPlainTextEdit *>(S("memoBody"))->toPlainText(), S("See attached recap report"));
-            EXPECT_EQ(static_cast<TfrmEmailList &>(d).attachmentFileName(), S("Week 1 Recap.pdf"));
+            EXPECT_EQ(static_cast<EmailListWindow &>(d).attachmentFileName(), S("Week 1 Recap.pdf"));
             EXPECT_EQ(d.findChild<QListWidget *>(S("chklbEmailList"))->item(0)->text(), S("Pat (pat@example.com)"));
             EXPECT_TRUE(QFile::exists(pdf)) << "written before the window shows";
         });
@@ -59,7 +59,7 @@ TEST(EmailHandOver, AttachmentNameFromAWeekNameStaysInTheWorkingDirectory)
     env.builder();
     env.openTables();
     env.runner.expect([](QDialog &d) {
-        EXPECT_EQ(static_cast<TfrmEmailList &>(d).attachmentFileName(), S("a_b Recap.pdf"));
+        EXPECT_EQ(static_cast<EmailListWindow &>(d).attachmentFileName(), S("a_b Recap.pdf"));
     });
     auto report = gv::test::rowsReport(1);
     emailReport(env.ctx, nullptr, *report, {S("s"), {}, S("a/b Recap.pdf")});

@@ -176,10 +176,10 @@ public:
             save(d, "team_schedule");
         });
 
-        TfrmWebSynch synch(m_ctx, &m_main, poolLoginPage(m_ctx));
+        WebSynchWindow synch(m_ctx, &m_main, poolLoginPage(m_ctx));
         open(synch, [&](QDialog &d) { save(d, "synchronization"); });
 
-        TfrmInternetOptions mail(m_ctx, &m_main);
+        InternetOptionsWindow mail(m_ctx, &m_main);
         open(mail, [&](QDialog &d) { save(d, "email_settings"); });
 
         PickSheetWindow sheet(m_ctx, &m_main, poolWebSite(m_ctx));
