@@ -1,5 +1,7 @@
 #include "ui/record_editor.h"
 
+#include "ui/form_buttons.h"
+
 #include "engine/cursor.h"
 #include "engine/data_source.h"
 #include "ui/editor_keys.h"
@@ -21,12 +23,8 @@ void setHint(QWidget *widget, const QString &hint)
 
 QPushButton *makeButton(QWidget *window, const char *name, const char *caption, const char *hint)
 {
-    auto *button = new QPushButton(QString::fromLatin1(caption), window);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    if (hint)
-        setHint(button, QString::fromLatin1(hint));
-    return button;
+    return makeFormButton(window, QString::fromLatin1(name), QString::fromLatin1(caption),
+                          hint ? QString::fromLatin1(hint) : QString());
 }
 
 QHBoxLayout *buttonRow(const QList<QPushButton *> &left, const QList<QPushButton *> &right)
