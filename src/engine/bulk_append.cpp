@@ -1,8 +1,10 @@
 #include "engine/bulk_append.h"
 
 #include "engine/errors.h"
+#include "engine/index_sql.h"
 #include "engine/record.h"
 
+#include <exception>
 #include <sqlite3.h>
 
 namespace gv {
@@ -21,7 +23,7 @@ bool isEmptyValue(const QVariant &v)
 
 } // namespace
 
-BulkAppend::BulkAppend(Database &db, const QString &table, const QStringList &columns)
+BulkAppend::BulkAppend(Database &db, const QString &table, const QStringList &columns, bool indexesAtFinish)
     : m_db(db), m_def(db.tableDef(table)), m_state(db.tableState(table))
 {
     if (m_state.exclusive)
@@ -49,6 +51,16 @@ BulkAppend::BulkAppend(Database &db, const QString &table, const QStringList &co
         if (written(column) && !m_columns.contains(column))
             m_requiredMissing << m_def.columns[column].name;
     }
+    if (indexesAtFinish) {
+        for (qsizetype i = 1; i < m_def.indexes.size(); ++i) {
+            const IndexDef &ix = m_def.indexes[i];
+            const QString name = sqlIndexName(m_def, ix);
+            if (ix.unique || !hasIndex(m_db.handle(), name))
+                continue;
+            m_db.exec(QStringLiteral("DROP INDEX %1").arg(quoted(name)));
+            m_setAside << &ix;
+        }
+    }
     QString sql = QStringLiteral("INSERT INTO %1 ").arg(quoted(m_def.name));
     if (names.isEmpty()) {
         sql += QLatin1String("DEFAULT VALUES");
@@ -60,8 +72,34 @@ BulkAppend::BulkAppend(Database &db, const QString &table, const QStringList &co
     m_insert.emplace(m_db.prepare(sql));
 }
 
+BulkAppend::~BulkAppend()
+{
+    // Left unfinished on an error: the transaction that rolls back brings the
+    // indexes back. Otherwise they are built now, as well as can be (a file
+    // opened later builds any that are still missing).
+    if (m_setAside.isEmpty() || m_finished || std::uncaught_exceptions() > 0)
+        return;
+    try {
+        finish();
+    } catch (...) {
+    }
+}
+
+void BulkAppend::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_insert.reset();
+    for (const IndexDef *ix : std::as_const(m_setAside))
+        m_db.exec(createIndexStatement(m_def, *ix, true));
+    m_setAside.clear();
+}
+
 void BulkAppend::append(const QVariantList &values)
 {
+    if (m_finished)
+        throw EngineError(ErrorKind::Other, QStringLiteral("The bulk append to %1 is finished.").arg(m_def.name));
     if (values.size() != m_columns.size())
         throw EngineError(ErrorKind::Other, QStringLiteral("%1 values given for %2 columns of %3.")
                                                 .arg(values.size())

@@ -24,7 +24,14 @@ public:
     // start as in a new row (empty text, no value). Throws EngineError when a
     // column is unknown, the table is held exclusively by a cursor, or no
     // transaction is running.
-    BulkAppend(Database &db, const QString &table, const QStringList &columns);
+    //
+    // With `indexesAtFinish` the table's indexes that refuse nothing (not its
+    // key, not a unique one) are set aside and built again by finish(), each
+    // by one sort: many rows into an emptied table cost less that way than
+    // keeping every index up to date row by row. A transaction that rolls back
+    // brings them back as well.
+    BulkAppend(Database &db, const QString &table, const QStringList &columns, bool indexesAtFinish = false);
+    ~BulkAppend();
     BulkAppend(const BulkAppend &) = delete;
     BulkAppend &operator=(const BulkAppend &) = delete;
 
@@ -32,6 +39,8 @@ public:
     // value its column refuses, an empty required field or a key violation.
     void append(const QVariantList &values);
     qint64 appended() const { return m_appended; }
+    // Builds the indexes set aside; no more rows afterwards.
+    void finish();
 
 private:
     Database &m_db;
@@ -42,6 +51,8 @@ private:
     QStringList m_requiredMissing; // required columns no value is given for
     std::optional<Statement> m_insert;
     qint64 m_appended = 0;
+    QList<const IndexDef *> m_setAside;
+    bool m_finished = false;
 };
 
 } // namespace gv

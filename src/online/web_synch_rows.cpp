@@ -310,13 +310,16 @@ void ReplacePlayersAndPicks(DataModule &dm, const QList<WebPlayer> &players, con
         progress.setMaximum(picks.isEmpty() ? 1 : int(picks.size()));
         progress.setPosition(0);
         // A whole season of a big pool: one prepared statement for every pick,
-        // with the rules a cursor's post applies, and no view to keep up.
+        // with the rules a cursor's post applies, and no view to keep up; the
+        // emptied table's orders other than its key are built once at the end.
         BulkAppend append(dm.db, S("Picks"),
-                          {S("ScheduleType"), S("Player_ID"), S("Week"), S("Game"), S("PickTeam"), S("Confidence")});
+                          {S("ScheduleType"), S("Player_ID"), S("Week"), S("Game"), S("PickTeam"), S("Confidence")},
+                          true);
         for (const WebPick &p : picks) {
             append.append({p.scheduleType, p.playerId, p.week, p.game, p.pickTeam, p.confidence});
             progress.step();
         }
+        append.finish();
     } catch (...) {
         if (keysGiven) {
             try {

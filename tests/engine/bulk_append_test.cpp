@@ -1,6 +1,7 @@
 #include "engine/bulk_append.h"
 #include "engine/cursor.h"
 #include "engine/errors.h"
+#include "engine/index_sql.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -27,7 +28,9 @@ QList<TableDef> schema()
                      {S("Price"), ColType::Currency, 0}, {S("Day"), ColType::Date, 0},
                      {S("At"), ColType::DateTime, 0},    {S("Note"), ColType::Memo, 0},
                      {S("Rate"), ColType::Double, 0}};
-        t.indexes = {{S("%1_KEY").arg(S(name)), {S("Kind"), S("Num")}, true}};
+        t.indexes = {{S("%1_KEY").arg(S(name)), {S("Kind"), S("Num")}, true},
+                     {S("NAME_IDX"), {S("Name"), S("Kind")}, false},
+                     {S("FLAG_KEY"), {S("Flag"), S("Kind")}, true}};
         t.required = {S("Kind"), S("Num")};
         out << t;
     }
@@ -193,6 +196,41 @@ TEST_F(BulkAppendTest, RowsGoWithTheirTransactionAndOpenCursorsSeeThem)
     } catch (const EngineError &e) {
         EXPECT_EQ(e.kind(), ErrorKind::TableInUse);
     }
+}
+
+// Indexes built at the end: those that refuse nothing are set aside while
+// the rows go in and are whole again afterwards; the key and a unique index
+// still refuse row by row; a rollback brings everything back.
+TEST_F(BulkAppendTest, IndexesSetAsideAreBuiltAgainAtTheEndOrComeBackWithARollback)
+{
+    const auto present = [this](const char *name) { return hasIndex(db.handle(), S(name)); };
+    {
+        Transaction tx(db);
+        BulkAppend bulk(db, S("Appended"), {S("Kind"), S("Num"), S("Name"), S("Flag")}, true);
+        EXPECT_FALSE(present("Appended_NAME_IDX"));
+        EXPECT_TRUE(present("Appended_Appended_KEY"));
+        EXPECT_TRUE(present("Appended_FLAG_KEY"));
+        bulk.append({S("A"), 1, S("zed"), true});
+        bulk.append({S("A"), 2, S("amy"), false});
+        EXPECT_THROW(bulk.append({S("A"), 1, S("dup"), false}), EngineError) << "the key, row by row";
+        EXPECT_THROW(bulk.append({S("A"), 3, S("dup"), true}), EngineError) << "a unique index, row by row";
+    } // rolled back
+    EXPECT_TRUE(present("Appended_NAME_IDX"));
+    EXPECT_EQ(count("Appended"), 0);
+
+    Transaction tx(db);
+    BulkAppend bulk(db, S("Appended"), {S("Kind"), S("Num"), S("Name")}, true);
+    for (int i = 1; i <= 50; ++i)
+        bulk.append({S("B"), i, S("n%1").arg(50 - i, 2, 10, QLatin1Char('0'))});
+    bulk.finish();
+    EXPECT_THROW(bulk.append({S("B"), 99, S("late")}), EngineError);
+    tx.commit();
+    EXPECT_TRUE(present("Appended_NAME_IDX"));
+    EXPECT_TRUE(db.integrityCheck().isEmpty());
+    Statement first = db.prepare(
+        S("SELECT \"Num\" FROM \"Appended\" INDEXED BY \"Appended_NAME_IDX\" ORDER BY \"Name\", \"Kind\" LIMIT 1"));
+    ASSERT_TRUE(first.step());
+    EXPECT_EQ(first.columnInt64(0), 50);
 }
 
 TEST_F(BulkAppendTest, TheAutomaticKeyIsWrittenOnlyWhileKeysAreGiven)
