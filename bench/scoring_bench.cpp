@@ -2,6 +2,7 @@
 #include "data/data_module.h"
 #include "data/globals.h"
 #include "engine/database.h"
+#include "engine/index_sql.h"
 #include "sample_season.h"
 #include "scoring/snapshot_reader.h"
 #include "scoring/season_record.h"
@@ -42,6 +43,10 @@ League &league(int players)
     o.pickedWeeks = 18;
     o.scoredWeeks = 18;
     const gv::SeasonSummary s = gv::buildSampleSeason(l.dm->db, o);
+    // GV_BENCH_WITHOUT_PICKS_READ_INDEX=1: the file as an earlier version
+    // wrote it (the picks read from the table), to compare in one build.
+    if (qEnvironmentVariableIntValue("GV_BENCH_WITHOUT_PICKS_READ_INDEX") == 1)
+        l.dm->db.exec(QStringLiteral("DROP INDEX \"Picks_PICKS_READ_IDX\""));
     l.dm->openTables();
     l.dm->tblWeeks.first();
     l.dm->restorePosition(s.poolId, 1);
@@ -72,6 +77,10 @@ void BM_PickScan(benchmark::State &state)
         "SELECT \"Player_ID\", \"Week\", \"Game\", \"PickTeam\" FROM \"Picks\" INDEXED BY \"Picks_PICKS_READ_IDX\" "
         "WHERE \"ScheduleType\" = ? AND \"Week\" >= 0 AND \"Week\" <= 99 ORDER BY \"Player_ID\", \"Week\", \"Game\""};
     const char *sql = queries[state.range(1)];
+    if (state.range(1) == 2 && !gv::hasIndex(l.dm->db.handle(), QStringLiteral("Picks_PICKS_READ_IDX"))) {
+        state.SkipWithError("the file has no picks read index");
+        return;
+    }
     qint64 sum = 0;
     int rows = 0;
     for (auto _ : state) {
