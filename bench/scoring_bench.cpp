@@ -2,6 +2,7 @@
 #include "data/data_module.h"
 #include "data/program_state.h"
 #include "engine/database.h"
+#include "engine/index_sql.h"
 #include "sample_season.h"
 #include "scoring/snapshot_reader.h"
 #include "scoring/season_record.h"
@@ -42,6 +43,10 @@ League &league(int players)
     o.pickedWeeks = 18;
     o.scoredWeeks = 18;
     const gv::SeasonSummary s = gv::buildSampleSeason(l.dm->db, o);
+    // GV_BENCH_WITHOUT_PICKS_READ_INDEX=1: the file as an earlier version
+    // wrote it (the picks read from the table), to compare in one build.
+    if (qEnvironmentVariableIntValue("GV_BENCH_WITHOUT_PICKS_READ_INDEX") == 1)
+        l.dm->db.exec(QStringLiteral("DROP INDEX \"Picks_PICKS_READ_IDX\""));
     l.dm->openTables();
     l.dm->tblWeeks.first();
     l.dm->restorePosition(s.poolId, 1);
@@ -57,22 +62,29 @@ League &league(int players)
 
 // SQLite's own scan of every pick of the season (weeks 0 to 99) with the
 // columns the scoring snapshot reads, each value fetched and nothing else
-// done: the floor under the season records. Arg 1: in storage order, as the
-// snapshot reads many weeks of many players (0), or in key order (1).
+// done: the floor under the season records. Arg 1: in storage order (0), in
+// key order through the key and the table (1), or through the index that
+// holds the columns read, as the snapshot reads many weeks of many players (2).
 void BM_PickScan(benchmark::State &state)
 {
     League &l = league(int(state.range(0)));
-    const bool keyOrder = state.range(1) != 0;
+    const char *const queries[] = {
+        "SELECT \"Player_ID\", \"Week\", \"Game\", \"PickTeam\" FROM \"Picks\" NOT INDEXED "
+        "WHERE \"ScheduleType\" = ? AND \"Week\" >= 0 AND \"Week\" <= 99 ORDER BY rowid",
+        "SELECT \"Player_ID\", \"Week\", \"Game\", \"PickTeam\" FROM \"Picks\" INDEXED BY \"Picks_PICKS_KEY\" "
+        "WHERE \"ScheduleType\" = ? AND +\"Week\" >= 0 AND +\"Week\" <= 99 "
+        "ORDER BY \"Player_ID\", \"Week\", \"Game\", rowid",
+        "SELECT \"Player_ID\", \"Week\", \"Game\", \"PickTeam\" FROM \"Picks\" INDEXED BY \"Picks_PICKS_READ_IDX\" "
+        "WHERE \"ScheduleType\" = ? AND \"Week\" >= 0 AND \"Week\" <= 99 ORDER BY \"Player_ID\", \"Week\", \"Game\""};
+    const char *sql = queries[state.range(1)];
+    if (state.range(1) == 2 && !gv::hasIndex(l.dm->db.handle(), QStringLiteral("Picks_PICKS_READ_IDX"))) {
+        state.SkipWithError("the file has no picks read index");
+        return;
+    }
     qint64 sum = 0;
     int rows = 0;
     for (auto _ : state) {
-        gv::Statement st = l.dm->db.prepare(
-            keyOrder ? QStringLiteral("SELECT \"Player_ID\", \"Week\", \"Game\", \"PickTeam\" FROM \"Picks\" "
-                                      "WHERE \"ScheduleType\" = ? AND +\"Week\" >= 0 AND +\"Week\" <= 99 "
-                                      "ORDER BY \"Player_ID\", \"Week\", \"Game\", rowid")
-                     : QStringLiteral("SELECT \"Player_ID\", \"Week\", \"Game\", \"PickTeam\" FROM \"Picks\" "
-                                      "NOT INDEXED WHERE \"ScheduleType\" = ? AND \"Week\" >= 0 AND \"Week\" <= 99 "
-                                      "ORDER BY rowid"));
+        gv::Statement st = l.dm->db.prepare(QString::fromLatin1(sql));
         st.bind(1, l.dm->currentScheduleType());
         sqlite3_stmt *row = st.handle();
         rows = 0;
@@ -85,7 +97,13 @@ void BM_PickScan(benchmark::State &state)
     benchmark::DoNotOptimize(sum);
     state.counters["picks"] = double(rows);
 }
-BENCHMARK(BM_PickScan)->Args({1000, 0})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickScan)
+    ->Args({1000, 0})
+    ->Args({1000, 2})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({10000, 2})
+    ->Unit(benchmark::kMillisecond);
 
 // SQLite's own read of one week's picks of the pool's members, with the
 // query the weekly ranking's snapshot runs (a seek per member through the

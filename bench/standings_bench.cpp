@@ -43,6 +43,10 @@ League &league(int players)
     o.pickedWeeks = 18;
     o.scoredWeeks = 18;
     const gv::SeasonSummary s = gv::buildSampleSeason(l.dm->db, o);
+    // GV_BENCH_WITHOUT_PICKS_READ_INDEX=1: the file as an earlier version
+    // wrote it (the picks read from the table), to compare in one build.
+    if (qEnvironmentVariableIntValue("GV_BENCH_WITHOUT_PICKS_READ_INDEX") == 1)
+        l.dm->db.exec(QStringLiteral("DROP INDEX \"Picks_PICKS_READ_IDX\""));
     l.dm->openTables();
     l.dm->tblWeeks.first();
     l.dm->restorePosition(s.poolId, 1);

@@ -57,7 +57,8 @@ QList<TableDef> buildSchema()
                      col("Game", ColType::SmallInt), text("PickTeam", 4), col("Confidence", ColType::Integer),
                      col("DataChanged", ColType::DateTime)};
     picks.indexes = {index("PICKS_KEY", {"ScheduleType", "Player_ID", "Week", "Game"}, true),
-                     index("PICKS_WEEK_IDX", {"ScheduleType", "Week", "Game", "PickTeam"}, false)};
+                     index("PICKS_WEEK_IDX", {"ScheduleType", "Week", "Game", "PickTeam"}, false),
+                     index(kPicksReadIndex, {"ScheduleType", "Player_ID", "Week", "Game", "PickTeam"}, false)};
     picks.required = names({"ScheduleType", "Player_ID", "Week", "Game"});
     s << picks;
 

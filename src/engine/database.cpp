@@ -3,6 +3,7 @@
 #include "engine/cursor.h"
 #include "engine/database_file.h"
 #include "engine/errors.h"
+#include "engine/index_sql.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -245,6 +246,10 @@ void Database::open(const QString &filePath, bool create, const QList<TableDef> 
             throw EngineError(ErrorKind::Damaged,
                               QStringLiteral("The database %1 is not a complete Gridvale database; it lacks: %2.")
                                   .arg(shownPath, missing.join(QStringLiteral(", "))));
+        // Indexes added to the schema since the file was written. A read-only
+        // file, or one where they cannot be built now, works without them.
+        if (!readOnly)
+            addMissingIndexes(m_db, schema);
         exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
         exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
     } catch (...) {

@@ -1,5 +1,9 @@
 #include "engine/table_def.h"
 
+#include "engine/index_sql.h"
+
+#include <sqlite3.h>
+
 namespace gv {
 
 int TableDef::columnIndex(const QString &column) const
@@ -74,15 +78,55 @@ QStringList createStatements(const TableDef &def)
     }
     QStringList out;
     out << QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(def.name, cols.join(QLatin1String(", ")));
-    for (const IndexDef &ix : def.indexes) {
-        QStringList quoted;
-        for (const QString &c : ix.columns)
-            quoted << QLatin1Char('"') + c + QLatin1Char('"');
-        out << QStringLiteral("CREATE %1INDEX \"%2\" ON \"%3\" (%4)")
-                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), def.name + QLatin1Char('_') + ix.name,
-                        def.name, quoted.join(QLatin1String(", ")));
-    }
+    for (const IndexDef &ix : def.indexes)
+        out << createIndexStatement(def, ix);
     return out;
+}
+
+QString sqlIndexName(const TableDef &def, const IndexDef &ix)
+{
+    return def.name + QLatin1Char('_') + ix.name;
+}
+
+QString createIndexStatement(const TableDef &def, const IndexDef &ix, bool ifMissing)
+{
+    QStringList quoted;
+    for (const QString &c : ix.columns)
+        quoted << QLatin1Char('"') + c + QLatin1Char('"');
+    return QStringLiteral("CREATE %1INDEX %2\"%3\" ON \"%4\" (%5)")
+        .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
+             ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString(), sqlIndexName(def, ix), def.name,
+             quoted.join(QLatin1String(", ")));
+}
+
+bool hasIndex(sqlite3 *db, const QString &sqlName)
+{
+    sqlite3_stmt *st = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1", -1, &st,
+                           nullptr) == SQLITE_OK) {
+        const QByteArray name = sqlName.toUtf8();
+        sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        found = sqlite3_step(st) == SQLITE_ROW;
+    }
+    sqlite3_finalize(st);
+    return found;
+}
+
+QStringList addMissingIndexes(sqlite3 *db, const QList<TableDef> &schema)
+{
+    QStringList leftOut;
+    for (const TableDef &def : schema) {
+        for (const IndexDef &ix : def.indexes) {
+            const QString name = sqlIndexName(def, ix);
+            if (hasIndex(db, name))
+                continue; // no write, so a file in use elsewhere is not waited for
+            const QByteArray sql = createIndexStatement(def, ix, true).toUtf8();
+            if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                leftOut << name;
+        }
+    }
+    return leftOut;
 }
 
 } // namespace gv

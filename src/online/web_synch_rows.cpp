@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "data/feedback.h"
+#include "engine/bulk_append.h"
 #include "engine/database.h"
 #include "net/query_bean.h"
 #include "net/service_error.h"
@@ -308,20 +309,17 @@ void ReplacePlayersAndPicks(DataModule &dm, const QList<WebPlayer> &players, con
         progress.setCaption(applicationTitle() + S(" - Retrieving Player Picks from Server"));
         progress.setMaximum(picks.isEmpty() ? 1 : int(picks.size()));
         progress.setPosition(0);
-        Cursor &local = dm.tblPicks;
-        local.open();
-        try {
-            for (const WebPick &p : picks) {
-                insertPick(local, p);
-                progress.step();
-            }
-        } catch (...) {
-            if (local.isEditing())
-                local.cancel();
-            local.close();
-            throw;
+        // A whole season of a big pool: one prepared statement for every pick,
+        // with the rules a cursor's post applies, and no view to keep up; the
+        // emptied table's orders other than its key are built once at the end.
+        BulkAppend append(dm.db, S("Picks"),
+                          {S("ScheduleType"), S("Player_ID"), S("Week"), S("Game"), S("PickTeam"), S("Confidence")},
+                          true);
+        for (const WebPick &p : picks) {
+            append.append({p.scheduleType, p.playerId, p.week, p.game, p.pickTeam, p.confidence});
+            progress.step();
         }
-        local.close();
+        append.finish();
     } catch (...) {
         if (keysGiven) {
             try {

@@ -1,6 +1,8 @@
 #include "scoring/snapshot_reader.h"
 
 #include "data/data_module.h"
+#include "data/schema.h"
+#include "engine/index_sql.h"
 
 #include <algorithm>
 #include <sqlite3.h>
@@ -57,14 +59,19 @@ ScoringData ReadScoringData(DataModule &dm, const PickScope &scope)
 
     if (scope.firstWeek > scope.lastWeek)
         return data;
-    // Many weeks of many players: read in storage order, which walks the
-    // table once instead of visiting it through the key (the snapshot brings
-    // each player's picks together); a pool's members are told apart here
-    // rather than looked up by SQLite for every row. One week, or one player:
-    // by the key.
-    const bool storageOrder = scope.playerId == 0 && scope.firstWeek != scope.lastWeek;
+    // Many weeks of many players: one pass over every pick of the schedule
+    // type; a pool's members are told apart here rather than looked up by
+    // SQLite for every row. Through the index that holds the picks' columns
+    // in key order when the file has it (a smaller read than the table, and
+    // each player's picks come together); else in storage order, which walks
+    // the table once instead of visiting it through the key (the snapshot
+    // brings each player's picks together). One week, or one player: by the key.
+    const bool manyPlayers = scope.playerId == 0 && scope.firstWeek != scope.lastWeek;
+    const bool throughReadIndex =
+        manyPlayers && hasIndex(dm.db.handle(), QString::fromLatin1(kPicksReadIndexInFile));
+    const bool storageOrder = manyPlayers && !throughReadIndex;
     std::vector<int> members; // sorted, when only a pool's members count
-    if (storageOrder && scope.poolId != 0) {
+    if (manyPlayers && scope.poolId != 0) {
         Statement pool = dm.db.prepare(
             QStringLiteral("SELECT \"Player_ID\" FROM \"PoolPlayers\" WHERE \"Pool_ID\" = ? ORDER BY \"Player_ID\""));
         pool.bind(1, scope.poolId);
@@ -72,7 +79,12 @@ ScoringData ReadScoringData(DataModule &dm, const PickScope &scope)
             members.push_back(int(pool.columnInt64(0)));
     }
     QString sql;
-    if (storageOrder) {
+    if (throughReadIndex) {
+        sql = QStringLiteral("SELECT \"Player_ID\", \"Week\", \"Game\", \"PickTeam\" FROM \"Picks\" INDEXED BY \"%1\" "
+                             "WHERE \"ScheduleType\" = ? AND \"Week\" >= ? AND \"Week\" <= ? "
+                             "ORDER BY \"Player_ID\", \"Week\", \"Game\"")
+                  .arg(QString::fromLatin1(kPicksReadIndexInFile));
+    } else if (storageOrder) {
         sql = QStringLiteral("SELECT \"Player_ID\", \"Week\", \"Game\", \"PickTeam\" FROM \"Picks\" NOT INDEXED "
                              "WHERE \"ScheduleType\" = ? AND \"Week\" >= ? AND \"Week\" <= ? ORDER BY rowid");
     } else {
@@ -89,11 +101,11 @@ ScoringData ReadScoringData(DataModule &dm, const PickScope &scope)
     picks.bind(1, scheduleType);
     picks.bind(2, scope.firstWeek);
     picks.bind(3, scope.lastWeek);
-    if (!storageOrder && scope.playerId != 0)
+    if (!manyPlayers && scope.playerId != 0)
         picks.bind(4, scope.playerId);
-    else if (!storageOrder && scope.poolId != 0)
+    else if (!manyPlayers && scope.poolId != 0)
         picks.bind(4, scope.poolId);
-    const bool onlyMembers = storageOrder && scope.poolId != 0;
+    const bool onlyMembers = manyPlayers && scope.poolId != 0;
     bool seenOne = false;
     int lastPlayer = 0;
     bool lastIsMember = false;
@@ -105,7 +117,7 @@ ScoringData ReadScoringData(DataModule &dm, const PickScope &scope)
     // nulls (""), which its UTF-8 gives as they are; any other value is read
     // as the store's value would be.
     const bool textColumn = declaresText(sqlite3_column_decltype(row, 3));
-    if (storageOrder) {
+    if (manyPlayers) {
         // The largest row number bounds the rows of a walk through the
         // table: room for them all at once instead of growing (and copying)
         // the list a dozen times over millions of picks.

@@ -1,6 +1,8 @@
 #include "support/file_bytes.h"
 #include "app/data_files.h"
 #include "data/schema.h"
+#include "engine/database_file.h"
+#include "engine/index_sql.h"
 #include "sample_season.h"
 #include "support/test_env.h"
 
@@ -168,6 +170,32 @@ TEST_F(DataFilesTest, ABackupBesideAnOldWalRestoresRowForRow)
     env.dm.db.exec(S("DELETE FROM \"Players\""));
     restore();
     EXPECT_EQ(allRows(env.dm.db), backedUp);
+}
+
+// Files written before the picks' read index joined the schema back up and
+// restore like any other, and the restored data gets the index; so do files
+// with it.
+TEST_F(DataFilesTest, BackupsWithAndWithoutThePicksReadIndexRestoreRowForRow)
+{
+    const QString index = S(kPicksReadIndexInFile);
+    for (const bool withIndex : {false, true}) {
+        SCOPED_TRACE(withIndex ? "with the index" : "without the index");
+        if (!withIndex)
+            env.dm.db.exec(S("DROP INDEX \"%1\"").arg(index));
+        ASSERT_EQ(hasIndex(env.dm.db.handle(), index), withIndex);
+        const QStringList backedUp = allRows(env.dm.db);
+        backUp();
+        sqlite3 *alone = openFileAlone(backupDir + S("/gridvale.db"));
+        ASSERT_NE(alone, nullptr);
+        EXPECT_EQ(hasIndex(alone, index), withIndex) << "the backup holds the file as it was";
+        sqlite3_close(alone);
+
+        env.dm.db.exec(S("DELETE FROM \"Picks\""));
+        restore();
+        EXPECT_EQ(allRows(env.dm.db), backedUp);
+        EXPECT_TRUE(hasIndex(env.dm.db.handle(), index));
+        EXPECT_TRUE(env.dm.db.integrityCheck().isEmpty());
+    }
 }
 
 TEST_F(DataFilesTest, ANewBackupKeepsThePreviousOneUnderItsDateAndRestoreOffersBoth)

@@ -6,6 +6,7 @@
 #include "data/data_module.h"
 #include "engine/database.h"
 #include "engine/errors.h"
+#include "engine/index_sql.h"
 #include "online/web_synch.h"
 #include "online/web_synch_form.h"
 #include "sample_season.h"
@@ -221,6 +222,31 @@ TEST(WebRecovery, AStoreErrorWhileReplacingLeavesTheDataAsItWasAndTheKeyAutomati
     EXPECT_EQ(f.feedback.open, 0);
     EXPECT_EQ(f.feedback.busyHeld, 0);
     EXPECT_EQ(addPlayer(f.env.dm, S("Newcomer")), 5);
+}
+
+// A pick the store refuses (the service names one game of a player twice)
+// comes after the picks' other orders were set aside: everything is as it
+// was, those orders included.
+TEST(WebRecovery, AStoreErrorAmongThePicksLeavesTheDataAndThePicksOrdersAsTheyWere)
+{
+    SynchFixture f;
+    f.service.answerBean(S("GetPlayers"), bean({playerRow("Kim", 12)}));
+    f.service.answerBean(S("GetPicks"), bean({{S("pooladmin"), S("NFL"), 12, 1, 1, S("BUF"), 3},
+                                              {S("pooladmin"), S("NFL"), 12, 1, 2, S("MIA"), 2},
+                                              {S("pooladmin"), S("NFL"), 12, 1, 1, S("NYJ"), 1}}));
+    const QStringList before[] = {players(f.env.dm.db), picks(f.env.dm.db), memberships(f.env.dm.db)};
+    f.env.messages.expectQuestion(question(1), true);
+
+    EXPECT_THROW(RecoverFromService(f.context()), EngineError);
+
+    EXPECT_EQ(players(f.env.dm.db), before[0]);
+    EXPECT_EQ(picks(f.env.dm.db), before[1]);
+    EXPECT_EQ(memberships(f.env.dm.db), before[2]);
+    for (const char *index : {"Picks_PICKS_WEEK_IDX", "Picks_PICKS_READ_IDX"})
+        EXPECT_TRUE(hasIndex(f.env.dm.db.handle(), S(index))) << index;
+    for (const Cursor *c : {&f.env.dm.tblPlayers, &f.env.dm.tblPlayerLookup, &f.env.dm.tblPicks,
+                            &f.env.dm.tblPicksCount})
+        EXPECT_TRUE(c->isOpen()) << c->name().toStdString();
 }
 
 TEST(WebRecovery, ASampleSeasonSynchronisedAndRecoveredIntoAnEmptyWorkingDirectory)

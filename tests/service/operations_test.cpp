@@ -228,6 +228,24 @@ TEST_P(Operations, PlayerTextsAreReadAsTheProgramBuildsThem)
     ASSERT_EQ(picks.rowCount(), 1);
     EXPECT_EQ(picks.text(0, 5), S("MIA"));
 
+    // Teams and numbers come back exactly as sent, whatever they hold.
+    ASSERT_TRUE(admin()->AddPlayerPicks(QStringLiteral(u"pooladmin,NFL,9007199254740993,1,2,\"Q\\\u00e9\U0001F3C8,"
+                                                       u"9007199254740993,pooladmin,NFL,9007199254740993,1,3,007,-1,"
+                                                       u"pooladmin,NFL,9007199254740993,1,4,,0,")));
+    const QueryBean exact = admin()->GetPicks(S("pooladmin"));
+    ASSERT_EQ(exact.rowCount(), 4);
+    QStringList rows;
+    for (int r = 0; r < exact.rowCount(); ++r)
+        rows << QStringLiteral("%1 %2 %3 [%4] %5")
+                    .arg(exact.integer(r, 2))
+                    .arg(exact.integer(r, 4))
+                    .arg(exact.text(r, 1), exact.text(r, 5))
+                    .arg(exact.integer(r, 6));
+    rows.sort();
+    EXPECT_EQ(rows, QStringList({S("1 1 NFL [MIA] 0"),
+                                 QStringLiteral(u"9007199254740993 2 NFL [\"Q\\\u00e9\U0001F3C8] 9007199254740993"),
+                                 S("9007199254740993 3 NFL [007] -1"), S("9007199254740993 4 NFL [] 0")}));
+
     EXPECT_TRUE(faultString([&] { admin()->AddPlayers2(S("pooladmin|Short|")); }).contains(S("10 were expected")));
     EXPECT_TRUE(faultString([&] { admin()->AddPlayerPicks(S("pooladmin,NFL,1,1,")); }).contains(S("seven")));
 }

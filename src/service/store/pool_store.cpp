@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <algorithm>
 #include <tuple>
 #include <QSqlError>
@@ -179,10 +181,10 @@ void PoolStore::upsertMembership(const QString &adminId, qlonglong poolId, qlong
 
 namespace {
 
-// Picks go in by rows of this many per statement: one statement per pick
-// costs more in binding and stepping than the rows themselves, and the SQLite
-// driver looks each parameter up by position in a list, so a statement with
-// hundreds of them spends its time there.
+// On PostgreSQL picks go in by rows of this many per statement: one
+// statement per pick costs more in binding and stepping than the rows
+// themselves, and the driver looks each parameter up by position in a list,
+// so a statement with hundreds of them spends its time there.
 constexpr int kPicksPerStatement = 8;
 
 // One game of one player.
@@ -202,23 +204,53 @@ size_t qHash(const PickKey &k, size_t seed = 0)
     return qHashMulti(seed, k.scheduleType, k.playerId, k.week, k.game);
 }
 
-QString desktopPicksSql(int rows)
+// What an upsert of desktop picks does to a game the service holds already.
+QString desktopPicksConflict()
 {
-    QStringList values;
-    for (int i = 0; i < rows; ++i)
-        values << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, 'desktop', ?, 1, ?)");
     const QString same = QStringLiteral("picks.pick_team = excluded.pick_team");
     // Every SET expression reads the row as it was before the update.
-    return QStringLiteral("INSERT INTO picks (admin_id, schedule_type, player_id, week, game, pick_team, confidence, "
-                          "source, picked_at, delivered, sent_round) VALUES %3 "
-                          "ON CONFLICT (admin_id, schedule_type, player_id, week, game) DO UPDATE SET "
+    return QStringLiteral("ON CONFLICT (admin_id, schedule_type, player_id, week, game) DO UPDATE SET "
                           "sent_round = excluded.sent_round, "
                           "delivered = CASE WHEN %1 AND NOT %2 THEN 0 ELSE 1 END, "
                           "source = CASE WHEN %1 THEN picks.source ELSE 'desktop' END, "
                           "pick_team = CASE WHEN %1 THEN picks.pick_team ELSE excluded.pick_team END, "
                           "confidence = CASE WHEN %1 OR %2 THEN picks.confidence ELSE excluded.confidence END, "
                           "picked_at = CASE WHEN %1 OR %2 THEN picks.picked_at ELSE excluded.picked_at END")
-        .arg(kUndelivered, same, values.join(QStringLiteral(", ")));
+        .arg(kUndelivered, same);
+}
+
+QString desktopPicksSql(int rows)
+{
+    QStringList values;
+    for (int i = 0; i < rows; ++i)
+        values << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, 'desktop', ?, 1, ?)");
+    return QStringLiteral("INSERT INTO picks (admin_id, schedule_type, player_id, week, game, pick_team, confidence, "
+                          "source, picked_at, delivered, sent_round) VALUES %1 ")
+               .arg(values.join(QStringLiteral(", ")))
+           + desktopPicksConflict();
+}
+
+// On SQLite every pick of a call goes in one statement that reads them from
+// one JSON array of [schedule type, player, week, game, team, confidence]:
+// binding thousands of values costs its Qt driver far more than the rows
+// themselves. Values: account, moment, round, the array.
+QString desktopPicksJsonSql()
+{
+    return QStringLiteral("INSERT INTO picks (admin_id, schedule_type, player_id, week, game, pick_team, confidence, "
+                          "source, picked_at, delivered, sent_round) "
+                          "SELECT ?, json_extract(value, '$[0]'), json_extract(value, '$[1]'), "
+                          "json_extract(value, '$[2]'), json_extract(value, '$[3]'), json_extract(value, '$[4]'), "
+                          "json_extract(value, '$[5]'), 'desktop', ?, 1, ? FROM json_each(?) WHERE true ")
+           + desktopPicksConflict();
+}
+
+QString picksJson(const QList<PickRecord> &picks)
+{
+    QJsonArray rows;
+    for (const PickRecord &p : picks)
+        rows.append(QJsonArray{p.scheduleType, p.playerId, p.week, p.game,
+                               ServiceDb::bindable(p.pickTeam).toString(), p.confidence});
+    return QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
 }
 
 } // namespace
@@ -252,6 +284,10 @@ void PoolStore::storeDesktopPicks(const QString &adminId, const QList<PickRecord
         touch(adminId, false);
         const QString now = utcNow();
         const qlonglong round = picksRound(adminId);
+        if (m_db.isSqlite()) {
+            m_db.exec(desktopPicksJsonSql(), {adminId, now, round, picksJson(picks)});
+            return;
+        }
         QSqlQuery full(m_db.connection());
         bool fullPrepared = false;
         for (qsizetype from = 0; from < picks.size(); from += kPicksPerStatement) {
