@@ -221,7 +221,8 @@ void postWeek(PlayerWeb &web, const httplib::Request &req, httplib::Response &re
         return weekPage(web, res, *access, league, view, state);
     }
 
-    const QString address = requestAddress(req, web.proxies);
+    // Every change of the save is written in one transaction, after the checks.
+    QList<PickRecord> changed;
     for (const League::Game *g : view.games) {
         const QString want = state.chosen.value(g->game);
         const QString had = state.saved.value(g->game);
@@ -237,7 +238,7 @@ void postWeek(PlayerWeb &web, const httplib::Request &req, httplib::Response &re
             state.chosen.insert(g->game, had);
             continue;
         }
-        web.pools.recordWebPick(pool.adminId, {pool.scheduleType, access->me.playerId, week, g->game, want, 0}, address);
+        changed.append({pool.scheduleType, access->me.playerId, week, g->game, want, 0});
         state.saved.insert(g->game, want);
         state.savedTexts << QStringLiteral("%1: %2").arg(label, teamName(league, want));
     }
@@ -249,15 +250,14 @@ void postWeek(PlayerWeb &web, const httplib::Request &req, httplib::Response &re
                 state.refusedTexts << QStringLiteral("Tie-breaker: its game has kicked off, so it stays %1.")
                                           .arg(had.isEmpty() ? QStringLiteral("empty") : had);
             } else {
-                web.pools.recordWebPick(pool.adminId,
-                                        {pool.scheduleType, access->me.playerId, week, kTieBreakerPick, value, 0},
-                                        address);
+                changed.append({pool.scheduleType, access->me.playerId, week, kTieBreakerPick, value, 0});
                 state.saved.insert(kTieBreakerPick, value);
                 state.savedTexts << QStringLiteral("Tie-breaker: %1").arg(value);
             }
         }
         state.tieBreaker = state.saved.value(kTieBreakerPick);
     }
+    web.pools.recordWebPicks(pool.adminId, changed, requestAddress(req, web.proxies));
     if (state.savedTexts.isEmpty() && state.refusedTexts.isEmpty())
         state.notice = QStringLiteral("Nothing changed.");
     if (web.onPicksSaved && !state.savedTexts.isEmpty())

@@ -21,6 +21,8 @@ using PageList = kainjow::mustache::list;
 
 // Renders template `name` inside the common page head with `title`.
 std::string renderPage(const char *name, PageData values, const std::string &title);
+// Renders template `name` alone: a piece of a page, made once and kept.
+std::string renderFragment(const char *name, const PageData &values);
 // Sends `html` as the answer, with no caching, no framing and no script.
 void sendPage(httplib::Response &res, const std::string &html);
 // 403 for a form without its token.
