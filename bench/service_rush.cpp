@@ -47,6 +47,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
@@ -139,10 +140,32 @@ struct Request {
     std::string cookies;
 };
 
+// CPU time (user and system) the server processes have used so far, in
+// milliseconds: on a machine shared with other work, the CPU a request costs
+// says more than the wall clock.
+std::vector<qint64> g_serverPids;
+
+double serverCpuMs()
+{
+    double ms = 0;
+    for (qint64 pid : g_serverPids) {
+        QFile stat(S("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // Fields 14 and 15 (utime, stime) in clock ticks, after the command in parentheses.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (f.size() > 13)
+            ms += double(f.at(11).toLongLong() + f.at(12).toLongLong()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+    }
+    return ms;
+}
+
 struct PhaseResult {
     int requests = 0;
     int errors = 0;
     double seconds = 0;
+    double serverCpuMs = 0;
     std::vector<double> ms;
 };
 
@@ -183,6 +206,7 @@ public:
         size_t next = 0;
         int active = 0;
         const auto phaseStart = std::chrono::steady_clock::now();
+        const double cpuBefore = serverCpuMs();
         const auto start = [&](Client &c) {
             if (next >= m_players.size())
                 return false;
@@ -245,6 +269,7 @@ public:
                 curl_multi_poll(m_multi, nullptr, 0, 100, nullptr);
         }
         r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - phaseStart).count();
+        r.serverCpuMs = serverCpuMs() - cpuBefore;
         return r;
     }
 
@@ -268,7 +293,10 @@ double report(const char *phase, PhaseResult r)
     const double rate = r.seconds > 0 ? r.requests / r.seconds : 0;
     std::printf("%s: %d requests, %.1f/s, p50 %.0f ms, p95 %.0f ms, p99 %.0f ms, %d errors\n", phase, r.requests, rate,
                 percentile(r.ms, 50), percentile(r.ms, 95), percentile(r.ms, 99), r.errors);
-    std::printf("  (%s took %.1f s, slowest %.0f ms)\n", phase, r.seconds, r.ms.empty() ? 0.0 : r.ms.back());
+    std::printf("  (%s took %.1f s, slowest %.0f ms", phase, r.seconds, r.ms.empty() ? 0.0 : r.ms.back());
+    if (!g_serverPids.empty() && r.requests > 0)
+        std::printf(", server CPU %.2f ms per request", r.serverCpuMs / r.requests);
+    std::printf(")\n");
     std::fflush(stdout);
     return rate;
 }
@@ -458,6 +486,7 @@ int main(int argc, char **argv)
                              "--password PW] [--pool-size S] [--server-pid PID ...] [--wrk-seconds S]\n");
         return 2;
     }
+    g_serverPids.assign(o.serverPids.begin(), o.serverPids.end());
     curl_global_init(CURL_GLOBAL_DEFAULT);
     QTemporaryDir dir;
     std::vector<Player> players;

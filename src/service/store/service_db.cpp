@@ -24,6 +24,14 @@ thread_local LastUsed t_last;
 // Statements kept per thread at most; a store runs a few dozen distinct ones.
 constexpr size_t kKeptStatements = 256;
 
+bool isWrite(const QString &sql)
+{
+    const QStringView head = QStringView(sql).trimmed().left(7);
+    return head.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive)
+           || head.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive)
+           || head.startsWith(QLatin1String("DELETE"), Qt::CaseInsensitive);
+}
+
 } // namespace
 
 QString utcNow()
@@ -114,9 +122,10 @@ ServiceDb::ThreadState &ServiceDb::local()
 QSqlQuery ServiceDb::exec(const QString &sql, const QVariantList &values)
 {
     ThreadState &state = local();
-    // SQLite's statements are made in this process, at little cost; one kept
-    // after a partial read would hold its snapshot of the database.
-    if (!values.isEmpty() && !isSqlite()) {
+    // On SQLite only writes are kept: a write runs to its end, where SQLite
+    // resets it, while a kept read left after its first row would hold its
+    // snapshot of the database (and a later write transaction on it fails).
+    if (!values.isEmpty() && (!isSqlite() || isWrite(sql))) {
         auto kept = state.statements.find(sql);
         if (kept == state.statements.end()) {
             QSqlQuery made(state.db);
@@ -127,9 +136,14 @@ QSqlQuery ServiceDb::exec(const QString &sql, const QVariantList &values)
                     made.lastError().nativeErrorCode());
             if (state.statements.size() >= kKeptStatements)
                 state.statements.clear();
-            kept = state.statements.emplace(sql, made).first;
+            kept = state.statements.emplace(sql, std::move(made)).first;
         }
+        // A copy shares the prepared statement (and its rows) with the one
+        // kept: Qt warns that this is seldom meant, here it is the point.
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
         QSqlQuery q = kept->second;
+        QT_WARNING_POP
         for (int i = 0; i < values.size(); ++i)
             q.bindValue(i, bindable(values.at(i)));
         if (!q.exec())

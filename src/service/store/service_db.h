@@ -47,10 +47,11 @@ public:
     QSqlDatabase connection();
 
     // Prepares `sql` with its values bound in order, runs it and returns the
-    // query positioned before its first row. StoreError on failure. On
-    // PostgreSQL each thread keeps its prepared statements and runs them again
-    // (a prepared statement there costs a round trip to make and one to drop):
-    // read a query's rows before the same statement runs again.
+    // query positioned before its first row. StoreError on failure. Each
+    // thread keeps its prepared statements (on SQLite its writes) and runs
+    // them again (on PostgreSQL a prepared statement costs a round trip to
+    // make and one to drop): read a query's rows before the same statement
+    // runs again.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
 
     // A value as it is bound: a null text is empty text (only an invalid

@@ -60,9 +60,9 @@ void weekPage(PlayerWeb &web, httplib::Response &res, const PoolAccess &access, 
         row.set("name", (w.name.trimmed().isEmpty() ? QStringLiteral("Week %1").arg(w.week) : w.name).toStdString());
         row.set("link", access.base + "/week/" + std::to_string(w.week));
         row.set("current", pageFlag(w.week == week));
-        weeks.push_back(row);
+        weeks.push_back(std::move(row));
     }
-    d.set("weeks", weeks);
+    pageSet(d, "weeks", pageList(std::move(weeks)));
     d.set("weekLocked", pageFlag(view.week->locked));
 
     bool open = false;
@@ -96,12 +96,12 @@ void weekPage(PlayerWeb &web, httplib::Response &res, const PoolAccess &access, 
             s.set("saved", pageFlag(state.saved.value(g->game) == team));
             s.set("favourite", pageFlag(pool.useSpreads && g->favoredTeam == team));
             s.set("locked", pageFlag(locked));
-            sides.push_back(s);
+            sides.push_back(std::move(s));
         }
-        row.set("sides", sides);
-        games.push_back(row);
+        pageSet(row, "sides", pageList(std::move(sides)));
+        games.push_back(std::move(row));
     }
-    d.set("games", games);
+    pageSet(d, "games", pageList(std::move(games)));
     if (tb) {
         PageData t;
         t.set("tbGame", gameLabel(league, *tb).toStdString());

@@ -57,7 +57,12 @@ std::string render(const char *name, const PageData &values)
 
 } // namespace
 
-std::string renderPage(const char *name, PageData values, const std::string &title)
+std::string renderPage(const char *name, PageData &&values, const std::string &title)
+{
+    return renderPage(name, values, title);
+}
+
+std::string renderPage(const char *name, PageData &values, const std::string &title)
 {
     static const std::string head = resourceText("page_head.mustache");
     static const std::string nav = resourceText("player_nav.mustache");
@@ -127,6 +132,21 @@ QString formField(const httplib::Request &req, const char *name)
 PageData pageFlag(bool on)
 {
     return on ? PageData::type::bool_true : PageData::type::bool_false;
+}
+
+PageData pageList(PageList &&rows)
+{
+    PageData list(PageData::type::list);
+    // The list is this value's own, not a constant one: only the accessor is const.
+    const_cast<PageList &>(list.list_value()) = std::move(rows);
+    return list;
+}
+
+void pageSet(PageData &into, const std::string &name, PageData &&value)
+{
+    into.set(name, pageFlag(false));
+    if (const PageData *slot = into.get(name))
+        *const_cast<PageData *>(slot) = std::move(value);
 }
 
 std::string waitText(int seconds)
