@@ -126,6 +126,8 @@ TEST_P(DataVersion, EveryChangeOfWhatThePagesShowMovesItAndOtherWritesLeaveIt)
         {"the pool's rules", [&] {
              admin->AddUpdatePool(S("pooladmin,3,NFL,Friday,10,E,0,True,0,-1,C,0,9/1/2026 1:05:07 PM"));
          }, true},
+        {"a team's name", [&] { site.store.db->exec(S("UPDATE teams SET city = 'Renamed' WHERE team_id = 'MIA'")); },
+         true},
         {"another account's pick", [&] { other->AddPlayerPicks(S("other,NFL,1,1,1,MIA,0,")); }, false},
     };
     for (const Write &w : writes) {
@@ -199,6 +201,30 @@ TEST_P(StandingsPages, FollowAScoreAPickAndARenameAtOnce)
 }
 
 GV_ON_EACH_STORE(StandingsPages);
+
+// The league the pick pages show is kept by its version: a renamed team and
+// a locked week show on the very next page.
+class KeptLeague : public OnEachStore {};
+
+TEST_P(KeptLeague, ARenamedTeamAndALockedWeekShowOnTheNextPage)
+{
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    PlayerSite site({}, GetParam());
+    WebClient zed(site.svc.server);
+    site.logIn(zed, S("Zed"), S(kZedPassword));
+    const QString week = S("/p/pooladmin/3/week/1");
+    const WebClient::Page before = zed.get(week);
+    ASSERT_EQ(before.status, 200);
+    ASSERT_FALSE(before.html.contains(S("Renamed")));
+    site.store.db->exec(S("UPDATE teams SET city = 'Renamed' WHERE team_id = 'MIA'"));
+    EXPECT_TRUE(zed.get(week).html.contains(S("Renamed"))) << "the new team name at once";
+    site.lockWeek(1, true);
+    const WebClient::Page locked = zed.get(week);
+    EXPECT_TRUE(locked.html.contains(S("id=\"weekLocked\""))) << locked.html.toStdString();
+}
+
+GV_ON_EACH_STORE(KeptLeague);
 
 } // namespace
 } // namespace gv::test

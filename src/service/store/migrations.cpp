@@ -5,6 +5,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace gv::service {
@@ -14,27 +15,20 @@ namespace {
 // The statements of the data versions. A statement starting "sqlite:" or
 // "postgresql:" runs on that database only (the two write triggers
 // differently).
-QStringList dataVersionSteps()
+struct Watched {
+    const char *table;
+    const char *scope; // expression over the changed row R
+    const char *shard;
+    const char *updateOf; // the columns whose change matters; empty: any
+};
+
+// The triggers that move the data versions on every write of `watched`.
+QStringList versionTriggers(std::initializer_list<Watched> watched)
 {
-    QStringList out{QStringLiteral("CREATE TABLE data_versions (scope TEXT NOT NULL, shard BIGINT NOT NULL, "
-                                   "version BIGINT NOT NULL, PRIMARY KEY (scope, shard))")};
+    QStringList out;
     const QString bump = QStringLiteral(
         "INSERT INTO data_versions (scope, shard, version) VALUES (%1, %2, 1) "
         "ON CONFLICT (scope, shard) DO UPDATE SET version = data_versions.version + 1");
-    struct Watched {
-        const char *table;
-        const char *scope; // expression over the changed row R
-        const char *shard;
-        const char *updateOf; // the columns whose change matters; empty: any
-    };
-    const Watched watched[] = {
-        {"picks", "'a:' || R.admin_id", "R.player_id", " OF admin_id, schedule_type, player_id, week, game, pick_team"},
-        {"players", "'a:' || R.admin_id", "R.player_id", ""},
-        {"pool_players", "'a:' || R.admin_id", "R.player_id", ""},
-        {"pools", "'a:' || R.admin_id", "-1", ""},
-        {"games", "'s:' || R.schedule_type", "-1", ""},
-        {"weeks", "'s:' || R.schedule_type", "-1", ""},
-    };
     for (const Watched &w : watched) {
         const QString table = QLatin1String(w.table);
         const QString scope = QLatin1String(w.scope);
@@ -65,6 +59,21 @@ QStringList dataVersionSteps()
                    .arg(table, QLatin1String(w.updateOf));
     }
     return out;
+}
+
+QStringList dataVersionSteps()
+{
+    return QStringList{QStringLiteral("CREATE TABLE data_versions (scope TEXT NOT NULL, shard BIGINT NOT NULL, "
+                                      "version BIGINT NOT NULL, PRIMARY KEY (scope, shard))")}
+           + versionTriggers({
+               {"picks", "'a:' || R.admin_id", "R.player_id",
+                " OF admin_id, schedule_type, player_id, week, game, pick_team"},
+               {"players", "'a:' || R.admin_id", "R.player_id", ""},
+               {"pool_players", "'a:' || R.admin_id", "R.player_id", ""},
+               {"pools", "'a:' || R.admin_id", "-1", ""},
+               {"games", "'s:' || R.schedule_type", "-1", ""},
+               {"weeks", "'s:' || R.schedule_type", "-1", ""},
+           });
 }
 
 // Plain SQL that SQLite and PostgreSQL both read; the one difference (a
@@ -173,6 +182,14 @@ const std::vector<QStringList> &steps()
         // for the pools), so saves of different players never wait on one
         // row; the sum of a scope's counters only grows.
         dataVersionSteps(),
+        // 6: the rest of a published league moves its schedule type's version
+        // too, so a whole league can be kept in memory by that version.
+        versionTriggers({
+            {"teams", "'s:' || R.schedule_type", "-1", ""},
+            {"conferences", "'s:' || R.schedule_type", "-1", ""},
+            {"divisions", "'s:' || R.schedule_type", "-1", ""},
+            {"schedule_types", "'s:' || R.schedule_type", "-1", ""},
+        }),
     };
     return list;
 }

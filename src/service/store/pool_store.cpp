@@ -375,36 +375,45 @@ bool PoolStore::playerPasswordMatches(const QString &adminId, qlonglong playerId
 
 void PoolStore::recordWebPick(const QString &adminId, const PickRecord &p, const QString &address)
 {
+    recordWebPicks(adminId, {p}, address);
+}
+
+void PoolStore::recordWebPicks(const QString &adminId, const QList<PickRecord> &picks, const QString &address)
+{
+    if (picks.isEmpty())
+        return;
     m_db.transaction([&] {
         const QString now = utcNow();
-        const QVariantList key{adminId, p.scheduleType, p.playerId, p.week, p.game};
-        // A first pick is inserted as it is; when another save of the same
-        // pick is under way this waits for it, so the old team read below is
-        // the one that save left (two first saves racing would both have
-        // found no row to hold, and both written "no pick" as the old team).
-        QSqlQuery inserted = m_db.exec(
-            QStringLiteral("INSERT INTO picks (admin_id, schedule_type, player_id, week, game, pick_team, confidence, "
-                           "source, picked_at, delivered, stale) VALUES (?, ?, ?, ?, ?, ?, ?, 'web', ?, 0, 0) "
-                           "ON CONFLICT (admin_id, schedule_type, player_id, week, game) DO NOTHING"),
-            key + QVariantList{p.pickTeam, p.confidence, now});
-        QString old;
-        if (inserted.numRowsAffected() != 1) {
-            // Held until the end on PostgreSQL, so the history's old team is
-            // the one this change replaced even when another process saves
-            // the same pick.
-            QSqlQuery q = m_db.exec(QStringLiteral("SELECT pick_team FROM picks WHERE admin_id = ? AND "
-                                                   "schedule_type = ? AND player_id = ? AND week = ? AND game = ?")
-                                        + m_db.rowLock(),
-                                    key);
-            old = q.next() ? q.value(0).toString() : QString();
-            m_db.exec(QStringLiteral("UPDATE picks SET pick_team = ?, confidence = ?, source = 'web', picked_at = ?, "
-                                     "delivered = 0, stale = 0 WHERE admin_id = ? AND schedule_type = ? AND "
-                                     "player_id = ? AND week = ? AND game = ?"),
-                      QVariantList{p.pickTeam, p.confidence, now} + key);
+        for (const PickRecord &p : picks) {
+            const QVariantList key{adminId, p.scheduleType, p.playerId, p.week, p.game};
+            // A first pick is inserted as it is; when another save of the same
+            // pick is under way this waits for it, so the old team read below is
+            // the one that save left (two first saves racing would both have
+            // found no row to hold, and both written "no pick" as the old team).
+            QSqlQuery inserted = m_db.exec(
+                QStringLiteral("INSERT INTO picks (admin_id, schedule_type, player_id, week, game, pick_team, confidence, "
+                               "source, picked_at, delivered, stale) VALUES (?, ?, ?, ?, ?, ?, ?, 'web', ?, 0, 0) "
+                               "ON CONFLICT (admin_id, schedule_type, player_id, week, game) DO NOTHING"),
+                key + QVariantList{p.pickTeam, p.confidence, now});
+            QString old;
+            if (inserted.numRowsAffected() != 1) {
+                // Held until the end on PostgreSQL, so the history's old team is
+                // the one this change replaced even when another process saves
+                // the same pick.
+                QSqlQuery q = m_db.exec(QStringLiteral("SELECT pick_team FROM picks WHERE admin_id = ? AND "
+                                                       "schedule_type = ? AND player_id = ? AND week = ? AND game = ?")
+                                            + m_db.rowLock(),
+                                        key);
+                old = q.next() ? q.value(0).toString() : QString();
+                m_db.exec(QStringLiteral("UPDATE picks SET pick_team = ?, confidence = ?, source = 'web', picked_at = ?, "
+                                         "delivered = 0, stale = 0 WHERE admin_id = ? AND schedule_type = ? AND "
+                                         "player_id = ? AND week = ? AND game = ?"),
+                          QVariantList{p.pickTeam, p.confidence, now} + key);
+            }
+            m_db.exec(QStringLiteral("INSERT INTO pick_history (admin_id, schedule_type, player_id, week, game, old_team, "
+                                     "new_team, source, address, at) VALUES (?, ?, ?, ?, ?, ?, ?, 'web', ?, ?)"),
+                      {adminId, p.scheduleType, p.playerId, p.week, p.game, old, p.pickTeam, address, now});
         }
-        m_db.exec(QStringLiteral("INSERT INTO pick_history (admin_id, schedule_type, player_id, week, game, old_team, "
-                                 "new_team, source, address, at) VALUES (?, ?, ?, ?, ?, ?, ?, 'web', ?, ?)"),
-                  {adminId, p.scheduleType, p.playerId, p.week, p.game, old, p.pickTeam, address, now});
     });
 }
 

@@ -86,6 +86,8 @@ public:
 
     // A pick made on the web: written with its history, waiting for the program.
     void recordWebPick(const QString &adminId, const PickRecord &pick, const QString &address);
+    // The picks of one save, in one transaction: all of them are kept or none.
+    void recordWebPicks(const QString &adminId, const QList<PickRecord> &picks, const QString &address);
 
     // Answers, columns as the program's tables name them.
     QueryBean players(const QString &adminId);

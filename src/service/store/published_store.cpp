@@ -70,6 +70,27 @@ void PublishedStore::replaceLeague(const League &l)
 
 League PublishedStore::league(const QString &scheduleType)
 {
+    // Read before the rows it versions: a write after it only makes what is
+    // kept newer than its version says.
+    QSqlQuery v = m_db.exec(QStringLiteral("SELECT COALESCE(SUM(version), 0) FROM data_versions WHERE scope = ?"),
+                            {QStringLiteral("s:") + scheduleType});
+    const qint64 version = v.next() ? v.value(0).toLongLong() : 0;
+    {
+        std::lock_guard lock(m_keptLock);
+        const auto kept = m_kept.find(scheduleType);
+        if (kept != m_kept.end() && kept->second.version >= version)
+            return kept->second.league;
+    }
+    League l = readLeague(scheduleType);
+    std::lock_guard lock(m_keptLock);
+    KeptLeague &kept = m_kept[scheduleType];
+    if (kept.version <= version)
+        kept = KeptLeague{version, l};
+    return l;
+}
+
+League PublishedStore::readLeague(const QString &scheduleType)
+{
     League l;
     l.scheduleType = scheduleType;
     // Each query is read to its end and gone before the next runs: on

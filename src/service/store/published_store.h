@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <map>
+#include <mutex>
 
 namespace gv::service {
 
@@ -53,6 +55,8 @@ public:
     // Replaces the whole league of `league.scheduleType` in one transaction.
     void replaceLeague(const League &league);
     // The league as published; empty lists (and no description) when it is not.
+    // Kept by the schedule type's data version, which every write of the
+    // league moves (whichever process makes it): one query when unchanged.
     League league(const QString &scheduleType);
 
     QueryBean scheduleTypes();
@@ -68,6 +72,14 @@ public:
 
 private:
     QueryBean games(const QString &scheduleType, int week);
+    League readLeague(const QString &scheduleType);
+
+    struct KeptLeague {
+        qint64 version = 0;
+        League league;
+    };
+    std::mutex m_keptLock;
+    std::map<QString, KeptLeague> m_kept;
 
     ServiceDb &m_db;
 };

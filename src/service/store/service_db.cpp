@@ -13,6 +13,25 @@ namespace {
 
 std::atomic<int> g_serial{0};
 
+// The state this thread used last, by the serial of its ServiceDb (serials
+// are never reused, so a stale one never matches).
+struct LastUsed {
+    int serial = 0;
+    void *state = nullptr;
+};
+thread_local LastUsed t_last;
+
+// Statements kept per thread at most; a store runs a few dozen distinct ones.
+constexpr size_t kKeptStatements = 256;
+
+bool isWrite(const QString &sql)
+{
+    const QStringView head = QStringView(sql).trimmed().left(7);
+    return head.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive)
+           || head.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive)
+           || head.startsWith(QLatin1String("DELETE"), Qt::CaseInsensitive);
+}
+
 } // namespace
 
 QString utcNow()
@@ -22,7 +41,8 @@ QString utcNow()
 
 ServiceDb::ServiceDb(const ServiceConfig &config)
     : m_config(config)
-    , m_prefix(QStringLiteral("gridvale-service-%1-").arg(++g_serial))
+    , m_serial(++g_serial)
+    , m_prefix(QStringLiteral("gridvale-service-%1-").arg(m_serial))
 {
     if (isSqlite()) {
         // The folder holds account data: owner-only.
@@ -35,18 +55,31 @@ ServiceDb::ServiceDb(const ServiceConfig &config)
 ServiceDb::~ServiceDb()
 {
     std::lock_guard lock(m_connections);
-    for (const auto &[id, name] : m_names)
-        QSqlDatabase::removeDatabase(name);
+    for (auto &[id, state] : m_threads) {
+        // The statements and the handle go before the connection.
+        state.statements.clear();
+        state.db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(state.name);
+    }
 }
 
 QSqlDatabase ServiceDb::connection()
 {
-    std::lock_guard lock(m_connections);
-    const auto found = m_names.find(std::this_thread::get_id());
-    if (found != m_names.end())
-        return QSqlDatabase::database(found->second, false);
+    return local().db;
+}
 
-    const QString name = m_prefix + QString::number(m_names.size());
+ServiceDb::ThreadState &ServiceDb::local()
+{
+    if (t_last.serial == m_serial)
+        return *static_cast<ThreadState *>(t_last.state);
+    std::lock_guard lock(m_connections);
+    const auto found = m_threads.find(std::this_thread::get_id());
+    if (found != m_threads.end()) {
+        t_last = LastUsed{m_serial, &found->second};
+        return found->second;
+    }
+
+    const QString name = m_prefix + QString::number(m_threads.size());
     QSqlDatabase db = QSqlDatabase::addDatabase(m_config.driver, name);
     db.setDatabaseName(m_config.databasePath());
     if (isSqlite()) {
@@ -72,20 +105,53 @@ QSqlDatabase ServiceDb::connection()
                              .toStdString());
     }
     if (isSqlite()) {
-        const bool first = m_names.empty();
+        const bool first = m_threads.empty();
         if (first) {
             QFile::setPermissions(m_config.databasePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             QSqlQuery(QStringLiteral("PRAGMA journal_mode=WAL"), db).exec();
         }
         QSqlQuery(QStringLiteral("PRAGMA synchronous=NORMAL"), db).exec();
     }
-    m_names.emplace(std::this_thread::get_id(), name);
-    return db;
+    ThreadState &state = m_threads[std::this_thread::get_id()];
+    state.name = name;
+    state.db = db;
+    t_last = LastUsed{m_serial, &state};
+    return state;
 }
 
 QSqlQuery ServiceDb::exec(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery q(connection());
+    ThreadState &state = local();
+    // On SQLite only writes are kept: a write runs to its end, where SQLite
+    // resets it, while a kept read left after its first row would hold its
+    // snapshot of the database (and a later write transaction on it fails).
+    if (!values.isEmpty() && (!isSqlite() || isWrite(sql))) {
+        auto kept = state.statements.find(sql);
+        if (kept == state.statements.end()) {
+            QSqlQuery made(state.db);
+            made.setForwardOnly(true);
+            if (!made.prepare(sql))
+                throw StoreError(
+                    QStringLiteral("The store cannot prepare a statement: %1").arg(made.lastError().text()).toStdString(),
+                    made.lastError().nativeErrorCode());
+            if (state.statements.size() >= kKeptStatements)
+                state.statements.clear();
+            kept = state.statements.emplace(sql, std::move(made)).first;
+        }
+        // A copy shares the prepared statement (and its rows) with the one
+        // kept: Qt warns that this is seldom meant, here it is the point.
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        QSqlQuery q = kept->second;
+        QT_WARNING_POP
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, bindable(values.at(i)));
+        if (!q.exec())
+            throw StoreError(QStringLiteral("A statement of the store failed: %1").arg(q.lastError().text()).toStdString(),
+                             q.lastError().nativeErrorCode());
+        return q;
+    }
+    QSqlQuery q(state.db);
     q.setForwardOnly(true);
     // Without values the statement runs as it is: PostgreSQL prepares no
     // CREATE or SHOW.

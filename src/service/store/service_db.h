@@ -11,6 +11,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 
 namespace gv::service {
 
@@ -46,7 +47,11 @@ public:
     QSqlDatabase connection();
 
     // Prepares `sql` with its values bound in order, runs it and returns the
-    // query positioned before its first row. StoreError on failure.
+    // query positioned before its first row. StoreError on failure. Each
+    // thread keeps its prepared statements (on SQLite its writes) and runs
+    // them again (on PostgreSQL a prepared statement costs a round trip to
+    // make and one to drop): read a query's rows before the same statement
+    // runs again.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
 
     // A value as it is bound: a null text is empty text (only an invalid
@@ -68,12 +73,20 @@ public:
     QString serverVersion();
 
 private:
+    // What one thread holds: its connection and its prepared statements.
+    struct ThreadState {
+        QString name;
+        QSqlDatabase db;
+        std::unordered_map<QString, QSqlQuery> statements;
+    };
+    ThreadState &local();
     void runTransaction(const std::function<void()> &work);
 
     ServiceConfig m_config;
+    int m_serial = 0;
     QString m_prefix;
     std::mutex m_connections;
-    std::map<std::thread::id, QString> m_names;
+    std::map<std::thread::id, ThreadState> m_threads;
     std::recursive_mutex m_write;
 };
 

@@ -60,9 +60,9 @@ void weekPage(PlayerWeb &web, httplib::Response &res, const PoolAccess &access, 
         row.set("name", (w.name.trimmed().isEmpty() ? QStringLiteral("Week %1").arg(w.week) : w.name).toStdString());
         row.set("link", access.base + "/week/" + std::to_string(w.week));
         row.set("current", pageFlag(w.week == week));
-        weeks.push_back(row);
+        weeks.push_back(std::move(row));
     }
-    d.set("weeks", weeks);
+    pageSet(d, "weeks", pageList(std::move(weeks)));
     d.set("weekLocked", pageFlag(view.week->locked));
 
     bool open = false;
@@ -96,12 +96,12 @@ void weekPage(PlayerWeb &web, httplib::Response &res, const PoolAccess &access, 
             s.set("saved", pageFlag(state.saved.value(g->game) == team));
             s.set("favourite", pageFlag(pool.useSpreads && g->favoredTeam == team));
             s.set("locked", pageFlag(locked));
-            sides.push_back(s);
+            sides.push_back(std::move(s));
         }
-        row.set("sides", sides);
-        games.push_back(row);
+        pageSet(row, "sides", pageList(std::move(sides)));
+        games.push_back(std::move(row));
     }
-    d.set("games", games);
+    pageSet(d, "games", pageList(std::move(games)));
     if (tb) {
         PageData t;
         t.set("tbGame", gameLabel(league, *tb).toStdString());
@@ -217,7 +217,8 @@ void postWeek(PlayerWeb &web, const httplib::Request &req, httplib::Response &re
         return weekPage(web, res, *access, league, view, state);
     }
 
-    const QString address = requestAddress(req, web.proxies);
+    // Every change of the save is written in one transaction, after the checks.
+    QList<PickRecord> changed;
     for (const League::Game *g : view.games) {
         const QString want = state.chosen.value(g->game);
         const QString had = state.saved.value(g->game);
@@ -233,7 +234,7 @@ void postWeek(PlayerWeb &web, const httplib::Request &req, httplib::Response &re
             state.chosen.insert(g->game, had);
             continue;
         }
-        web.pools.recordWebPick(pool.adminId, {pool.scheduleType, access->me.playerId, week, g->game, want, 0}, address);
+        changed.append({pool.scheduleType, access->me.playerId, week, g->game, want, 0});
         state.saved.insert(g->game, want);
         state.savedTexts << QStringLiteral("%1: %2").arg(label, teamName(league, want));
     }
@@ -245,15 +246,14 @@ void postWeek(PlayerWeb &web, const httplib::Request &req, httplib::Response &re
                 state.refusedTexts << QStringLiteral("Tie-breaker: its game has kicked off, so it stays %1.")
                                           .arg(had.isEmpty() ? QStringLiteral("empty") : had);
             } else {
-                web.pools.recordWebPick(pool.adminId,
-                                        {pool.scheduleType, access->me.playerId, week, kTieBreakerPick, value, 0},
-                                        address);
+                changed.append({pool.scheduleType, access->me.playerId, week, kTieBreakerPick, value, 0});
                 state.saved.insert(kTieBreakerPick, value);
                 state.savedTexts << QStringLiteral("Tie-breaker: %1").arg(value);
             }
         }
         state.tieBreaker = state.saved.value(kTieBreakerPick);
     }
+    web.pools.recordWebPicks(pool.adminId, changed, requestAddress(req, web.proxies));
     if (state.savedTexts.isEmpty() && state.refusedTexts.isEmpty())
         state.notice = QStringLiteral("Nothing changed.");
     if (web.onPicksSaved && !state.savedTexts.isEmpty())

@@ -9,6 +9,7 @@
 #include <QTimeZone>
 #include <QUrl>
 #include <QUrlQuery>
+#include <map>
 
 namespace gv::service {
 
@@ -131,9 +132,16 @@ QString kickoffText(const QDateTime &utc, const QString &timeZone)
         zone = "America/Los_Angeles";
         abbreviation = "PT";
     }
-    const QDateTime local = utc.toTimeZone(QTimeZone(zone));
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(local, QStringLiteral("ddd MMM d, h:mm AP"))
-           + QLatin1Char(' ') + QLatin1String(abbreviation);
+    // Made once per thread: a zone is costly to make, and a page shows a
+    // kick-off per game.
+    thread_local std::map<const char *, QTimeZone> zones;
+    auto found = zones.find(zone);
+    if (found == zones.end())
+        found = zones.emplace(zone, QTimeZone(zone)).first;
+    thread_local const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QDateTime local = utc.toTimeZone(found->second);
+    return english.toString(local, QStringLiteral("ddd MMM d, h:mm AP")) + QLatin1Char(' ')
+           + QLatin1String(abbreviation);
 }
 
 bool kickedOff(const League::Game &game, const QDateTime &now)

@@ -17,6 +17,7 @@
 #include <QString>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace gv::service {
 
@@ -30,6 +31,16 @@ inline const char *kAdminSessionCookie = "gv_session";
 inline const char *kAdminCsrfCookie = "gv_csrf";
 inline const char *kPlayerSessionCookie = "gv_player";
 inline const char *kPlayerCsrfCookie = "gv_pcsrf";
+
+// The standings of a pool as its page shows them: the table's rows made
+// once per data version, since a big pool's rows cost more to make than to
+// send. The viewer's own row is marked at each request.
+struct StandingsTable {
+    QStringList headings;
+    int columns = 0;
+    QList<QStringList> cells;  // a row per player, as the ranking lists them
+    std::vector<std::string> rows; // each row's HTML, unmarked
+};
 
 // What the players' pages (and the administrator's pages about players)
 // share: the stores, the clock and the cookies of the players' area.
@@ -55,8 +66,9 @@ struct PlayerWeb {
     // what changed (the e-mail receipt hooks in here).
     std::function<void(const struct PoolAccess &, const QString &, const QStringList &)> onPicksSaved;
     // The standings and weekly recaps worked out last, by pool (and week),
-    // each at the data version it was computed from.
-    VersionedCache<StatisticsGrid> standings{8};
+    // each at the data version it was computed from; the standings as the
+    // rows of the page's table, ready to send.
+    VersionedCache<StandingsTable> standings{8};
     VersionedCache<RecapSheet> recaps{24};
 };
 

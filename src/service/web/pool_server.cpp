@@ -121,6 +121,10 @@ struct PoolServer::Impl {
         server->set_read_timeout(config.readTimeoutSeconds, 0);
         server->set_write_timeout(config.readTimeoutSeconds, 0);
         server->set_keep_alive_max_count(1000);
+        // An answer goes out in more than one write (head, then body): without
+        // this, the body of every answer after the first on a kept-alive
+        // connection waits for the client's delayed acknowledgement (40 ms).
+        server->set_tcp_nodelay(true);
 
         server->set_pre_routing_handler([](const httplib::Request &, httplib::Response &) {
             t_note = RequestNote{std::chrono::steady_clock::now(), {}, {}};

@@ -33,6 +33,15 @@ PageList cellsOf(const QStringList &cells, int count, const QSet<int> &hidden = 
     return out;
 }
 
+// One row of the standings table, the viewer's own marked.
+std::string standingsRow(const QStringList &cells, int columns, bool mine)
+{
+    PageData row;
+    row.set("cells", cellsOf(cells, columns));
+    row.set("me", pageFlag(mine));
+    return renderFragment("standings_row.mustache", row);
+}
+
 // The key of a pool's computed page. The data version is a sum over the
 // account and the schedule type, so it only grows for one pair of them: the
 // schedule type is part of the key.
@@ -52,7 +61,7 @@ void standingsPage(PlayerWeb &web, const httplib::Request &req, httplib::Respons
         // Read before the data it versions: a change after it only makes the
         // result newer than its key says.
         const qint64 version = web.reader.dataVersion(pool.adminId, pool.scheduleType);
-        const std::shared_ptr<const StatisticsGrid> computed =
+        const std::shared_ptr<const StandingsTable> computed =
             web.standings.get(cacheKey(pool, 0), version, [&] {
                 const League league = web.published.league(pool.scheduleType);
                 const QList<MemberRecord> members = web.reader.members(pool.adminId, pool.poolId);
@@ -64,18 +73,25 @@ void standingsPage(PlayerWeb &web, const httplib::Request &req, httplib::Respons
                 PlayerRanking ranking = StatisticsFromSnapshot(snapshot, scoringMembers(members), globals, request);
                 if (!ranking.entries.empty())
                     RankPlayers(ranking.entries, rules);
-                return BuildStatisticsGrid(ranking, rules);
+                const StatisticsGrid grid = BuildStatisticsGrid(ranking, rules);
+                StandingsTable table;
+                table.headings = grid.rows.value(0);
+                table.columns = grid.columnCount();
+                for (qsizetype r = 1; r < grid.rows.size(); ++r) {
+                    table.cells << grid.rows[r];
+                    table.rows.push_back(standingsRow(grid.rows[r], table.columns, false));
+                }
+                return table;
             });
-        const StatisticsGrid &grid = *computed;
-        d.set("headings", cellsOf(grid.rows.value(0), grid.columnCount()));
-        PageList rows;
-        for (qsizetype r = 1; r < grid.rows.size(); ++r) {
-            PageData row;
-            row.set("cells", cellsOf(grid.rows[r], grid.columnCount()));
-            row.set("me", pageFlag(grid.rows[r].value(0) == access->me.alias));
-            rows.push_back(row);
+        const StandingsTable &table = *computed;
+        d.set("headings", cellsOf(table.headings, table.columns));
+        std::string rows;
+        rows.reserve(table.rows.empty() ? 0 : table.rows.size() * (table.rows.front().size() + 32));
+        for (size_t r = 0; r < table.rows.size(); ++r) {
+            const QStringList &cells = table.cells[qsizetype(r)];
+            rows += cells.value(0) == access->me.alias ? standingsRow(cells, table.columns, true) : table.rows[r];
         }
-        d.set("rows", rows);
+        d.set("tableRows", rows);
     } catch (const std::exception &e) {
         res.status = 500;
         d.set("error", std::string("The standings cannot be worked out: ") + e.what());

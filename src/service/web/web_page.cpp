@@ -5,7 +5,9 @@
 #include <httplib.h>
 
 #include <QFile>
+#include <memory>
 #include <stdexcept>
+#include <unordered_map>
 
 // The templates are compiled into this library as Qt resources.
 static void initTemplates()
@@ -29,20 +31,50 @@ std::string resourceText(const char *name)
 
 } // namespace
 
-std::string renderPage(const char *name, PageData values, const std::string &title)
+namespace {
+
+// A template parsed once per thread and rendered again and again (parsing
+// costs more than most renderings). A template whose rendering failed keeps
+// the failure, so it is parsed again the next time.
+std::string render(const char *name, const PageData &values)
+{
+    thread_local std::unordered_map<std::string, std::unique_ptr<kainjow::mustache::mustache>> parsed;
+    std::unique_ptr<kainjow::mustache::mustache> &page = parsed[name];
+    if (!page) {
+        auto made = std::make_unique<kainjow::mustache::mustache>(resourceText(name));
+        if (!made->is_valid())
+            throw std::runtime_error(made->error_message());
+        page = std::move(made);
+    }
+    std::string html = page->render(values);
+    if (!page->is_valid()) {
+        const std::string why = page->error_message();
+        page.reset();
+        throw std::runtime_error(why);
+    }
+    return html;
+}
+
+} // namespace
+
+std::string renderPage(const char *name, PageData &&values, const std::string &title)
+{
+    return renderPage(name, values, title);
+}
+
+std::string renderPage(const char *name, PageData &values, const std::string &title)
 {
     static const std::string head = resourceText("page_head.mustache");
     static const std::string nav = resourceText("player_nav.mustache");
-    kainjow::mustache::mustache page(resourceText(name));
-    if (!page.is_valid())
-        throw std::runtime_error(page.error_message());
     values.set("title", title);
     values.set("head", kainjow::mustache::partial([] { return head; }));
     values.set("nav", kainjow::mustache::partial([] { return nav; }));
-    const std::string html = page.render(values);
-    if (!page.is_valid())
-        throw std::runtime_error(page.error_message());
-    return html;
+    return render(name, values);
+}
+
+std::string renderFragment(const char *name, const PageData &values)
+{
+    return render(name, values);
 }
 
 void sendPage(httplib::Response &res, const std::string &html)
@@ -100,6 +132,21 @@ QString formField(const httplib::Request &req, const char *name)
 PageData pageFlag(bool on)
 {
     return on ? PageData::type::bool_true : PageData::type::bool_false;
+}
+
+PageData pageList(PageList &&rows)
+{
+    PageData list(PageData::type::list);
+    // The list is this value's own, not a constant one: only the accessor is const.
+    const_cast<PageList &>(list.list_value()) = std::move(rows);
+    return list;
+}
+
+void pageSet(PageData &into, const std::string &name, PageData &&value)
+{
+    into.set(name, pageFlag(false));
+    if (const PageData *slot = into.get(name))
+        *const_cast<PageData *>(slot) = std::move(value);
 }
 
 std::string waitText(int seconds)

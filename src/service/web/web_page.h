@@ -20,8 +20,12 @@ namespace gv::service {
 using PageData = kainjow::mustache::data;
 using PageList = kainjow::mustache::list;
 
-// Renders template `name` inside the common page head with `title`.
-std::string renderPage(const char *name, PageData values, const std::string &title);
+// Renders template `name` inside the common page head with `title` (which
+// are added to `values`).
+std::string renderPage(const char *name, PageData &values, const std::string &title);
+std::string renderPage(const char *name, PageData &&values, const std::string &title);
+// Renders template `name` alone: a piece of a page, made once and kept.
+std::string renderFragment(const char *name, const PageData &values);
 // Sends `html` as the answer, with no caching, no framing and no script.
 void sendPage(httplib::Response &res, const std::string &html);
 // 403 for a form without its token.
@@ -35,6 +39,11 @@ std::string requestCookie(const httplib::Request &req, const char *name);
 QString formField(const httplib::Request &req, const char *name);
 
 PageData pageFlag(bool on);
+
+// A page's values copy whole subtrees when set; these move them instead:
+// `rows` as a list value, and `value` into `into` under `name`.
+PageData pageList(PageList &&rows);
+void pageSet(PageData &into, const std::string &name, PageData &&value);
 
 // A wait for a person: "1 minute", "14 minutes", "40 seconds".
 std::string waitText(int seconds);
