@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <thread>
+#include <sys/socket.h>
 
 namespace gv::service {
 
@@ -125,6 +126,11 @@ struct PoolServer::Impl {
         // this, the body of every answer after the first on a kept-alive
         // connection waits for the client's delayed acknowledgement (40 ms).
         server->set_tcp_nodelay(true);
+        // The listening socket, to widen its queue once it listens.
+        server->set_socket_options([this](socket_t sock) {
+            httplib::default_socket_options(sock);
+            listenSocket = int(sock);
+        });
 
         server->set_pre_routing_handler([](const httplib::Request &, httplib::Response &) {
             t_note = RequestNote{std::chrono::steady_clock::now(), {}, {}};
@@ -230,6 +236,7 @@ struct PoolServer::Impl {
     std::unique_ptr<httplib::Server> server;
     bool tls = false;
     int port = 0;
+    int listenSocket = -1;
     std::mutex sweepLock;
     std::condition_variable sweepWake;
     bool stopping = false;
@@ -258,6 +265,12 @@ int PoolServer::bind()
         d->port = d->server->bind_to_port(host, d->config.port) ? d->config.port : -1;
     if (d->port <= 0)
         throw std::runtime_error(QStringLiteral("Cannot listen on %1:%2.").arg(d->config.address).arg(d->config.port).toStdString());
+    // The HTTP library listens with a queue of 5 connections: in a burst of
+    // new connections (players opening their pages at once) the rest were
+    // dropped, and each waited for its client to try again, a second or
+    // more later. Listening again only widens the queue.
+    if (d->listenSocket >= 0)
+        ::listen(d->listenSocket, SOMAXCONN);
     return d->port;
 }
 
