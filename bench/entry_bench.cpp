@@ -4,8 +4,8 @@
 #include "data/settings_store.h"
 #include "entry/picks_form.h"
 #include "sample_season.h"
+#include "support/bench_support.h"
 #include "ui/app_context.h"
-#include "ui/messages.h"
 #include "ui/modal_runner.h"
 #include "ui/player_marks.h"
 
@@ -17,23 +17,6 @@
 #include <memory>
 
 namespace {
-
-// Answers every question with Yes and shows nothing (no box is expected here).
-class QuietMessages : public gv::Messages {
-public:
-    void information(QWidget *, const QString &) override {}
-    void warning(QWidget *, const QString &) override {}
-    void error(QWidget *, const QString &) override {}
-    bool question(QWidget *, const QString &) override { return true; }
-    void titled(QWidget *, gv::BoxKind, const QString &, const QString &) override {}
-    QString saveFileName(QWidget *, const QString &, const QString &, const QString &, QString *) override
-    {
-        return {};
-    }
-    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString folder(QWidget *, const QString &, const QString &) override { return {}; }
-    bool print(QWidget *, QPrinter *, int, int) override { return false; }
-};
 
 // Counts the window's repaint passes (one update request per pass).
 class RepaintCounter : public QObject {
@@ -54,7 +37,7 @@ struct Session {
     gv::DataModule dm{dir.path()};
     gv::SettingsStore settings{dir.filePath(QStringLiteral("Gridvale.conf"))};
     gv::ProgramState globals;
-    QuietMessages messages;
+    gv::bench::RecordingMessages messages;
     gv::ExecRunner runner;
     gv::SilentFeedback feedback;
     std::unique_ptr<gv::AppContext> ctx;
@@ -83,10 +66,15 @@ struct Session {
     }
 };
 
+// Made on first use and ended before the application, since its window cannot
+// outlive QApplication.
+std::unique_ptr<Session> g_session;
+
 Session &session()
 {
-    static Session s;
-    return s;
+    if (!g_session)
+        g_session = std::make_unique<Session>();
+    return *g_session;
 }
 
 // Chooses entry `index` of `list` as the user does, and lets the window repaint.
@@ -138,5 +126,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_session.reset();
     return 0;
 }

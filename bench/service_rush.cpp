@@ -24,7 +24,7 @@
 #include "net/service_texts.h"
 #include "online/web_synch.h"
 #include "sample_season.h"
-#include "ui/messages.h"
+#include "support/bench_support.h"
 
 #include <curl/curl.h>
 
@@ -55,20 +55,6 @@ QString S(const char *s)
 {
     return QString::fromLatin1(s);
 }
-
-class QuietMessages final : public gv::Messages {
-public:
-    QStringList texts;
-    void information(QWidget *, const QString &t) override { texts << t; }
-    void warning(QWidget *, const QString &t) override { texts << t; }
-    void error(QWidget *, const QString &t) override { texts << t; }
-    bool question(QWidget *, const QString &) override { return true; }
-    void titled(QWidget *, gv::BoxKind, const QString &, const QString &t) override { texts << t; }
-    QString saveFileName(QWidget *, const QString &, const QString &, const QString &, QString *) override { return {}; }
-    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString folder(QWidget *, const QString &, const QString &) override { return {}; }
-    bool print(QWidget *, QPrinter *, int, int) override { return false; }
-};
 
 struct Options {
     QStringList urls;
@@ -345,7 +331,7 @@ bool makePools(const Options &o, const QString &folder, std::vector<Player> &pla
     QUrl endpoint(o.urls.first() + S("/cfcs/gridvale.cfc"));
     endpoint.setUserName(o.admin);
     endpoint.setPassword(o.password);
-    QuietMessages messages;
+    gv::bench::RecordingMessages messages;
     const gv::WebSynchContext ctx{dm, messages, nullptr, [endpoint] { return gv::GetPoolService(endpoint); },
                                   S("login"), S("1.0.0.1"), {}};
     if (!gv::SynchronizePool(ctx)) {

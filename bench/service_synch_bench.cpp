@@ -16,7 +16,7 @@
 #include "online/web_synch.h"
 #include "league_builder.h"
 #include "sample_season.h"
-#include "ui/messages.h"
+#include "support/bench_support.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,34 +36,7 @@ QString S(const char *s)
     return QString::fromLatin1(s);
 }
 
-class CountedMessages final : public gv::Messages {
-public:
-    QStringList texts;
-    void information(QWidget *, const QString &t) override { texts << t; }
-    void warning(QWidget *, const QString &t) override { texts << t; }
-    void error(QWidget *, const QString &t) override { texts << t; }
-    bool question(QWidget *, const QString &) override { return true; }
-    void titled(QWidget *, gv::BoxKind, const QString &, const QString &t) override { texts << t; }
-    QString saveFileName(QWidget *, const QString &, const QString &, const QString &, QString *) override { return {}; }
-    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString folder(QWidget *, const QString &, const QString &) override { return {}; }
-    bool print(QWidget *, QPrinter *, int, int) override { return false; }
-};
-
 QString g_serverBinary = QStringLiteral(GV_SERVER_BINARY);
-
-int run(const QString &config, const QStringList &args, const QByteArray &input = {})
-{
-    QProcess p;
-    p.start(g_serverBinary, QStringList{S("--config"), config} + args);
-    p.waitForStarted();
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(120000);
-    if (p.exitCode() != 0)
-        std::fprintf(stderr, "%s", p.readAllStandardError().constData());
-    return p.exitCode();
-}
 
 // CPU time (user and system) used so far by this process and by the server,
 // in milliseconds: on a machine shared with other work the wall clock says
@@ -155,7 +128,7 @@ int main(int argc, char **argv)
     f.open(QIODevice::WriteOnly);
     f.write("[server]\nport=0\n[store]\ndata_folder=service\n");
     f.close();
-    if (run(config, {S("migrate")}) != 0 || run(config, {S("admin"), S("add"), S("admin")}, "secret\n") != 0)
+    if (gv::bench::runServerCommand(g_serverBinary, config, {S("migrate")}) != 0 || gv::bench::runServerCommand(g_serverBinary, config, {S("admin"), S("add"), S("admin")}, "secret\n") != 0)
         return 1;
     QProcess server;
     server.setReadChannel(QProcess::StandardError);
@@ -185,7 +158,7 @@ int main(int argc, char **argv)
     endpoint.setUserName(S("admin"));
     endpoint.setPassword(S("secret"));
 
-    CountedMessages messages;
+    gv::bench::RecordingMessages messages;
     const gv::WebSynchContext ctx{dm, messages, nullptr, [endpoint] { return gv::GetPoolService(endpoint); },
                                   S("login"), S("1.0.0.1"), {}};
     const qint64 pid = server.processId();

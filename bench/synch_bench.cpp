@@ -7,7 +7,7 @@
 #include "online/web_synch.h"
 #include "online/web_synch_rows.h"
 #include "sample_season.h"
-#include "ui/messages.h"
+#include "support/bench_support.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -69,24 +69,6 @@ private:
     qint64 &m_chars;
 };
 
-// Counts the boxes instead of showing them.
-class CountedMessages final : public gv::Messages {
-public:
-    int shown = 0;
-    void information(QWidget *, const QString &) override { ++shown; }
-    void warning(QWidget *, const QString &) override { ++shown; }
-    void error(QWidget *, const QString &) override { ++shown; }
-    bool question(QWidget *, const QString &) override { return true; }
-    void titled(QWidget *, gv::BoxKind, const QString &, const QString &) override { ++shown; }
-    QString saveFileName(QWidget *, const QString &, const QString &, const QString &, QString *) override
-    {
-        return QString();
-    }
-    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return QString(); }
-    QString folder(QWidget *, const QString &, const QString &) override { return QString(); }
-    bool print(QWidget *, QPrinter *, int, int) override { return false; }
-};
-
 // 18 weeks of 16 games, every week picked by every active player, with the
 // pool's account set; built once per size.
 struct League {
@@ -130,7 +112,7 @@ League &league(int players)
 void BM_Synchronisation(benchmark::State &state)
 {
     League &l = league(int(state.range(0)));
-    CountedMessages messages;
+    gv::bench::RecordingMessages messages;
     qint64 chars = 0;
     const gv::WebSynchContext ctx{*l.dm, messages, nullptr,
                                   [&chars] { return std::make_unique<InProcessService>(chars); }, S("login"),

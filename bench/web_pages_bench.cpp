@@ -11,7 +11,7 @@
 #include "net/pool_service.h"
 #include "online/web_synch.h"
 #include "sample_season.h"
-#include "ui/messages.h"
+#include "support/bench_support.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,32 +32,6 @@ namespace {
 QString S(const char *s)
 {
     return QString::fromLatin1(s);
-}
-
-class QuietMessages final : public gv::Messages {
-public:
-    void information(QWidget *, const QString &) override {}
-    void warning(QWidget *, const QString &) override {}
-    void error(QWidget *, const QString &t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
-    bool question(QWidget *, const QString &) override { return true; }
-    void titled(QWidget *, gv::BoxKind, const QString &, const QString &) override {}
-    QString saveFileName(QWidget *, const QString &, const QString &, const QString &, QString *) override { return {}; }
-    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString folder(QWidget *, const QString &, const QString &) override { return {}; }
-    bool print(QWidget *, QPrinter *, int, int) override { return false; }
-};
-
-int run(const QString &config, const QStringList &args, const QByteArray &input = {})
-{
-    QProcess p;
-    p.start(S(GV_SERVER_BINARY), QStringList{S("--config"), config} + args);
-    p.waitForStarted();
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(300000);
-    if (p.exitCode() != 0)
-        std::fprintf(stderr, "%s", p.readAllStandardError().constData());
-    return p.exitCode();
 }
 
 struct Answer {
@@ -134,8 +108,8 @@ int main(int argc, char **argv)
     clock.open(QIODevice::WriteOnly);
     clock.write("2026-11-20T12:00:00Z"); // mid-season: week 11 is current
     clock.close();
-    if (run(config, {S("migrate")}) != 0 || run(config, {S("admin"), S("add"), S("admin")}, "secret\n") != 0
-        || run(config, {S("publish"), S("--from-database"), dm.databasePath(), S("--league"), S("NFL")}) != 0)
+    if (gv::bench::runServerCommand(S(GV_SERVER_BINARY), config, {S("migrate")}) != 0 || gv::bench::runServerCommand(S(GV_SERVER_BINARY), config, {S("admin"), S("add"), S("admin")}, "secret\n") != 0
+        || gv::bench::runServerCommand(S(GV_SERVER_BINARY), config, {S("publish"), S("--from-database"), dm.databasePath(), S("--league"), S("NFL")}) != 0)
         return 1;
     QProcess server;
     server.setReadChannel(QProcess::StandardError);
@@ -155,7 +129,7 @@ int main(int argc, char **argv)
     QUrl endpoint(S("http://127.0.0.1:%1/cfcs/gridvale.cfc").arg(port));
     endpoint.setUserName(S("admin"));
     endpoint.setPassword(S("secret"));
-    QuietMessages messages;
+    gv::bench::RecordingMessages messages;
     const gv::WebSynchContext ctx{dm, messages, nullptr, [endpoint] { return gv::GetPoolService(endpoint); },
                                   S("login"), S("1.0.0.1"), {}};
     if (!gv::SynchronizePool(ctx))

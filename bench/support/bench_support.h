@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ui/messages.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace gv::bench {
+
+// Keeps every box's text instead of showing it and answers every question with
+// Yes: a benchmark runs unattended, and prints what it was told when it fails.
+class RecordingMessages final : public Messages {
+public:
+    QStringList texts;
+    void information(QWidget *, const QString &text) override { texts << text; }
+    void warning(QWidget *, const QString &text) override { texts << text; }
+    void error(QWidget *, const QString &text) override { texts << text; }
+    bool question(QWidget *, const QString &) override { return true; }
+    void titled(QWidget *, BoxKind, const QString &, const QString &text) override { texts << text; }
+    QString saveFileName(QWidget *, const QString &, const QString &, const QString &, QString *) override
+    {
+        return {};
+    }
+    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString folder(QWidget *, const QString &, const QString &) override { return {}; }
+    bool print(QWidget *, QPrinter *, int, int) override { return false; }
+};
+
+// Runs one command of the pool server (`migrate`, `admin add`, `publish`, …)
+// on the given configuration, feeding it `input`; answers its exit code and
+// passes its error output on when it fails.
+int runServerCommand(const QString &serverBinary, const QString &config, const QStringList &args,
+                     const QByteArray &input = {}, int timeoutMs = 300000);
+
+} // namespace gv::bench
