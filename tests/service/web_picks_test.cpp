@@ -33,17 +33,10 @@ TEST_P(WebPicks, NoneIsLostWhicheverCallOfASynchronisationFails)
     const auto svc = std::make_unique<RunningService>(QMap<QString, QString>{}, GetParam());
     StoreBeside store(svc->server);
     TestEnv env;
+    const RacePool race = buildRacePool(env);
+    const int pool = race.pool;
+    const QList<int> &players = race.players;
     LeagueBuilder &b = env.builder();
-    b.scheduleType(S("NFL"), S("Pro Football"));
-    for (int w = 1; w <= 3; ++w) {
-        b.week(S("NFL"), w, S("Week %1").arg(w));
-        for (int g = 1; g <= 4; ++g)
-            b.game(S("NFL"), w, g, S("A%1").arg(g), S("H%1").arg(g));
-    }
-    const int pool = b.pool(S("Friday Picks"), S("NFL"), {{S("PoolAdmin_ID"), S("pooladmin")}, {S("Password"), S("secret")}});
-    const QList<int> players{b.player(S("Zed")), b.player(S("Amy")), b.player(S("Max"))};
-    for (int p : players)
-        b.member(pool, p);
     for (int g = 1; g <= 4; ++g)
         b.pick(S("NFL"), players[0], 1, g, S("H%1").arg(g));
     env.openTables(pool, 1);
