@@ -2,12 +2,15 @@
 
 #include "entry/entry_common.h"
 
+#include <QPushButton>
 #include <QString>
 #include <functional>
 #include <initializer_list>
 
 class QButtonGroup;
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QRadioButton;
 class QWidget;
@@ -29,6 +32,15 @@ WeekList makeWeekList(QWidget *parent);
 // "Week is Locked" in bold red (lblWeekLocked), hidden until a locked week shows.
 QLabel *makeWeekLockedLabel(QWidget *parent);
 
+// The week list and the lock notice on one line, the notice on the right
+// (the scores and spreads windows' top line).
+struct WeekBar {
+    QComboBox *combo = nullptr;
+    QLabel *locked = nullptr;
+    QHBoxLayout *layout = nullptr;
+};
+WeekBar makeWeekBar(QWidget *parent);
+
 // Fills the week list with the weeks of the pool's schedule type, the current
 // week chosen. The week and team ranges are lifted first: the list and the
 // team names read whole tables.
@@ -36,6 +48,49 @@ void openWeekList(DataModule &dm, QComboBox *weeks);
 
 // The label of game row n (lblGameN): the game time, or what the row says about the game.
 QLabel *makeGameLabel(QWidget *parent, int row);
+
+// "* Tie Breaker" (lblTieBreaker) under the rows: hidden until a row shows the
+// week's tie-breaker game.
+QLabel *makeTieBreakerLegend(QWidget *parent);
+
+// The two team names of game row n (lblAwayN, lblHomeN), shown as plain text.
+struct TeamLabels {
+    QLabel *away = nullptr;
+    QLabel *home = nullptr;
+
+    static TeamLabels make(QWidget *parent, int row);
+};
+
+// Web, Reset, Print and Close of the windows whose week can be downloaded
+// (btnDownloadFromWeb, btnReset, btnPrint, btnOk), in that order.
+struct DownloadButtons {
+    QPushButton *web = nullptr;
+    QPushButton *reset = nullptr;
+    QPushButton *print = nullptr;
+    QPushButton *close = nullptr;
+
+    static DownloadButtons make(QWidget *parent, const QString &resetHint, const QString &printHint);
+    QList<QPushButton *> all() const { return {web, reset, print, close}; }
+
+    // Each button runs its handler of `window` (btnDownloadFromWebClick, ...).
+    template<class Window> void connectTo(Window *window) const
+    {
+        QObject::connect(web, &QPushButton::clicked, window, &Window::btnDownloadFromWebClick);
+        QObject::connect(reset, &QPushButton::clicked, window, &Window::btnResetClick);
+        QObject::connect(print, &QPushButton::clicked, window, &Window::btnPrintClick);
+        QObject::connect(close, &QPushButton::clicked, window, &Window::btnOkClick);
+    }
+};
+
+// The bottom line of a weekly window: `lead` (may be null) on the left, the
+// buttons on the right.
+QHBoxLayout *weekButtonRow(QWidget *lead, const QList<QPushButton *> &buttons);
+
+// The sixteen game rows in one grid: grid row n holds, left to right, the
+// widgets `makeRow(n)` makes for game row n (its game label first); the
+// `stretchColumns` take the spare width.
+QGridLayout *gameRowGrid(const std::function<QList<QWidget *>(int row)> &makeRow,
+                         std::initializer_list<int> stretchColumns);
 
 // Shows or enables the widgets of one row together.
 void showRow(std::initializer_list<QWidget *> widgets, bool shown);
@@ -55,6 +110,10 @@ WeekGames currentWeekGames(const DataModule &dm);
 // is called, with tblSchedule on game n when it exists.
 void forEachGameRow(DataModule &dm, const WeekGames &week, const std::function<void(int row, bool exists)> &row);
 
+// The time of game n of `week` (tblSchedule on the game) as its row shows it;
+// the tie-breaker game gets `mark` and shows `legend`.
+QString gameRowTime(DataModule &dm, const WeekGames &week, int row, const QString &mark, QLabel *legend);
+
 // The full name of a team of the pool's schedule type; its id when it is not in the teams table.
 QString teamFullName(DataModule &dm, const QString &teamId);
 
@@ -67,6 +126,8 @@ struct SideChoice {
 
     static SideChoice make(QWidget *parent, int row);
     bool chosen() const;
+    // `handler` runs when the user clicks either side.
+    void whenClicked(QObject *receiver, const std::function<void()> &handler) const;
     // Checks one side; the window's click handler is not run.
     void check(bool homeSide) const;
     // Neither side chosen, both teams in black.

@@ -96,29 +96,16 @@ void PickSheetWindow::buildLayout()
     options->addWidget(m_memoComments, 2, 1);
     options->setColumnStretch(1, 1);
 
-    auto *grid = new QGridLayout;
-    grid->setVerticalSpacing(2);
-    for (int i = 0; i < kGameRows; ++i) {
-        const int n = i + 1;
-        GameRow &r = m_rows[size_t(i)];
-        r.label = makeGameLabel(this, n);
-        r.away = new QLabel(this);
-        r.away->setObjectName(S("lblAway%1").arg(n));
-        r.at = new QLabel(S("at"), this);
-        r.home = new QLabel(this);
-        r.home->setObjectName(S("lblHome%1").arg(n));
-        for (QLabel *l : {r.away, r.home})
-            l->setTextFormat(Qt::PlainText);
-        grid->addWidget(r.label, n, 0);
-        grid->addWidget(r.away, n, 1);
-        grid->addWidget(r.at, n, 2);
-        grid->addWidget(r.home, n, 3);
-    }
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
-    m_lblTieBreaker = new QLabel(S("* Tie Breaker"), this);
-    m_lblTieBreaker->setObjectName(S("lblTieBreaker"));
-    m_lblTieBreaker->hide();
+    QGridLayout *grid = gameRowGrid(
+        [this](int n) -> QList<QWidget *> {
+            GameRow &r = m_rows[size_t(n - 1)];
+            r.label = makeGameLabel(this, n);
+            r.names = TeamLabels::make(this, n);
+            r.at = new QLabel(S("at"), this);
+            return {r.label, r.names.away, r.at, r.names.home};
+        },
+        {1, 3});
+    m_lblTieBreaker = makeTieBreakerLegend(this);
     m_lblOpenDates = new QLabel(this);
     m_lblOpenDates->setObjectName(S("lblOpenDates"));
     m_lblOpenDates->setTextFormat(Qt::PlainText);
@@ -133,16 +120,11 @@ void PickSheetWindow::buildLayout()
     connect(m_btnPrint, &QPushButton::clicked, this, &PickSheetWindow::btnPrintClick);
     connect(m_btnOk, &QPushButton::clicked, this, &QDialog::accept);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_lblTieBreaker);
-    buttons->addStretch(1);
-    for (QPushButton *b : {m_btnEmail, m_btnSave, m_btnPrint, m_btnOk})
-        buttons->addWidget(b);
     auto *outer = new QVBoxLayout(this);
     outer->addLayout(options);
     outer->addLayout(grid);
     outer->addWidget(m_lblOpenDates);
-    outer->addLayout(buttons);
+    outer->addLayout(weekButtonRow(m_lblTieBreaker, {m_btnEmail, m_btnSave, m_btnPrint, m_btnOk}));
 
     setTabChain({m_cbWeek, m_edtPicksDue, m_memoComments, m_cbShowSpread, m_cbShowRecord, m_cbPrintAutoPicks,
                  m_btnEmail, m_btnSave, m_btnPrint, m_btnOk});
@@ -195,21 +177,16 @@ void PickSheetWindow::GetWeeksGames()
         GameRow &r = m_rows[size_t(n - 1)];
         r.exists = exists;
         if (exists) {
-            QString text = GameTimeText(dm, dm.tblSchedule.dateTime(S("DateTime")));
-            if (n == week.tieBreakerGame) {
-                text += QLatin1Char('*');
-                m_lblTieBreaker->show();
-            }
-            r.label->setText(text);
+            r.label->setText(gameRowTime(dm, week, n, S("*"), m_lblTieBreaker));
             const QString away = dm.tblSchedule.text(S("AwayTeam"));
             const QString home = dm.tblSchedule.text(S("HomeTeam"));
-            r.away->setText(GameTeamText(dm, QLatin1Char('A'), showRecord, showSpread));
-            r.home->setText(GameTeamText(dm, QLatin1Char('H'), showRecord, showSpread));
+            r.names.away->setText(GameTeamText(dm, QLatin1Char('A'), showRecord, showSpread));
+            r.names.home->setText(GameTeamText(dm, QLatin1Char('H'), showRecord, showSpread));
             // Each of the two team labels strikes one team off the open dates.
             removeFirstOf(m_openDates, away, home);
             removeFirstOf(m_openDates, away, home);
         }
-        showRow({r.label, r.away, r.at, r.home}, exists);
+        showRow({r.label, r.names.away, r.at, r.names.home}, exists);
     });
     m_lblOpenDates->setText(S("Open Dates: ") + m_openDates.join(S(", ")));
 }
@@ -224,7 +201,8 @@ QStringList PickSheetWindow::BuildPickSheetText() const
         if (!r.exists)
             continue;
         lines << padRight(r.label->text(), 25)
-              << padRight(r.away->text(), 32) + padLeft(S("at"), 6) + QLatin1Char(' ') + padRight(r.home->text(), 32)
+              << padRight(r.names.away->text(), 32) + padLeft(S("at"), 6) + QLatin1Char(' ')
+                     + padRight(r.names.home->text(), 32)
               << QString();
     }
     lines << QString() << S("*=Tie Breaker Points _______") << QString();

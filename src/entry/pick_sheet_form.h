@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entry/entry_common.h"
+#include "entry/game_rows.h"
 #include "entry/week_window.h"
 
 #include <QStringList>
@@ -43,16 +44,15 @@ public:
 
     QStringList openDates() const { return m_openDates; }
     QLabel *rowLabel(int row) const { return m_rows.at(size_t(row - 1)).label; }
-    QLabel *awayLabel(int row) const { return m_rows.at(size_t(row - 1)).away; }
-    QLabel *homeLabel(int row) const { return m_rows.at(size_t(row - 1)).home; }
+    QLabel *awayLabel(int row) const { return m_rows.at(size_t(row - 1)).names.away; }
+    QLabel *homeLabel(int row) const { return m_rows.at(size_t(row - 1)).names.home; }
 
 
 private:
     struct GameRow {
         QLabel *label = nullptr;
-        QLabel *away = nullptr;
+        TeamLabels names;
         QLabel *at = nullptr;
-        QLabel *home = nullptr;
         bool exists = false;
     };
 

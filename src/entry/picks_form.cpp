@@ -89,32 +89,26 @@ void PicksWindow::buildLayout()
     top->addWidget(m_lblPlayerFullName, 1);
     top->addWidget(m_lblWeekLocked);
 
-    auto *grid = new QGridLayout;
+    QGridLayout *grid = gameRowGrid(
+        [this](int n) -> QList<QWidget *> {
+            GameRow &r = m_rows[size_t(n - 1)];
+            r.label = makeGameLabel(this, n);
+            r.label->setMinimumWidth(170);
+            r.side = SideChoice::make(this, n);
+            r.confidence = new EntryEdit(this);
+            r.confidence->setObjectName(S("edtConfidence%1").arg(n));
+            r.confidence->acceptDigitsOnly(2);
+            r.confidence->setText(S("0"));
+            r.confidence->hide();
+            r.side.whenClicked(this, [this, n] { rbAway1Click(n); });
+            return {r.label, r.side.away, r.side.home, r.confidence};
+        },
+        {1, 2});
+    // The confidence column's heading stands above its boxes.
     m_lblConfidence = new QLabel(S("Confidence"), this);
     m_lblConfidence->setObjectName(S("lblConfidence"));
     m_lblConfidence->hide();
     grid->addWidget(m_lblConfidence, 0, 3);
-    for (int i = 0; i < kGameRows; ++i) {
-        const int n = i + 1;
-        GameRow &r = m_rows[size_t(i)];
-        r.label = makeGameLabel(this, n);
-        r.label->setMinimumWidth(170);
-        r.side = SideChoice::make(this, n);
-        r.confidence = new EntryEdit(this);
-        r.confidence->setObjectName(S("edtConfidence%1").arg(n));
-        r.confidence->acceptDigitsOnly(2);
-        r.confidence->setText(S("0"));
-        r.confidence->hide();
-        grid->addWidget(r.label, n, 0);
-        grid->addWidget(r.side.away, n, 1);
-        grid->addWidget(r.side.home, n, 2);
-        grid->addWidget(r.confidence, n, 3);
-        connect(r.side.away, &QRadioButton::clicked, this, [this, n] { rbAway1Click(n); });
-        connect(r.side.home, &QRadioButton::clicked, this, [this, n] { rbAway1Click(n); });
-    }
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(2, 1);
-    grid->setVerticalSpacing(2);
 
     m_lblTieBreaker = new QLabel(S("* &Tie Breaker Score"), this);
     m_lblTieBreaker->setObjectName(S("lblTieBreaker"));

@@ -53,91 +53,59 @@ ScoresWindow::~ScoresWindow() = default;
 
 void ScoresWindow::buildLayout()
 {
-    const WeekList weeks = makeWeekList(this);
-    m_cbWeek = weeks.combo;
-    m_lblWeekLocked = makeWeekLockedLabel(this);
-    auto *top = new QHBoxLayout;
-    top->addWidget(weeks.label);
-    top->addWidget(m_cbWeek, 1);
-    top->addStretch(1);
-    top->addWidget(m_lblWeekLocked);
+    const WeekBar top = makeWeekBar(this);
+    m_cbWeek = top.combo;
+    m_lblWeekLocked = top.locked;
 
-    auto *grid = new QGridLayout;
-    grid->setVerticalSpacing(2);
-    for (int i = 0; i < kGameRows; ++i) {
-        const int n = i + 1;
-        GameRow &r = m_rows[size_t(i)];
-        r.label = makeGameLabel(this, n);
-        r.awayName = new QLabel(this);
-        r.awayName->setObjectName(S("lblAway%1").arg(n));
-        r.awayName->setTextFormat(Qt::PlainText);
-        r.away = new EntryEdit(this);
-        r.away->setObjectName(S("edtAway%1").arg(n));
-        r.away->setProperty("Tag", 0);
-        r.homeName = new QLabel(this);
-        r.homeName->setObjectName(S("lblHome%1").arg(n));
-        r.homeName->setTextFormat(Qt::PlainText);
-        r.home = new EntryEdit(this);
-        r.home->setObjectName(S("edtHome%1").arg(n));
-        r.home->setProperty("Tag", 1);
-        for (EntryEdit *box : {r.away, r.home}) {
-            box->acceptDigitsOnly(3);
-            connect(box, &QLineEdit::textChanged, this, &ScoresWindow::edtAway1Change);
-            connect(box, &EntryEdit::left, this, [this, box] { edtAway1Exit(box); });
-        }
-        r.awayName->setBuddy(r.away);
-        r.homeName->setBuddy(r.home);
-        grid->addWidget(r.label, n, 0);
-        grid->addWidget(r.awayName, n, 1);
-        grid->addWidget(r.away, n, 2);
-        grid->addWidget(r.homeName, n, 3);
-        grid->addWidget(r.home, n, 4);
-    }
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
+    QGridLayout *grid = gameRowGrid(
+        [this](int n) -> QList<QWidget *> {
+            GameRow &r = m_rows[size_t(n - 1)];
+            r.label = makeGameLabel(this, n);
+            r.names = TeamLabels::make(this, n);
+            r.away = new EntryEdit(this);
+            r.away->setObjectName(S("edtAway%1").arg(n));
+            r.away->setProperty("Tag", 0);
+            r.home = new EntryEdit(this);
+            r.home->setObjectName(S("edtHome%1").arg(n));
+            r.home->setProperty("Tag", 1);
+            for (EntryEdit *box : {r.away, r.home}) {
+                box->acceptDigitsOnly(3);
+                connect(box, &QLineEdit::textChanged, this, &ScoresWindow::edtAway1Change);
+                connect(box, &EntryEdit::left, this, [this, box] { edtAway1Exit(box); });
+            }
+            r.names.away->setBuddy(r.away);
+            r.names.home->setBuddy(r.home);
+            return {r.label, r.names.away, r.away, r.names.home, r.home};
+        },
+        {1, 3});
 
-    m_lblTieBreaker = new QLabel(S("* Tie Breaker"), this);
-    m_lblTieBreaker->setObjectName(S("lblTieBreaker"));
-    m_lblTieBreaker->hide();
+    m_lblTieBreaker = makeTieBreakerLegend(this);
 
-    m_btnDownloadFromWeb = makeFormButton(this, S("btnDownloadFromWeb"), S("&Web"),
-                                       S("Update points for current weeks games from the internet"));
-    m_btnReset = makeFormButton(this, S("btnReset"), S("&Reset"), S("Reset points for current weeks games"));
-    m_btnPrint = makeFormButton(this, S("btnPrint"), S("&Print"), S("Print scores report"));
-    m_btnOk = makeFormButton(this, S("btnOk"), S("C&lose"), S("Close current screen"));
-    connect(m_btnDownloadFromWeb, &QPushButton::clicked, this, &ScoresWindow::btnDownloadFromWebClick);
-    connect(m_btnReset, &QPushButton::clicked, this, &ScoresWindow::btnResetClick);
-    connect(m_btnPrint, &QPushButton::clicked, this, &ScoresWindow::btnPrintClick);
-    connect(m_btnOk, &QPushButton::clicked, this, &ScoresWindow::btnOkClick);
+    m_buttons =
+        DownloadButtons::make(this, S("Reset points for current weeks games"), S("Print scores report"));
+    m_buttons.connectTo(this);
     connect(m_cbWeek, &QComboBox::activated, this, [this] { cbWeekChange(); });
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_lblTieBreaker);
-    buttons->addStretch(1);
-    for (QPushButton *b : {m_btnDownloadFromWeb, m_btnReset, m_btnPrint, m_btnOk})
-        buttons->addWidget(b);
     auto *outer = new QVBoxLayout(this);
-    outer->addLayout(top);
+    outer->addLayout(top.layout);
     outer->addLayout(grid);
-    outer->addLayout(buttons);
+    outer->addLayout(weekButtonRow(m_lblTieBreaker, m_buttons.all()));
 
     // Keyboard order: the week, then away and home score game by game, then the buttons.
     QList<QWidget *> chain{m_cbWeek};
     for (GameRow &r : m_rows)
         chain << r.away << r.home;
-    chain << m_btnDownloadFromWeb << m_btnReset << m_btnPrint << m_btnOk;
+    for (QPushButton *b : m_buttons.all())
+        chain << b;
     setTabChain(chain);
 }
 
 void ScoresWindow::FormShow()
 {
-    DataModule &dm = m_ctx.dm;
-    dm.tblSchedule.cancelRange();
-    openWeekList(dm, m_cbWeek);
-    m_btnDownloadFromWeb->setEnabled(downloadableScheduleType(dm.currentScheduleType()));
+    openDownloadableWeeks(m_cbWeek, m_buttons.web);
     GetWeeksGames();
     m_scoresChanged = false;
-    LockScores(dm.tblWeeks.boolean(S("Locked")));
+    LockScores(m_ctx.dm.tblWeeks.boolean(S("Locked")));
 }
 
 void ScoresWindow::GetWeeksGames()
@@ -149,27 +117,22 @@ void ScoresWindow::GetWeeksGames()
         GameRow &r = m_rows[size_t(n - 1)];
         r.exists = exists;
         if (exists) {
-            QString text = GameTimeText(dm, dm.tblSchedule.dateTime(S("DateTime")));
-            if (n == week.tieBreakerGame) {
-                text += S(" *");
-                m_lblTieBreaker->show();
-            }
-            r.label->setText(text);
-            r.awayName->setText(teamFullName(dm, dm.tblSchedule.text(S("AwayTeam"))));
-            r.homeName->setText(teamFullName(dm, dm.tblSchedule.text(S("HomeTeam"))));
+            r.label->setText(gameRowTime(dm, week, n, S(" *"), m_lblTieBreaker));
+            r.names.away->setText(teamFullName(dm, dm.tblSchedule.text(S("AwayTeam"))));
+            r.names.home->setText(teamFullName(dm, dm.tblSchedule.text(S("HomeTeam"))));
             r.away->setText(QString::number(dm.tblSchedule.integer(S("ScoreAwayTeam"))));
             r.home->setText(QString::number(dm.tblSchedule.integer(S("ScoreHomeTeam"))));
         }
-        showRow({r.label, r.awayName, r.away, r.homeName, r.home}, exists);
+        showRow({r.label, r.names.away, r.away, r.names.home, r.home}, exists);
     });
 }
 
 void ScoresWindow::LockScores(bool locked)
 {
     for (GameRow &r : m_rows)
-        enableRow({r.label, r.awayName, r.away, r.homeName, r.home}, !locked);
+        enableRow({r.label, r.names.away, r.away, r.names.home, r.home}, !locked);
     m_lblWeekLocked->setVisible(locked);
-    m_btnReset->setEnabled(!locked);
+    m_buttons.reset->setEnabled(!locked);
 }
 
 void ScoresWindow::edtAway1Change()
@@ -254,7 +217,8 @@ FinalScoresData ScoresWindow::reportData() const
     out.titleLine = QString(m_cbWeek->currentText() + S(" - Scores")).trimmed();
     for (const GameRow &r : m_rows) {
         if (r.exists)
-            out.rows.append({r.label->text(), r.awayName->text(), r.away->text(), r.homeName->text(), r.home->text()});
+            out.rows.append(
+                {r.label->text(), r.names.away->text(), r.away->text(), r.names.home->text(), r.home->text()});
     }
     return out;
 }
@@ -270,18 +234,14 @@ void ScoresWindow::btnDownloadFromWebClick()
 {
     // The whole answer is read and checked before any box changes.
     std::vector<DownloadedScore> scores;
-    bool ok = false;
-    {
-        const WindowOnHold hold(*this, m_busy);
-        ok = downloadWeekScores(m_ctx, this, m_cbWeek->currentIndex() + 1, [&scores](const QueryBean &answer, int row) {
-            const qlonglong game = soapValueInteger(answer.value(row, 2));
-            DownloadedScore s;
-            s.away = checkedScore(answer, row, 7);
-            s.home = checkedScore(answer, row, 6);
-            s.game = game >= 1 && game <= kGameRows ? int(game) : 0;
-            scores.push_back(s);
-        });
-    }
+    const bool ok = downloadChosenWeek(m_cbWeek, [&scores](const QueryBean &answer, int row) {
+        const qlonglong game = soapValueInteger(answer.value(row, 2));
+        DownloadedScore s;
+        s.away = checkedScore(answer, row, 7);
+        s.home = checkedScore(answer, row, 6);
+        s.game = game >= 1 && game <= kGameRows ? int(game) : 0;
+        scores.push_back(s);
+    });
     if (!ok)
         return;
     // Lines for games without a row of the window are passed over.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entry/entry_common.h"
+#include "entry/game_rows.h"
 #include "entry/week_window.h"
 
 #include <array>
@@ -46,9 +47,8 @@ public:
 private:
     struct GameRow {
         QLabel *label = nullptr;
-        QLabel *awayName = nullptr;
+        TeamLabels names;
         EntryEdit *away = nullptr;
-        QLabel *homeName = nullptr;
         EntryEdit *home = nullptr;
         bool exists = false;
     };
@@ -64,10 +64,7 @@ private:
     QComboBox *m_cbWeek;
     QLabel *m_lblTieBreaker;
     QLabel *m_lblWeekLocked;
-    QPushButton *m_btnDownloadFromWeb;
-    QPushButton *m_btnReset;
-    QPushButton *m_btnPrint;
-    QPushButton *m_btnOk;
+    DownloadButtons m_buttons;
     std::array<GameRow, kGameRows> m_rows;
     bool m_scoresChanged = false;
 };

@@ -50,9 +50,9 @@ SpreadsWindow::~SpreadsWindow() = default;
 
 void SpreadsWindow::buildLayout()
 {
-    const WeekList weeks = makeWeekList(this);
-    m_cbWeek = weeks.combo;
-    m_lblWeekLocked = makeWeekLockedLabel(this);
+    const WeekBar top = makeWeekBar(this);
+    m_cbWeek = top.combo;
+    m_lblWeekLocked = top.locked;
     m_lblWarning1 = new QLabel(S("Current pool settings do not allow the"), this);
     m_lblWarning1->setObjectName(S("lblWarning1"));
     m_lblWarning2 = new QLabel(S("use of point spreads to determine winner"), this);
@@ -61,72 +61,48 @@ void SpreadsWindow::buildLayout()
         setTextColour(l, Qt::blue);
         l->hide();
     }
-    auto *top = new QHBoxLayout;
-    top->addWidget(weeks.label);
-    top->addWidget(m_cbWeek, 1);
-    top->addStretch(1);
-    top->addWidget(m_lblWeekLocked);
     auto *warnings = new QVBoxLayout;
     warnings->setSpacing(0);
     warnings->addWidget(m_lblWarning1);
     warnings->addWidget(m_lblWarning2);
 
-    auto *grid = new QGridLayout;
-    grid->setVerticalSpacing(2);
-    for (int i = 0; i < kGameRows; ++i) {
-        const int n = i + 1;
-        GameRow &r = m_rows[size_t(i)];
-        r.label = makeGameLabel(this, n);
-        r.spread = new EntryEdit(this);
-        r.spread->setObjectName(S("Edit%1").arg(n));
-        r.spread->acceptDecimal(4);
-        r.side = SideChoice::make(this, n);
-        grid->addWidget(r.label, n, 0);
-        grid->addWidget(r.spread, n, 1);
-        grid->addWidget(r.side.away, n, 2);
-        grid->addWidget(r.side.home, n, 3);
-        connect(r.side.away, &QRadioButton::clicked, this, [this, n] { rbAway1Click(n); });
-        connect(r.side.home, &QRadioButton::clicked, this, [this, n] { rbAway1Click(n); });
-        connect(r.spread, &EntryEdit::left, this, [this, n] { Edit1Exit(n); });
-    }
-    grid->setColumnStretch(2, 1);
-    grid->setColumnStretch(3, 1);
+    QGridLayout *grid = gameRowGrid(
+        [this](int n) -> QList<QWidget *> {
+            GameRow &r = m_rows[size_t(n - 1)];
+            r.label = makeGameLabel(this, n);
+            r.spread = new EntryEdit(this);
+            r.spread->setObjectName(S("Edit%1").arg(n));
+            r.spread->acceptDecimal(4);
+            r.side = SideChoice::make(this, n);
+            r.side.whenClicked(this, [this, n] { rbAway1Click(n); });
+            connect(r.spread, &EntryEdit::left, this, [this, n] { Edit1Exit(n); });
+            return {r.label, r.spread, r.side.away, r.side.home};
+        },
+        {2, 3});
 
-    m_btnDownloadFromWeb = makeFormButton(this, S("btnDownloadFromWeb"), S("&Web"),
-                                       S("Update points for current weeks games from the internet"));
-    m_btnReset = makeFormButton(this, S("btnReset"), S("&Reset"), S("Reset all spread amounts and favored teams"));
-    m_btnPrint = makeFormButton(this, S("btnPrint"), S("&Print"), S("Print point spread report"));
-    m_btnOk = makeFormButton(this, S("btnOk"), S("C&lose"), S("Close current screen"));
-    connect(m_btnDownloadFromWeb, &QPushButton::clicked, this, &SpreadsWindow::btnDownloadFromWebClick);
-    connect(m_btnReset, &QPushButton::clicked, this, &SpreadsWindow::btnResetClick);
-    connect(m_btnPrint, &QPushButton::clicked, this, &SpreadsWindow::btnPrintClick);
-    connect(m_btnOk, &QPushButton::clicked, this, &SpreadsWindow::btnOkClick);
+    m_buttons =
+        DownloadButtons::make(this, S("Reset all spread amounts and favored teams"), S("Print point spread report"));
+    m_buttons.connectTo(this);
     connect(m_cbWeek, &QComboBox::activated, this, [this] { cbWeekChange(); });
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton *b : {m_btnDownloadFromWeb, m_btnReset, m_btnPrint, m_btnOk})
-        buttons->addWidget(b);
     auto *outer = new QVBoxLayout(this);
-    outer->addLayout(top);
+    outer->addLayout(top.layout);
     outer->addLayout(warnings);
     outer->addLayout(grid);
-    outer->addLayout(buttons);
+    outer->addLayout(weekButtonRow(nullptr, m_buttons.all()));
 
     // Keyboard order: the week, then per game the favourite and its spread, then the buttons.
     QList<QWidget *> chain{m_cbWeek};
     for (GameRow &r : m_rows)
         chain << r.side.away << r.side.home << r.spread;
-    chain << m_btnDownloadFromWeb << m_btnReset << m_btnPrint << m_btnOk;
+    for (QPushButton *b : m_buttons.all())
+        chain << b;
     setTabChain(chain);
 }
 
 void SpreadsWindow::FormShow()
 {
-    DataModule &dm = m_ctx.dm;
-    dm.tblSchedule.cancelRange();
-    openWeekList(dm, m_cbWeek);
-    m_btnDownloadFromWeb->setEnabled(downloadableScheduleType(dm.currentScheduleType()));
+    openDownloadableWeeks(m_cbWeek, m_buttons.web);
     ClearSpreadDisplay();
     BuildSpreadRows();
 }
@@ -141,7 +117,7 @@ void SpreadsWindow::LockSpreads(bool locked)
             r.spread->setEnabled(false);
     }
     m_lblWeekLocked->setVisible(locked);
-    m_btnReset->setEnabled(!locked);
+    m_buttons.reset->setEnabled(!locked);
 }
 
 void SpreadsWindow::ClearSpreadDisplay()
@@ -385,26 +361,22 @@ void SpreadsWindow::btnDownloadFromWebClick()
 {
     // The whole answer is read and checked first: a failure changes nothing.
     QStringList lines;
-    bool ok = false;
-    {
-        const WindowOnHold hold(*this, m_busy);
-        ok = downloadWeekScores(m_ctx, this, m_cbWeek->currentIndex() + 1, [&lines](const QueryBean &answer, int row) {
-            const qlonglong game = soapValueInteger(answer.value(row, 2));
-            const QString away = soapValueText(answer.value(row, 4));
-            const QString home = soapValueText(answer.value(row, 5));
-            const QString favored = soapValueText(answer.value(row, 8));
-            const double spread = soapValueNumber(answer.value(row, 9));
-            // A spread box holds at most four characters: 0.0 to 99.9.
-            if (!std::isfinite(spread) || spread < 0 || spread >= 99.95)
-                throw UserError(S("The spread %1 cannot be entered.").arg(spread));
-            QString side = S("N");
-            if (!favored.isEmpty() && favored == away)
-                side = S("A");
-            else if (!favored.isEmpty() && favored == home)
-                side = S("H");
-            lines << QString::number(game) + QLatin1Char(',') + side + QLatin1Char(',') + spreadText(spread);
-        });
-    }
+    const bool ok = downloadChosenWeek(m_cbWeek, [&lines](const QueryBean &answer, int row) {
+        const qlonglong game = soapValueInteger(answer.value(row, 2));
+        const QString away = soapValueText(answer.value(row, 4));
+        const QString home = soapValueText(answer.value(row, 5));
+        const QString favored = soapValueText(answer.value(row, 8));
+        const double spread = soapValueNumber(answer.value(row, 9));
+        // A spread box holds at most four characters: 0.0 to 99.9.
+        if (!std::isfinite(spread) || spread < 0 || spread >= 99.95)
+            throw UserError(S("The spread %1 cannot be entered.").arg(spread));
+        QString side = S("N");
+        if (!favored.isEmpty() && favored == away)
+            side = S("A");
+        else if (!favored.isEmpty() && favored == home)
+            side = S("H");
+        lines << QString::number(game) + QLatin1Char(',') + side + QLatin1Char(',') + spreadText(spread);
+    });
     if (ok && !lines.isEmpty())
         ApplyDownloadedSpreads(lines);
 }

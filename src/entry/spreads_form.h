@@ -72,10 +72,7 @@ private:
     QLabel *m_lblWarning1;
     QLabel *m_lblWarning2;
     QLabel *m_lblWeekLocked;
-    QPushButton *m_btnDownloadFromWeb;
-    QPushButton *m_btnReset;
-    QPushButton *m_btnPrint;
-    QPushButton *m_btnOk;
+    DownloadButtons m_buttons;
     std::array<GameRow, kGameRows> m_rows;
     bool m_building = false;
 };

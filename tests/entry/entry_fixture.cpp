@@ -2,11 +2,14 @@
 
 #include "engine/cursor.h"
 #include "engine/database.h"
+#include "entry/entry_common.h"
+#include "support/loopback_service.h"
 #include "reports/print_preview_form.h"
 #include "ui/player_marks.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QTest>
 
 namespace gv::test {
 
@@ -80,6 +83,31 @@ QVariant EntryTest::gameField(int week, int game, const char *field)
     games.setOrder(S("ScheduleType;Week;Game"));
     games.open();
     return games.findKey({S("NFL"), week, game}) ? games.value(QString::fromLatin1(field)) : QVariant();
+}
+
+void EntryTest::serve(LoopbackService &service, const DownloadCase &download)
+{
+    env.ctx.serviceEndpoint = service.endpoint();
+    download.answer(service);
+    env.messages.clear();
+    if (download.message)
+        env.messages.expect(BoxKind::Information, kDownloadFailed);
+}
+
+QVariantList getScoresRow(const QVariant &game, const QString &away, const QString &home, int scoreHome,
+                          int scoreAway, const QString &favored, const QVariant &spread)
+{
+    return {QStringLiteral("NFL"), 1, game, QStringLiteral("9/8/2024 1:00:00 PM"), away, home, scoreHome, scoreAway,
+            favored, spread};
+}
+
+void typeInto(EntryEdit *box, const QString &text)
+{
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, text);
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(box, &leave);
 }
 
 ReportPages previewPages(QDialog &preview)

@@ -6,11 +6,37 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <functional>
 #include <gtest/gtest.h>
 
 class QWidget;
 
+namespace gv {
+class EntryEdit;
+}
+
 namespace gv::test {
+
+class LoopbackService;
+
+// The box a failed score or spread download shows.
+inline const QString kDownloadFailed =
+    QStringLiteral("Unable to complete task.  Check your network connection and try again");
+
+// A row of a GetScores answer in the service's column order.
+QVariantList getScoresRow(const QVariant &game, const QString &away, const QString &home, int scoreHome,
+                          int scoreAway, const QString &favored = QString(), const QVariant &spread = 0.0);
+
+// Types `text` into `box` over what it holds, then leaves the box.
+void typeInto(EntryEdit *box, const QString &text);
+
+// A download the service answers with a failure or with nothing to use.
+struct DownloadCase {
+    const char *what;
+    std::function<void(LoopbackService &)> answer;
+    bool message; // the failure box is shown
+};
 
 // A small NFL league for the weekly windows:
 //  - teams T01..T36 ("Town01 Team01", ...);
@@ -32,6 +58,9 @@ protected:
     QString pickTeam(int player, int week, int game);
     int pickCount(int player, int week);
     QVariant gameField(int week, int game, const char *field);
+    // Points the program at `service`, has it answer as `download` says and
+    // expects the failure box when the case shows one.
+    void serve(LoopbackService &service, const DownloadCase &download);
 
     static QString S(const char *s) { return QString::fromUtf8(s); }
     static QString team(int n) { return QStringLiteral("T%1").arg(n, 2, 10, QLatin1Char('0')); }

@@ -13,26 +13,9 @@ using namespace gv::test;
 
 namespace {
 
-const QString kFailed = QStringLiteral("Unable to complete task.  Check your network connection and try again");
-
-// A row of GetScores in the service's column order.
-QVariantList scoreRow(const QVariant &game, const QString &away, const QString &home, int scoreHome, int scoreAway)
-{
-    return {QStringLiteral("NFL"), 1, game, QStringLiteral("9/8/2024 1:00:00 PM"), away, home, scoreHome, scoreAway,
-            QString(), 0.0};
-}
-
 class PointsTest : public EntryTest {
 protected:
     QPushButton *button(ScoresWindow &form, const char *name) { return child<QPushButton>(&form, S(name)); }
-    void type(EntryEdit *box, const QString &text)
-    {
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Backspace);
-        QTest::keyClicks(box, text);
-        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(box, &leave);
-    }
     int teamField(int n, const char *field)
     {
         Cursor teams(env.dm.db, S("Teams"));
@@ -90,10 +73,10 @@ TEST_F(PointsTest, TypingAcceptsThreeDigitsAndAnEmptyBoxBecomesZero)
     open(1);
     ScoresWindow form(env.ctx);
     form.show();
-    type(form.awayBox(5), S("1a2-34"));
+    typeInto(form.awayBox(5), S("1a2-34"));
     EXPECT_EQ(form.awayBox(5)->text(), S("123"));
     EXPECT_TRUE(form.ScoresChanged());
-    type(form.homeBox(5), QString());
+    typeInto(form.homeBox(5), QString());
     EXPECT_EQ(form.homeBox(5)->text(), S("0"));
 }
 
@@ -102,7 +85,7 @@ TEST_F(PointsTest, ChangedScoresSurviveAWeekChangeAndAreWrittenOnce)
     open(1);
     ScoresWindow form(env.ctx);
     form.show();
-    type(form.awayBox(5), S("21"));
+    typeInto(form.awayBox(5), S("21"));
     QTest::keyClick(child<QComboBox>(&form, S("cbWeek")), Qt::Key_Down);
     EXPECT_EQ(form.windowTitle(), S("Gridvale - [Friday Picks (NFL), Week 2] - Final Scores"));
     EXPECT_EQ(gameField(1, 5, "ScoreAwayTeam").toInt(), 21) << "written at the switch";
@@ -143,8 +126,8 @@ TEST_F(PointsTest, DownloadFillsTheRowsOfTheAnswerAndPassesOverUnknownGames)
     env.ctx.serviceEndpoint = service.endpoint();
     QueryBean answer;
     answer.columnList = QStringList{S("ScheduleType"), S("Week"), S("Game")};
-    answer.data = {scoreRow(5, team(9), team(10), 3, 30), scoreRow(15, team(29), team(30), 7, 14),
-                   scoreRow(40, S("X"), S("Y"), 1, 2), scoreRow(S("6"), team(11), team(12), 28, 0)};
+    answer.data = {getScoresRow(5, team(9), team(10), 3, 30), getScoresRow(15, team(29), team(30), 7, 14),
+                   getScoresRow(40, S("X"), S("Y"), 1, 2), getScoresRow(S("6"), team(11), team(12), 28, 0)};
     service.answerBean(S("GetScores"), answer);
     open(1);
     ScoresWindow form(env.ctx);
@@ -169,34 +152,25 @@ TEST_F(PointsTest, DownloadFillsTheRowsOfTheAnswerAndPassesOverUnknownGames)
 
 TEST_F(PointsTest, FailedOrEmptyDownloadChangesNothing)
 {
-    struct Case {
-        const char *what;
-        std::function<void(LoopbackService &)> answer;
-        bool message;
-    };
-    const QList<Case> cases{
+    const QList<DownloadCase> cases{
         {"fault", [](LoopbackService &s) { s.answerFault(S("GetScores"), S("Server"), S("No scores")); }, true},
         {"garbage", [](LoopbackService &s) { s.answerGarbage(S("GetScores")); }, true},
         {"fraction game", [](LoopbackService &s) {
              QueryBean b;
-             b.data = {scoreRow(5, team(9), team(10), 3, 30), scoreRow(2.5, team(3), team(4), 1, 1)};
+             b.data = {getScoresRow(5, team(9), team(10), 3, 30), getScoresRow(2.5, team(3), team(4), 1, 1)};
              s.answerBean(S("GetScores"), b);
          }, true},
         {"short row", [](LoopbackService &s) {
              QueryBean b;
-             b.data = {scoreRow(5, team(9), team(10), 3, 30), QVariantList{S("NFL"), 1, 6}};
+             b.data = {getScoresRow(5, team(9), team(10), 3, 30), QVariantList{S("NFL"), 1, 6}};
              s.answerBean(S("GetScores"), b);
          }, true},
         {"no rows", [](LoopbackService &s) { s.answerBean(S("GetScores"), QueryBean{}); }, false},
     };
     open(1);
-    for (const Case &c : cases) {
+    for (const DownloadCase &c : cases) {
         LoopbackService service;
-        env.ctx.serviceEndpoint = service.endpoint();
-        c.answer(service);
-        env.messages.clear();
-        if (c.message)
-            env.messages.expect(BoxKind::Information, kFailed);
+        serve(service, c);
         ScoresWindow form(env.ctx);
         form.show();
         button(form, "btnDownloadFromWeb")->click();
@@ -242,7 +216,7 @@ TEST_F(PointsTest, PrintSavesAndShowsTheWinners)
     open(1);
     ScoresWindow form(env.ctx);
     form.show();
-    type(form.homeBox(3), S("6"));
+    typeInto(form.homeBox(3), S("6"));
     ReportPages pages;
     env.runner.expect([&](QDialog &d) {
         pages = previewPages(d);

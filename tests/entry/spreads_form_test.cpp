@@ -14,25 +14,16 @@ using namespace gv::test;
 
 namespace {
 
-const QString kFailed = QStringLiteral("Unable to complete task.  Check your network connection and try again");
-
+// A GetScores row of an unplayed game.
 QVariantList spreadRow(const QVariant &game, const QString &away, const QString &home, const QString &favored,
                        const QVariant &spread)
 {
-    return {QStringLiteral("NFL"), 1, game, QStringLiteral("9/8/2024 1:00:00 PM"), away, home, 0, 0, favored, spread};
+    return getScoresRow(game, away, home, 0, 0, favored, spread);
 }
 
 class SpreadsTest : public EntryTest {
 protected:
     QPushButton *button(SpreadsWindow &form, const char *name) { return child<QPushButton>(&form, S(name)); }
-    void type(EntryEdit *box, const QString &text)
-    {
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Backspace);
-        QTest::keyClicks(box, text);
-        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(box, &leave);
-    }
     QString favored(int week, int game) { return gameField(week, game, "FavoredTeam").toString(); }
     double spread(int week, int game) { return gameField(week, game, "Spread").toDouble(); }
 };
@@ -110,7 +101,7 @@ TEST_F(SpreadsTest, SpreadBoxesTakeDigitsAndOnePointAndShowOneDecimal)
     const QList<std::pair<QString, QString>> cases{
         {S("7"), S("7.0")}, {S("10.5"), S("10.5")}, {S("1..5"), S("1.5")}, {S("a3b"), S("3.0")}, {QString(), S("0.0")}};
     for (const auto &[typed, shown] : cases) {
-        type(form.spreadBox(1), typed);
+        typeInto(form.spreadBox(1), typed);
         EXPECT_EQ(form.spreadBox(1)->text(), shown) << typed.toStdString();
     }
 }
@@ -121,13 +112,13 @@ TEST_F(SpreadsTest, ALonePointIsRefusedUntilCorrected)
     SpreadsWindow form(env.ctx);
     form.show();
     env.messages.expect(BoxKind::Error, S("'.' is not a valid floating point value"));
-    type(form.spreadBox(1), S("."));
+    typeInto(form.spreadBox(1), S("."));
     EXPECT_EQ(form.spreadBox(1)->text(), S("."));
     env.messages.expect(BoxKind::Error, S("'.' is not a valid floating point value"));
     button(form, "btnOk")->click();
     EXPECT_TRUE(form.isVisible()) << "the window stays open";
     EXPECT_EQ(spread(1, 1), 3.5);
-    type(form.spreadBox(1), S("4"));
+    typeInto(form.spreadBox(1), S("4"));
     button(form, "btnOk")->click();
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(spread(1, 1), 4.0);
@@ -142,7 +133,7 @@ TEST_F(SpreadsTest, ChoosingAFavouriteAndClosingStoresItWithItsSpread)
     EXPECT_TRUE(form.spreadBox(3)->isEnabled());
     EXPECT_EQ(textColour(form.homeChoice(3)), QColor(Qt::blue));
     form.homeChoice(2)->click(); // moves game 2's favourite to the other team
-    type(form.spreadBox(2), S("6.5"));
+    typeInto(form.spreadBox(2), S("6.5"));
     button(form, "btnOk")->click();
     EXPECT_EQ(favored(1, 3), team(6));
     EXPECT_EQ(spread(1, 3), 0.0) << "a favourite left at 0.0 is stored with spread 0";
@@ -170,7 +161,7 @@ TEST_F(SpreadsTest, WeekChangeSavesTheWeekShown)
     SpreadsWindow form(env.ctx);
     form.show();
     form.awayChoice(3)->click();
-    type(form.spreadBox(3), S("2.5"));
+    typeInto(form.spreadBox(3), S("2.5"));
     QTest::keyClick(child<QComboBox>(&form, S("cbWeek")), Qt::Key_Down);
     EXPECT_EQ(favored(1, 3), team(5));
     EXPECT_EQ(spread(1, 3), 2.5);
@@ -230,17 +221,12 @@ TEST_F(SpreadsTest, DownloadReplacesTheWeeksSpreadsWithTheAnswer)
 
 TEST_F(SpreadsTest, FailedOrEmptyDownloadChangesNothing)
 {
-    struct Case {
-        const char *what;
-        std::function<void(LoopbackService &)> answer;
-        bool message;
-    };
     auto bean = [](QList<QVariantList> rows) {
         QueryBean b;
         b.data = std::move(rows);
         return b;
     };
-    const QList<Case> cases{
+    const QList<DownloadCase> cases{
         {"hang-up", [](LoopbackService &s) { s.answerHangUp(S("GetScores")); }, true},
         {"http error", [](LoopbackService &s) { s.answerHttpError(S("GetScores"), 503); }, true},
         {"fraction game", [&](LoopbackService &s) {
@@ -256,13 +242,9 @@ TEST_F(SpreadsTest, FailedOrEmptyDownloadChangesNothing)
         {"no rows", [](LoopbackService &s) { s.answerBean(S("GetScores"), QueryBean{}); }, false},
     };
     open(1);
-    for (const Case &c : cases) {
+    for (const DownloadCase &c : cases) {
         LoopbackService service;
-        env.ctx.serviceEndpoint = service.endpoint();
-        c.answer(service);
-        env.messages.clear();
-        if (c.message)
-            env.messages.expect(BoxKind::Information, kFailed);
+        serve(service, c);
         SpreadsWindow form(env.ctx);
         form.show();
         const quint64 stamp = env.dm.tblSchedule.tableStamp();
