@@ -3,10 +3,12 @@
 #include "ui/app_context.h"
 #include "ui/guarded_application.h"
 #include "ui/messages.h"
+#include "ui/record_editor.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
@@ -76,6 +78,55 @@ ResultsWindow::ResultsWindow(AppContext &ctx, QWidget *parent)
     : BusyAwareDialog(parent)
     , m_ctx(ctx)
 {
+}
+
+void ResultsWindow::setFrame(const QString &objectName, const QString &caption, int width, int height)
+{
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    setSizeGripEnabled(true);
+    resize(width, height);
+}
+
+void ResultsWindow::runOnClick(QAbstractButton *button, const std::function<void()> &step)
+{
+    connect(button, &QAbstractButton::clicked, this, [this, step] { runGuarded(m_ctx, this, step); });
+}
+
+QPushButton *ResultsWindow::makeCloseButton()
+{
+    QPushButton *close =
+        makeFormButton(this, QStringLiteral("btnOk"), QStringLiteral("C&lose"), QStringLiteral("Close current screen"));
+    connect(close, &QPushButton::clicked, this, &ResultsWindow::btnOkClick);
+    return close;
+}
+
+OutputButtons ResultsWindow::makeOutputButtons(const QString &what, const std::function<void()> &print,
+                                               const std::function<void()> &save, const std::function<void()> &email)
+{
+    OutputButtons out;
+    out.print = makeFormButton(this, QStringLiteral("btnPrint"), QStringLiteral("&Print"), QStringLiteral("Print ") + what);
+    out.save = makeFormButton(this, QStringLiteral("btnSave"), QStringLiteral("E&xport"),
+                              QStringLiteral("Export ") + what + QStringLiteral(" to a file"));
+    out.email = makeFormButton(this, QStringLiteral("btnEmail"), QStringLiteral("&Email"), QStringLiteral("Email ") + what);
+    out.close = makeCloseButton();
+    runOnClick(out.print, print);
+    runOnClick(out.save, save);
+    runOnClick(out.email, email);
+    return out;
+}
+
+QHBoxLayout *OutputButtons::row() const
+{
+    return buttonRow({print, save, email}, {close});
+}
+
+QComboBox *ResultsWindow::makeWeekChoice()
+{
+    auto *weeks = new QComboBox(this);
+    weeks->setObjectName(QStringLiteral("cbWeek"));
+    weeks->setMinimumContentsLength(16);
+    return weeks;
 }
 
 void ResultsWindow::btnOkClick()

@@ -8,7 +8,10 @@
 #include <QString>
 #include <functional>
 
+class QAbstractButton;
+class QComboBox;
 class QDialog;
+class QHBoxLayout;
 class QPushButton;
 class QTableWidget;
 class QTableWidgetItem;
@@ -45,6 +48,18 @@ private:
     bool m_wasBusy;
 };
 
+// Print (btnPrint), Export (btnSave), Email (btnEmail) and Close (btnOk) of
+// the recap and statistics windows.
+struct OutputButtons {
+    QPushButton *print = nullptr;
+    QPushButton *save = nullptr;
+    QPushButton *email = nullptr;
+    QPushButton *close = nullptr;
+
+    // The three outputs on the left, Close on the right.
+    QHBoxLayout *row() const;
+};
+
 // The frame of the standings windows (recap, statistics, standings): filled
 // the first time it shows (an error there is shown and the window stays),
 // closed by btnOk, and kept open while a calculation or an output that lets
@@ -64,6 +79,18 @@ protected:
     void showEvent(QShowEvent *event) override;
 
     bool shown() const { return m_shown; }
+
+    // The window's name, caption and first size; the user may resize it.
+    void setFrame(const QString &objectName, const QString &caption, int width, int height);
+    // Every click of `button` runs `step` guarded: an error is shown, the window stays.
+    void runOnClick(QAbstractButton *button, const std::function<void()> &step);
+    // Close (btnOk): closes the window.
+    QPushButton *makeCloseButton();
+    // The output buttons for `what` ("the recap sheet"), each output step run guarded.
+    OutputButtons makeOutputButtons(const QString &what, const std::function<void()> &print,
+                                    const std::function<void()> &save, const std::function<void()> &email);
+    // The week list (cbWeek) the window shows a week of.
+    QComboBox *makeWeekChoice();
 
     AppContext &m_ctx;
 

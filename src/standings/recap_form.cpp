@@ -68,14 +68,9 @@ QString stacked(const QString &text)
 RecapWindow::RecapWindow(AppContext &ctx, QWidget *parent)
     : ResultsWindow(ctx, parent)
 {
-    setObjectName(S("frmPrintRecap"));
-    setWindowTitle(applicationTitle());
-    setSizeGripEnabled(true);
-    resize(960, 560);
+    setFrame(S("frmPrintRecap"), applicationTitle(), 960, 560);
 
-    m_cbWeek = new QComboBox(this);
-    m_cbWeek->setObjectName(S("cbWeek"));
-    m_cbWeek->setMinimumContentsLength(16);
+    m_cbWeek = makeWeekChoice();
     m_cbShowAbsentPlayers = makeCheck(this, S("cbShowAbsentPlayers"), S("&Show players w/no picks"), false);
     m_cbIncludePreseason = makeCheck(this, S("cbIncludePreseason"), S("&Include preseason in overall stats"), false);
     m_cbPrintPoolValue = makeCheck(this, S("cbPrintPoolValue"), S("Print Pool Value"), true);
@@ -105,10 +100,8 @@ RecapWindow::RecapWindow(AppContext &ctx, QWidget *parent)
     // The header rows and the player's name and week record stay in view
     // while the picks scroll under them.
     m_frozen = new FrozenPanes(m_MyGrid, kHeaderGridRows, kFixedGridColumns);
-    m_btnPrint = makeFormButton(this, S("btnPrint"), S("&Print"), S("Print the recap sheet"));
-    m_btnSave = makeFormButton(this, S("btnSave"), S("E&xport"), S("Export the recap sheet to a file"));
-    m_btnEmail = makeFormButton(this, S("btnEmail"), S("&Email"), S("Email the recap sheet"));
-    m_btnOk = makeFormButton(this, S("btnOk"), S("C&lose"), S("Close current screen"));
+    const OutputButtons outputs = makeOutputButtons(
+        S("the recap sheet"), [this] { btnPrintClick(); }, [this] { btnSaveClick(); }, [this] { btnEmailClick(); });
 
     auto *options = new QGridLayout;
     options->addWidget(m_cbWeek, 0, 0);
@@ -121,16 +114,10 @@ RecapWindow::RecapWindow(AppContext &ctx, QWidget *parent)
     count->addWidget(m_lblPlayerCount);
     options->addLayout(count, 1, 3);
     options->setColumnStretch(4, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_btnPrint);
-    buttons->addWidget(m_btnSave);
-    buttons->addWidget(m_btnEmail);
-    buttons->addStretch();
-    buttons->addWidget(m_btnOk);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(options);
     layout->addWidget(m_MyGrid, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(outputs.row());
 
     const auto change = [this] { runGuarded(m_ctx, this, [this] { OptionChange(); }); };
     connect(m_cbWeek, &QComboBox::activated, this, change);
@@ -138,10 +125,6 @@ RecapWindow::RecapWindow(AppContext &ctx, QWidget *parent)
     connect(m_cbIncludePreseason, &QCheckBox::clicked, this, change);
     connect(m_cbPrintPoolValue, &QCheckBox::clicked, this, change);
     connect(m_sortButtons, &QButtonGroup::idClicked, this, change);
-    connect(m_btnPrint, &QPushButton::clicked, this, [this] { runGuarded(m_ctx, this, [this] { btnPrintClick(); }); });
-    connect(m_btnSave, &QPushButton::clicked, this, [this] { runGuarded(m_ctx, this, [this] { btnSaveClick(); }); });
-    connect(m_btnEmail, &QPushButton::clicked, this, [this] { runGuarded(m_ctx, this, [this] { btnEmailClick(); }); });
-    connect(m_btnOk, &QPushButton::clicked, this, &RecapWindow::btnOkClick);
 
     DataModule &dm = ctx.dm;
     runGuarded(m_ctx, this, [&] {

@@ -60,10 +60,6 @@ private:
     QLabel *m_lblPlayerCount;
     QTableWidget *m_MyGrid;
     FrozenPanes *m_frozen;
-    QPushButton *m_btnPrint;
-    QPushButton *m_btnSave;
-    QPushButton *m_btnEmail;
-    QPushButton *m_btnOk;
 
     RecapSheet m_sheet;
     // The sheet is the recap of the week shown; false after a failed calculation.

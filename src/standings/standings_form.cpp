@@ -6,6 +6,7 @@
 #include "scoring/standings_list.h"
 #include "standings/form_kit.h"
 #include "ui/app_context.h"
+#include "ui/record_editor.h"
 #include "ui/list_fillers.h"
 #include "ui/messages.h"
 
@@ -30,10 +31,7 @@ QString S(const char *s)
 StandingsWindow::StandingsWindow(AppContext &ctx, QWidget *parent)
     : ResultsWindow(ctx, parent)
 {
-    setObjectName(S("frmStandings"));
-    setWindowTitle(applicationTitle() + S(" - Team Standings"));
-    setSizeGripEnabled(true);
-    resize(560, 600);
+    setFrame(S("frmStandings"), applicationTitle() + S(" - Team Standings"), 560, 600);
 
     m_cbLeague = new QComboBox(this);
     m_cbLeague->setObjectName(S("cbLeague"));
@@ -42,25 +40,19 @@ StandingsWindow::StandingsWindow(AppContext &ctx, QWidget *parent)
     m_StringGrid2->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_BitBtn1 = makeFormButton(this, S("BitBtn1"), S("&Print"), S("Print the team standings"));
     m_btnSave = makeFormButton(this, S("btnSave"), S("E&xport"), S("Export the team standings to a file"));
-    m_btnOk = makeFormButton(this, S("btnOk"), S("C&lose"), S("Close current screen"));
+    m_btnOk = makeCloseButton();
 
     auto *top = new QHBoxLayout;
     top->addWidget(m_cbLeague);
     top->addStretch();
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_BitBtn1);
-    buttons->addWidget(m_btnSave);
-    buttons->addStretch();
-    buttons->addWidget(m_btnOk);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_StringGrid2, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({m_BitBtn1, m_btnSave}, {m_btnOk}));
 
     connect(m_cbLeague, &QComboBox::activated, this, [this] { runGuarded(m_ctx, this, [this] { cbLeagueChange(); }); });
-    connect(m_BitBtn1, &QPushButton::clicked, this, [this] { runGuarded(m_ctx, this, [this] { BitBtn1Click(); }); });
-    connect(m_btnSave, &QPushButton::clicked, this, [this] { runGuarded(m_ctx, this, [this] { btnSaveClick(); }); });
-    connect(m_btnOk, &QPushButton::clicked, this, &StandingsWindow::btnOkClick);
+    runOnClick(m_BitBtn1, [this] { BitBtn1Click(); });
+    runOnClick(m_btnSave, [this] { btnSaveClick(); });
 }
 
 StandingsWindow::~StandingsWindow() = default;

@@ -44,14 +44,9 @@ QLabel *plainLabel(QWidget *parent, const QString &name, const QString &text)
 StatisticsWindow::StatisticsWindow(AppContext &ctx, QWidget *parent)
     : ResultsWindow(ctx, parent)
 {
-    setObjectName(S("frmStatistics"));
-    setWindowTitle(applicationTitle());
-    setSizeGripEnabled(true);
-    resize(720, 480);
+    setFrame(S("frmStatistics"), applicationTitle(), 720, 480);
 
-    m_cbWeek = new QComboBox(this);
-    m_cbWeek->setObjectName(S("cbWeek"));
-    m_cbWeek->setMinimumContentsLength(16);
+    m_cbWeek = makeWeekChoice();
     m_BitBtn1 = makeFormButton(this, S("BitBtn1"), S("Overall"), S("Switch between the weekly and the overall ranking"));
     m_cbIncludePreseason = new QCheckBox(S("Incl. preseason"), this);
     m_cbIncludePreseason->setObjectName(S("cbIncludePreseason"));
@@ -71,10 +66,8 @@ StatisticsWindow::StatisticsWindow(AppContext &ctx, QWidget *parent)
     m_Memo1 = new QPlainTextEdit(this);
     m_Memo1->setObjectName(S("Memo1"));
     m_Memo1->hide();
-    m_btnPrint = makeFormButton(this, S("btnPrint"), S("&Print"), S("Print the player ranking"));
-    m_btnSave = makeFormButton(this, S("btnSave"), S("E&xport"), S("Export the player ranking to a file"));
-    m_btnEmail = makeFormButton(this, S("btnEmail"), S("&Email"), S("Email the player ranking"));
-    m_btnOk = makeFormButton(this, S("btnOk"), S("C&lose"), S("Close current screen"));
+    const OutputButtons outputs = makeOutputButtons(
+        S("the player ranking"), [this] { btnPrintClick(); }, [this] { btnSaveClick(); }, [this] { btnEmailClick(); });
 
     auto *top = new QHBoxLayout;
     top->addWidget(m_cbWeek);
@@ -85,30 +78,19 @@ StatisticsWindow::StatisticsWindow(AppContext &ctx, QWidget *parent)
     warnings->addWidget(m_lblPointSpreadsWarning1);
     warnings->addWidget(m_lblPointSpreadsWarning2);
     top->addLayout(warnings);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_btnPrint);
-    buttons->addWidget(m_btnSave);
-    buttons->addWidget(m_btnEmail);
-    buttons->addStretch();
-    buttons->addWidget(m_btnOk);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_MyGrid, 1);
     layout->addWidget(m_lblRankColours);
-    layout->addLayout(buttons);
+    layout->addLayout(outputs.row());
 
     const bool spreads = ctx.dm.tblPool.boolean(S("UseSpreads"));
     m_lblPointSpreadsWarning1->setVisible(!spreads);
     m_lblPointSpreadsWarning2->setVisible(!spreads);
 
     connect(m_cbWeek, &QComboBox::activated, this, [this] { runGuarded(m_ctx, this, [this] { cbWeekChange(); }); });
-    connect(m_BitBtn1, &QPushButton::clicked, this, [this] { runGuarded(m_ctx, this, [this] { BitBtn1Click(); }); });
-    connect(m_cbIncludePreseason, &QCheckBox::clicked, this,
-            [this] { runGuarded(m_ctx, this, [this] { cbIncludePreseasonClick(); }); });
-    connect(m_btnPrint, &QPushButton::clicked, this, [this] { runGuarded(m_ctx, this, [this] { btnPrintClick(); }); });
-    connect(m_btnSave, &QPushButton::clicked, this, [this] { runGuarded(m_ctx, this, [this] { btnSaveClick(); }); });
-    connect(m_btnEmail, &QPushButton::clicked, this, [this] { runGuarded(m_ctx, this, [this] { btnEmailClick(); }); });
-    connect(m_btnOk, &QPushButton::clicked, this, &StatisticsWindow::btnOkClick);
+    runOnClick(m_BitBtn1, [this] { BitBtn1Click(); });
+    runOnClick(m_cbIncludePreseason, [this] { cbIncludePreseasonClick(); });
 }
 
 StatisticsWindow::~StatisticsWindow() = default;

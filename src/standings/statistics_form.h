@@ -60,10 +60,6 @@ private:
     QLabel *m_lblRankColours;
     QTableWidget *m_MyGrid;
     QPlainTextEdit *m_Memo1;
-    QPushButton *m_btnPrint;
-    QPushButton *m_btnSave;
-    QPushButton *m_btnEmail;
-    QPushButton *m_btnOk;
 
     RankingRules m_rules;
     PlayerRanking m_ranking;
