@@ -62,14 +62,8 @@ PlayerReport::PlayerReport(DataModule &dm, ProgramState &globals, int chosenPool
         band(BandKind::Title)->setText(S("lblTitle1"), m_titleLine);
         band(BandKind::Summary)->setText(S("lblTotal"), S("Total Number of Players: ") + QString::number(m_total));
     };
-    needData = [this] {
-        if (m_next >= m_rows.size())
-            return false;
-        ++m_next; // the detail band shows row m_next - 1
-        return true;
-    };
-    line.beforePrint = [this](ReportBand &b, bool &) {
-        const Row &row = m_rows[m_next - 1];
+    feedRows([this] { return int(m_rows.size()); }, [this](ReportBand &b, int r, bool &) {
+        const Row &row = m_rows[r];
         const Record &p = row.player;
         b.setText(S("lblAlias"), p.text(S("Alias")));
         b.setText(S("lblFirstName"), p.text(S("FirstName")));
@@ -79,14 +73,13 @@ PlayerReport::PlayerReport(DataModule &dm, ProgramState &globals, int chosenPool
         b.setText(S("lblEmail"), p.text(S("Email")));
         b.setText(S("lblInactive"), p.boolean(S("Inactive")) ? S("True") : S("False"));
         b.setText(S("lblRecord"), row.record);
-    };
+    });
     addStandardFooter();
 }
 
 void PlayerReport::load()
 {
     m_rows.clear();
-    m_next = 0;
     m_total = 0;
     m_titleLine = applicationTitle();
     if (!m_dm.tblPlayers.isOpen())

@@ -30,7 +30,6 @@ private:
     QString m_titleLine;
     QList<Row> m_rows;
     int m_total = 0;
-    int m_next = 0;
 };
 
 } // namespace gv

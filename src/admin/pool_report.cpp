@@ -75,7 +75,6 @@ PoolReport::PoolReport(DataModule &dm)
 
     beforeGenerate = [this](Report &) {
         m_rows.clear();
-        m_next = 0;
         Cursor &pools = m_dm.tblPool;
         if (pools.isOpen())
             pools.scan([&](const Record &r, qint64) {
@@ -84,17 +83,11 @@ PoolReport::PoolReport(DataModule &dm)
             });
         placeColumns();
     };
-    needData = [this] {
-        if (m_next >= m_rows.size())
-            return false;
-        ++m_next; // the detail band shows row m_next - 1
-        return true;
-    };
-    line.beforePrint = [this](ReportBand &b, bool &) {
-        const QStringList texts = lineTexts(m_rows[m_next - 1]);
+    feedRows([this] { return int(m_rows.size()); }, [this](ReportBand &b, int r, bool &) {
+        const QStringList texts = lineTexts(m_rows[r]);
         for (qsizetype i = 0; i < texts.size(); ++i)
             b.setText(S(kColumns[i].name), texts[i]);
-    };
+    });
     addStandardFooter();
 }
 

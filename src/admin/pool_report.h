@@ -20,7 +20,6 @@ private:
 
     DataModule &m_dm;
     QList<Record> m_rows;
-    int m_next = 0;
 };
 
 // A pool's fee as the list and the report show it ("$12.50"; empty when unset).
