@@ -65,11 +65,7 @@ GameWindow::GameWindow(AppContext &ctx, QWidget *parent)
     spnTime = new TimeSpinner(this);
     spnTime->setObjectName(S("spnTime"));
 
-    btnNew = makeButton(this, "btnNew", "Ne&w");
-    btnPrior = makeButton(this, "btnPrior", "&Prior");
-    btnNext = makeButton(this, "btnNext", "&Next");
-    btnClose = makeButton(this, "btnClose", "C&lose");
-    btnCancel = makeButton(this, "btnCancel", "&Cancel");
+    QHBoxLayout *buttons = m_editor->makeRecordButtons(btnNew, btnPrior, btnNext, btnClose, btnCancel, edtGame);
 
     auto *teamBox = new QGroupBox(S(" Team &Information "), this);
     auto *teamGrid = new QGridLayout(teamBox);
@@ -105,11 +101,10 @@ GameWindow::GameWindow(AppContext &ctx, QWidget *parent)
     middle->addWidget(dateBox);
     middle->addWidget(timeBox);
 
-    m_editor->useEditorKeys(btnClose);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(teamBox);
     layout->addLayout(middle);
-    layout->addLayout(buttonRow({btnNew, btnPrior, btnNext, btnClose, btnCancel}));
+    layout->addLayout(buttons);
 
     connect(cbAwayTeam, &QComboBox::activated, this, &GameWindow::cbAwayTeamChange);
     connect(cbHomeTeam, &QComboBox::activated, this, &GameWindow::cbHomeTeamChange);
@@ -124,9 +119,6 @@ GameWindow::GameWindow(AppContext &ctx, QWidget *parent)
     connect(spnTime, &TimeSpinner::down, this, &GameWindow::spnTimeDownClick);
     connect(btnNew, &QPushButton::clicked, this, &GameWindow::btnNewClick);
     connect(btnCancel, &QPushButton::clicked, m_editor, &RecordEditor::cancelEdit);
-    m_editor->connectMoves(btnPrior, btnNext, btnClose);
-    m_editor->setAfterMove([this] { edtGame->setFocus(); });
-    m_editor->enableWhileEditing({btnCancel});
 
     m_listener = dm.srcSchedule.addListener([this](DataEvent event, const QString &) {
         if (event == DataEvent::Scroll || event == DataEvent::Refresh)

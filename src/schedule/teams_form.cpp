@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -53,11 +54,7 @@ TeamsWindow::TeamsWindow(AppContext &ctx, QWidget *parent)
         return true;
     });
 
-    btnNew = makeButton(this, "btnNew", "Ne&w");
-    btnPrior = makeButton(this, "btnPrior", "&Prior");
-    btnNext = makeButton(this, "btnNext", "&Next");
-    btnClose = makeButton(this, "btnClose", "C&lose");
-    btnCancel = makeButton(this, "btnCancel", "&Cancel");
+    QHBoxLayout *buttons = m_editor->makeRecordButtons(btnNew, btnPrior, btnNext, btnClose, btnCancel, edtTeamID);
 
     auto *fields = new QFormLayout;
     auto row = [&](const char *caption, QWidget *field) {
@@ -70,18 +67,13 @@ TeamsWindow::TeamsWindow(AppContext &ctx, QWidget *parent)
     row("Con&ference", cbConference);
     row("L&ocation", edtCity);
     row("&Mascott", edtMascott);
-    // Escape drops a pending edit first; the window's Cancel drops it and closes.
-    m_editor->useEditorKeys(btnClose);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttonRow({btnNew, btnPrior, btnNext, btnClose, btnCancel}));
+    layout->addLayout(buttons);
 
     connect(cbConference, &QComboBox::activated, this, &TeamsWindow::cbConferenceChange);
     connect(btnNew, &QPushButton::clicked, this, &TeamsWindow::btnNewClick);
     connect(btnCancel, &QPushButton::clicked, this, &TeamsWindow::reject);
-    m_editor->connectMoves(btnPrior, btnNext, btnClose);
-    m_editor->setAfterMove([this] { edtTeamID->setFocus(); });
-    m_editor->enableWhileEditing({btnCancel});
 
     m_listener = dm.srcTeams.addListener([this](DataEvent event, const QString &field) {
         if (event != DataEvent::FieldChange || field.compare(S("ConferenceID"), Qt::CaseInsensitive) == 0)

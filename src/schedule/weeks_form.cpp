@@ -9,6 +9,7 @@
 #include "ui/record_editor.h"
 
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QPushButton>
@@ -42,11 +43,7 @@ WeeksWindow::WeeksWindow(AppContext &ctx, QWidget *parent)
     chkLocked = new DbCheckBox(S("Locke&d"), dm.srcWeeks, S("Locked"), this);
     chkLocked->setObjectName(S("chkLocked"));
 
-    btnNew = makeButton(this, "btnNew", "Ne&w");
-    btnPrior = makeButton(this, "btnPrior", "&Prior");
-    btnNext = makeButton(this, "btnNext", "&Next");
-    btnClose = makeButton(this, "btnClose", "C&lose");
-    btnCancel = makeButton(this, "btnCancel", "&Cancel");
+    QHBoxLayout *buttons = m_editor->makeRecordButtons(btnNew, btnPrior, btnNext, btnClose, btnCancel, edtWeek);
 
     auto *fields = new QFormLayout;
     auto *weekLabel = new QLabel(S("W&eek #:"), this);
@@ -58,16 +55,12 @@ WeeksWindow::WeeksWindow(AppContext &ctx, QWidget *parent)
     fields->addRow(QString(), chkPreSeason);
     fields->addRow(QString(), chkLocked);
 
-    m_editor->useEditorKeys(btnClose);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttonRow({btnNew, btnPrior, btnNext, btnClose, btnCancel}));
+    layout->addLayout(buttons);
 
     connect(btnNew, &QPushButton::clicked, this, &WeeksWindow::btnNewClick);
     connect(btnCancel, &QPushButton::clicked, m_editor, &RecordEditor::cancelEdit);
-    m_editor->connectMoves(btnPrior, btnNext, btnClose);
-    m_editor->setAfterMove([this] { edtWeek->setFocus(); });
-    m_editor->enableWhileEditing({btnCancel});
 }
 
 WeeksWindow::~WeeksWindow() = default;

@@ -105,6 +105,21 @@ void RecordEditor::useEscapeToCancel()
     m_window.installEventFilter(this);
 }
 
+QHBoxLayout *RecordEditor::makeRecordButtons(QPushButton *&newRow, QPushButton *&prior, QPushButton *&next,
+                                             QPushButton *&close, QPushButton *&cancel, QWidget *firstField)
+{
+    newRow = makeButton(&m_window, "btnNew", "Ne&w");
+    prior = makeButton(&m_window, "btnPrior", "&Prior");
+    next = makeButton(&m_window, "btnNext", "&Next");
+    close = makeButton(&m_window, "btnClose", "C&lose");
+    cancel = makeButton(&m_window, "btnCancel", "&Cancel");
+    useEditorKeys(close);
+    connectMoves(prior, next, close);
+    setAfterMove([firstField] { firstField->setFocus(); });
+    enableWhileEditing({cancel});
+    return buttonRow({newRow, prior, next, close, cancel});
+}
+
 void RecordEditor::useEditorKeys(QPushButton *closeButton)
 {
     UseEditorKeys(m_window, closeButton, m_source, [this] { cancelEdit(); });

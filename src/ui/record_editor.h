@@ -60,6 +60,14 @@ public:
     // read or stored as pending (see UseEditorKeys): Enter is `closeButton`,
     // Escape drops such an edit or else closes the window.
     void useEditorKeys(QPushButton *closeButton);
+    // The buttons of a one-record editor, made in this order on `window`:
+    // New, Prior, Next, Close and Cancel (btnNew ... btnCancel). Prior, Next
+    // and Close move through this editor, after which `firstField` has the
+    // focus; Enter and Escape are the editor keys (useEditorKeys); Cancel is
+    // enabled only while editing. What New and Cancel do is the window's.
+    // Returns their row, to be placed under the fields.
+    QHBoxLayout *makeRecordButtons(QPushButton *&newRow, QPushButton *&prior, QPushButton *&next,
+                                   QPushButton *&close, QPushButton *&cancel, QWidget *firstField);
 
     bool store();
     // Store, then move; false when the store refused and the row stayed.
