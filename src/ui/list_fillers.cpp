@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QSignalBlocker>
+#include <functional>
 
 namespace gv {
 
@@ -32,15 +33,22 @@ static void walkInto(Cursor &cursor, DataSource &source, QComboBox *list, const 
     cursor.gotoBookmark(mark);
 }
 
-static void selectFirstEqual(QComboBox *list, const QString &text)
+// Chooses the first entry `wanted` accepts, without telling the list's
+// listeners; with none accepted the choice stays.
+static void selectFirstWhere(QComboBox *list, const std::function<bool(const QString &entry)> &wanted)
 {
     const QSignalBlocker quiet(list);
     for (int i = 0; i < list->count(); ++i) {
-        if (list->itemText(i) == text) {
+        if (wanted(list->itemText(i))) {
             list->setCurrentIndex(i);
             return;
         }
     }
+}
+
+static void selectFirstEqual(QComboBox *list, const QString &text)
+{
+    selectFirstWhere(list, [&text](const QString &entry) { return entry == text; });
 }
 
 void FillScheduleTypeList(DataModule &dm, QComboBox *list)
@@ -67,15 +75,10 @@ void ChooseScheduleType(DataModule &dm, const QComboBox *list, int index)
 
 void SelectPoolScheduleType(DataModule &dm, QComboBox *list)
 {
-    const QSignalBlocker quiet(list);
     const QString poolType = dm.currentScheduleType();
-    for (int i = 0; i < list->count(); ++i) {
-        if (dm.tblScheduleType.findKey({list->itemText(i)}) &&
-            dm.tblScheduleType.text(S("ScheduleType")) == poolType) {
-            list->setCurrentIndex(i);
-            return;
-        }
-    }
+    selectFirstWhere(list, [&](const QString &description) {
+        return dm.tblScheduleType.findKey({description}) && dm.tblScheduleType.text(S("ScheduleType")) == poolType;
+    });
 }
 
 void FillPoolList(DataModule &dm, QComboBox *list)
