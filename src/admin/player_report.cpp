@@ -1,6 +1,7 @@
 #include "admin/player_report.h"
 
 #include "data/data_module.h"
+#include "reports/report_columns.h"
 #include "scoring/snapshot_reader.h"
 #include "scoring/season_record.h"
 #include "ui/messages.h"
@@ -47,14 +48,13 @@ PlayerReport::PlayerReport(DataModule &dm, ProgramState &globals, int chosenPool
 
     ReportBand &header = columnHeader(18);
     ReportBand &line = detail(15);
-    const ReportFont headingFont = ReportFont::sans(9).withBold().withUnderline();
+    QList<TableColumn> table;
     double x = 0;
     for (const PlayerColumn &c : kColumns) {
-        const QRectF rect(x, 0, c.width - 4, 14);
-        header.addText(S(c.name) + S("Heading"), rect, S(c.heading), headingFont, c.alignment | Qt::AlignVCenter);
-        line.addText(S(c.name), rect, QString(), ReportFont::sans(9), c.alignment | Qt::AlignVCenter);
+        table.append({S(c.name) + S("Heading"), S(c.heading), S(c.name), x, c.width - 4, c.alignment});
         x += c.width;
     }
+    addTableColumns(header, line, table, ReportFont::sans(9), 14, 14);
     summary(24).addText(S("lblTotal"), QRectF(0, 8, width, 14), QString(), ReportFont::sans(9).withBold());
 
     beforeGenerate = [this](Report &) {

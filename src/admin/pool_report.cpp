@@ -67,11 +67,11 @@ PoolReport::PoolReport(DataModule &dm)
 
     ReportBand &header = columnHeader(18);
     ReportBand &line = detail(15);
-    for (const PoolColumn &c : kColumns) {
-        header.addText(S(c.name) + S("Heading"), QRectF(0, 0, 1, 14), S(c.heading), kHeadingFont,
-                       c.alignment | Qt::AlignVCenter);
-        line.addText(S(c.name), QRectF(0, 0, 1, 14), QString(), kLineFont, c.alignment | Qt::AlignVCenter);
-    }
+    // Placed across the page once the rows are read (placeColumns).
+    QList<TableColumn> table;
+    for (const PoolColumn &c : kColumns)
+        table.append({S(c.name) + S("Heading"), S(c.heading), S(c.name), 0, 1, c.alignment});
+    addTableColumns(header, line, table, kLineFont, 14, 14);
 
     beforeGenerate = [this](Report &) {
         m_rows.clear();

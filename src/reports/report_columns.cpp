@@ -1,5 +1,6 @@
 #include "reports/report_columns.h"
 
+#include "reports/report_band.h"
 #include "reports/report_pages.h"
 
 #include <QSet>
@@ -8,6 +9,17 @@
 #include <numeric>
 
 namespace gv {
+
+void addTableColumns(ReportBand &headings, ReportBand &rows, const QList<TableColumn> &columns,
+                     const ReportFont &font, double headingHeight, double fieldHeight)
+{
+    const ReportFont headingFont = font.withBold().withUnderline();
+    for (const TableColumn &c : columns) {
+        const Qt::Alignment align = c.alignment | Qt::AlignVCenter;
+        headings.addText(c.headingName, QRectF(c.x, 0, c.width, headingHeight), c.heading, headingFont, align);
+        rows.addText(c.field, QRectF(c.x, 0, c.width, fieldHeight), QString(), font, align);
+    }
+}
 
 double widestText(const ReportFont &font, const QStringList &texts)
 {

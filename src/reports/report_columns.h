@@ -7,6 +7,25 @@
 
 namespace gv {
 
+class ReportBand;
+
+// One column of a report's table: its heading in the column header band and
+// its field (empty until a row is printed) in the detail band, one above the
+// other.
+struct TableColumn {
+    QString headingName;
+    QString heading;
+    QString field;
+    double x = 0;
+    double width = 0;
+    Qt::Alignment alignment = Qt::AlignLeft; // across; both texts are centred down
+};
+
+// Adds every column's heading to `headings` (`font` in bold, underlined,
+// `headingHeight` high) and its field to `rows` (`font`, `fieldHeight` high).
+void addTableColumns(ReportBand &headings, ReportBand &rows, const QList<TableColumn> &columns,
+                     const ReportFont &font, double headingHeight, double fieldHeight);
+
 // The width the widest of `texts` takes in `font`, in points.
 double widestText(const ReportFont &font, const QStringList &texts);
 

@@ -1,5 +1,6 @@
 #include "standings/standings_report.h"
 
+#include "reports/report_columns.h"
 #include "standings/printed_footer.h"
 #include "ui/messages.h"
 
@@ -40,12 +41,11 @@ StandingsReport::StandingsReport(const QString &league, const QList<QStringList>
     const ReportFont body = ReportFont::sans(9);
     ReportBand &headings = columnHeader(18);
     ReportBand &row = detail(14);
-    for (const Column &c : kColumns) {
-        const Qt::Alignment align = c.x == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter;
-        headings.addText(S(c.field) + S("Heading"), QRectF(c.x, 0, c.width, 16), S(c.heading),
-                         body.withBold().withUnderline(), align);
-        row.addText(S(c.field), QRectF(c.x, 0, c.width, 14), QString(), body, align);
-    }
+    QList<TableColumn> table;
+    for (const Column &c : kColumns)
+        table.append({S(c.field) + S("Heading"), S(c.heading), S(c.field), c.x, c.width,
+                      c.x == 0 ? Qt::AlignLeft : Qt::AlignRight});
+    addTableColumns(headings, row, table, body, 16, 14);
     addPrintedAtFooter(*this);
 
     beforeGenerate = [this](Report &) {

@@ -1,5 +1,6 @@
 #include "standings/statistics_report.h"
 
+#include "reports/report_columns.h"
 #include "standings/printed_footer.h"
 #include "ui/messages.h"
 
@@ -52,10 +53,10 @@ StatisticsReport::StatisticsReport(const StatisticsPrintout &printout)
 
     ReportBand &headings = columnHeader(18);
     ReportBand &row = detail(15);
-    for (const Column &c : kColumns) {
-        headings.addText(S(c.title), QRectF(c.x, 0, c.width, 16), S(c.heading), body.withBold().withUnderline());
-        row.addText(S(c.field), QRectF(c.x, 0, c.width, 15), QString(), body);
-    }
+    QList<TableColumn> table;
+    for (const Column &c : kColumns)
+        table.append({S(c.title), S(c.heading), S(c.field), c.x, c.width, Qt::AlignLeft});
+    addTableColumns(headings, row, table, body, 16, 15);
     addPrintedAtFooter(*this);
 
     beforeGenerate = [this](Report &) {
