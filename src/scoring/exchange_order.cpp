@@ -253,7 +253,18 @@ std::vector<int> ExchangeOrder(const std::vector<int> &classOf, const std::vecto
                     while (nextFront < size && own[nextFront] < i)
                         ++nextFront;
                     const int frontStep = nextFront < size && own[nextFront] < s ? own[nextFront] : s;
-                    int lo = i + 1, hi = s;
+                    // The first step after i where the split has moved, looked
+                    // for only up to the next front step (nothing later counts),
+                    // nearest first: it is usually a few steps away.
+                    int lo = i + 1, hi = std::max(i + 1, frontStep);
+                    for (int reach = 1; lo < hi; reach *= 2) {
+                        const int probe = std::min(hi, lo + reach) - 1;
+                        if (split(probe) < at) {
+                            hi = probe;
+                            break;
+                        }
+                        lo = probe + 1;
+                    }
                     while (lo < hi) {
                         const int mid = lo + (hi - lo) / 2;
                         if (split(mid) < at)
