@@ -254,9 +254,12 @@ std::vector<int> ExchangeOrder(const std::vector<int> &classOf, const std::vecto
                         ++nextFront;
                     const int frontStep = nextFront < size && own[nextFront] < s ? own[nextFront] : s;
                     // The first step after i where the split has moved, looked
-                    // for only up to the next front step (nothing later counts),
-                    // nearest first: it is usually a few steps away.
+                    // for only up to the next front step (nothing later counts).
+                    // Mostly it has not moved by then; when it has, the move is
+                    // looked for nearest first.
                     int lo = i + 1, hi = std::max(i + 1, frontStep);
+                    if (lo < hi && split(hi - 1) >= at)
+                        lo = hi;
                     for (int reach = 1; lo < hi; reach *= 2) {
                         const int probe = std::min(hi, lo + reach) - 1;
                         if (split(probe) < at) {
