@@ -241,10 +241,12 @@ std::vector<int> ExchangeOrder(const std::vector<int> &classOf, const std::vecto
                 // Positions of class c or lower before position p.
                 auto upToBelow = [&](int p) { return lower.below(p) + ownBelow(p); };
                 // The number of own entries before the last lower entry, before step i (< s).
+                // (The lower positions between i and v are the lowerLeft - 1
+                // before v, so only the own entries between them are counted.)
                 auto split = [&](int i) {
                     const int lowerLeft = s - i;
                     const int v = lower.kth(lower.below(i) + lowerLeft - 1);
-                    return upToBelow(v) - upToBelow(i) - (lowerLeft - 1);
+                    return ownBelow(v) - ownBelow(i);
                 };
                 int nextFront = 0; // the next own position that comes to the front before the turn
                 int i = 0;
