@@ -60,6 +60,28 @@ League &league(int players)
     return l;
 }
 
+// Times SQLite's read of the picks a statement selects (Player_ID, Week,
+// Game, PickTeam), prepared anew by `prepare` each time as a calculation
+// does: every value fetched and nothing else done.
+template <class Prepare>
+void timePickRead(benchmark::State &state, Prepare prepare)
+{
+    qint64 sum = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        gv::Statement st = prepare();
+        sqlite3_stmt *row = st.handle();
+        rows = 0;
+        while (st.step()) {
+            sum += sqlite3_column_int64(row, 0) + sqlite3_column_int64(row, 1) + sqlite3_column_int64(row, 2);
+            sum += sqlite3_column_bytes(row, 3) + (sqlite3_column_text(row, 3) != nullptr);
+            ++rows;
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["picks"] = double(rows);
+}
+
 // SQLite's own scan of every pick of the season (weeks 0 to 99) with the
 // columns the scoring snapshot reads, each value fetched and nothing else
 // done: the floor under the season records. Arg 1: in storage order (0), in
@@ -81,21 +103,11 @@ void BM_PickScan(benchmark::State &state)
         state.SkipWithError("the file has no picks read index");
         return;
     }
-    qint64 sum = 0;
-    int rows = 0;
-    for (auto _ : state) {
+    timePickRead(state, [&] {
         gv::Statement st = l.dm->db.prepare(QString::fromLatin1(sql));
         st.bind(1, l.dm->currentScheduleType());
-        sqlite3_stmt *row = st.handle();
-        rows = 0;
-        while (st.step()) {
-            sum += sqlite3_column_int64(row, 0) + sqlite3_column_int64(row, 1) + sqlite3_column_int64(row, 2);
-            sum += sqlite3_column_bytes(row, 3) + (sqlite3_column_text(row, 3) != nullptr);
-            ++rows;
-        }
-    }
-    benchmark::DoNotOptimize(sum);
-    state.counters["picks"] = double(rows);
+        return st;
+    });
 }
 BENCHMARK(BM_PickScan)
     ->Args({1000, 0})
@@ -112,9 +124,7 @@ BENCHMARK(BM_PickScan)
 void BM_WeekPickRead(benchmark::State &state)
 {
     League &l = league(int(state.range(0)));
-    qint64 sum = 0;
-    int rows = 0;
-    for (auto _ : state) {
+    timePickRead(state, [&] {
         gv::Statement st = l.dm->db.prepare(QStringLiteral(
             "SELECT \"Player_ID\", \"Week\", \"Game\", \"PickTeam\" FROM \"Picks\" "
             "WHERE \"ScheduleType\" = ? AND \"Week\" >= ? AND \"Week\" <= ? AND \"Player_ID\" IN "
@@ -124,16 +134,8 @@ void BM_WeekPickRead(benchmark::State &state)
         st.bind(2, 9);
         st.bind(3, 9);
         st.bind(4, l.dm->currentPoolId());
-        sqlite3_stmt *row = st.handle();
-        rows = 0;
-        while (st.step()) {
-            sum += sqlite3_column_int64(row, 0) + sqlite3_column_int64(row, 1) + sqlite3_column_int64(row, 2);
-            sum += sqlite3_column_bytes(row, 3) + (sqlite3_column_text(row, 3) != nullptr);
-            ++rows;
-        }
-    }
-    benchmark::DoNotOptimize(sum);
-    state.counters["picks"] = double(rows);
+        return st;
+    });
 }
 BENCHMARK(BM_WeekPickRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -241,10 +241,12 @@ std::vector<int> ExchangeOrder(const std::vector<int> &classOf, const std::vecto
                 // Positions of class c or lower before position p.
                 auto upToBelow = [&](int p) { return lower.below(p) + ownBelow(p); };
                 // The number of own entries before the last lower entry, before step i (< s).
+                // (The lower positions between i and v are the lowerLeft - 1
+                // before v, so only the own entries between them are counted.)
                 auto split = [&](int i) {
                     const int lowerLeft = s - i;
                     const int v = lower.kth(lower.below(i) + lowerLeft - 1);
-                    return upToBelow(v) - upToBelow(i) - (lowerLeft - 1);
+                    return ownBelow(v) - ownBelow(i);
                 };
                 int nextFront = 0; // the next own position that comes to the front before the turn
                 int i = 0;
@@ -253,7 +255,21 @@ std::vector<int> ExchangeOrder(const std::vector<int> &classOf, const std::vecto
                     while (nextFront < size && own[nextFront] < i)
                         ++nextFront;
                     const int frontStep = nextFront < size && own[nextFront] < s ? own[nextFront] : s;
-                    int lo = i + 1, hi = s;
+                    // The first step after i where the split has moved, looked
+                    // for only up to the next front step (nothing later counts).
+                    // Mostly it has not moved by then; when it has, the move is
+                    // looked for nearest first.
+                    int lo = i + 1, hi = std::max(i + 1, frontStep);
+                    if (lo < hi && split(hi - 1) >= at)
+                        lo = hi;
+                    for (int reach = 1; lo < hi; reach *= 2) {
+                        const int probe = std::min(hi, lo + reach) - 1;
+                        if (split(probe) < at) {
+                            hi = probe;
+                            break;
+                        }
+                        lo = probe + 1;
+                    }
                     while (lo < hi) {
                         const int mid = lo + (hi - lo) / 2;
                         if (split(mid) < at)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 namespace gv {
 
@@ -44,8 +45,14 @@ void RankRecapRows(RecapSheet &sheet, int winsColumn, int differenceColumn, int 
     const size_t first = RecapSheet::kFirstPlayerRow;
     if (rows.size() <= first)
         return;
-    auto wins = [&](size_t r) { return cellInteger(rows[r].value(winsColumn)); };
-    auto difference = [&](size_t r) { return std::abs(cellInteger(rows[r].value(differenceColumn))); };
+    // Each row's figures read once; every row is compared with the one above.
+    std::vector<int> winsOf(rows.size(), 0), differenceOf(rows.size(), 0);
+    for (size_t r = first; r < rows.size(); ++r) {
+        winsOf[r] = cellInteger(rows[r].value(winsColumn));
+        differenceOf[r] = std::abs(cellInteger(rows[r].value(differenceColumn)));
+    }
+    auto wins = [&](size_t r) { return winsOf[r]; };
+    auto difference = [&](size_t r) { return differenceOf[r]; };
 
     int rank = 1;
     int tied = 0;

@@ -41,11 +41,16 @@ int PickTexts::codeOfShortUtf8(const char *utf8, int bytes, quint64 packed, size
 
 ScoringSnapshot::ScoringSnapshot(ScoringData data)
     : m_rules(std::move(data.rules)), m_texts(std::move(data.texts)), m_picks(std::move(data.picks)),
-      m_direct(size_t(kDirectWeeks) * kDirectGames, -1)
+      m_direct(size_t(kDirectWeeks) * kDirectGames, -1), m_directWeeks(size_t(kDirectWeeks))
 {
     for (const SnapshotWeek &w : data.weeks) {
-        if (!m_weeks.contains(w.week))
-            m_weeks.insert(w.week, WeekInfo{w.tieBreaker, w.preseason});
+        if (w.week >= 0 && w.week < kDirectWeeks) {
+            WeekInfo &slot = m_directWeeks[size_t(w.week)];
+            if (!slot.known)
+                slot = WeekInfo{w.tieBreaker, w.preseason, true};
+        } else if (!m_weeks.contains(w.week)) {
+            m_weeks.insert(w.week, WeekInfo{w.tieBreaker, w.preseason, true});
+        }
     }
 
     m_games.reserve(data.games.size());
@@ -170,14 +175,21 @@ const ScheduledGame *ScoringSnapshot::game(int week, int game) const
     return d ? &d->game : nullptr;
 }
 
+ScoringSnapshot::WeekInfo ScoringSnapshot::weekInfo(int week) const
+{
+    if (week >= 0 && week < kDirectWeeks)
+        return m_directWeeks[size_t(week)];
+    return m_weeks.value(week);
+}
+
 int ScoringSnapshot::tieBreakerGame(int week) const
 {
-    return m_weeks.value(week).tieBreaker;
+    return weekInfo(week).tieBreaker;
 }
 
 bool ScoringSnapshot::isPreseasonWeek(int week) const
 {
-    return m_weeks.value(week).preseason;
+    return weekInfo(week).preseason;
 }
 
 std::vector<int> ScoringSnapshot::weekGames(int week) const

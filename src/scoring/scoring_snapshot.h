@@ -143,6 +143,7 @@ private:
     struct WeekInfo {
         int tieBreaker = 0;
         bool preseason = false;
+        bool known = false; // a row of Weeks gave it
     };
     struct PlayerPicks {
         int first = 0;
@@ -153,6 +154,9 @@ private:
     static constexpr int kDirectGames = 128;
     static quint64 key(int week, int game) { return (quint64(quint32(week)) << 32) | quint32(game); }
     const Decided *find(int week, int game) const;
+    // Asked for every pick a season record counts: weeks in the direct range
+    // are found by index; a missing week has no tie-breaker and is no preseason.
+    WeekInfo weekInfo(int week) const;
     // Each player's picks together and in key order, with their ranges.
     void groupPicks();
 
@@ -163,7 +167,8 @@ private:
     std::vector<Decided> m_games;
     std::vector<int> m_direct; // kDirectWeeks x kDirectGames -> position in m_games, or -1
     QHash<quint64, int> m_otherGames;
-    QHash<int, WeekInfo> m_weeks;
+    std::vector<WeekInfo> m_directWeeks; // kDirectWeeks, by week
+    QHash<int, WeekInfo> m_weeks;         // the other weeks
     std::vector<int> m_points; // per text code: its value as tie-breaker points
     std::vector<char> m_pointsValid;
 };

@@ -34,12 +34,23 @@ QString PlayerSeasonRecord(const ScoringSnapshot &snapshot, ProgramState &global
     PickTally tally;
     int tbPoints = 0, possibleTbPoints = 0;
 
-    // The player's picks of weeks 0 to 99 in key order (week, game).
+    // The player's picks of weeks 0 to 99 in key order (week, game): a week's
+    // picks come together, so whether it is a preseason week is asked once.
+    int lastWeek = 0;
+    bool lastSkipped = false;
+    bool first = true;
     for (const SnapshotPick &pick : snapshot.picksOf(playerId)) {
         if (pick.week < 0 || pick.week > 99)
             continue;
-        if (!includePreseason && snapshot.isPreseasonWeek(pick.week))
-            continue;
+        if (!includePreseason) {
+            if (first || pick.week != lastWeek) {
+                first = false;
+                lastWeek = pick.week;
+                lastSkipped = snapshot.isPreseasonWeek(pick.week);
+            }
+            if (lastSkipped)
+                continue;
+        }
         if (pick.game == kTieBreakerGame) {
             tbPoints += snapshot.tieBreakerPoints(pick);
             possibleTbPoints += globals.TieBreakerTotal;

@@ -75,6 +75,27 @@ TEST(ScoringSnapshotTest, ScoringAPickIsClassifyingItsPickWinner)
     EXPECT_FALSE(snapshot.isPreseasonWeek(1));
 }
 
+TEST(ScoringSnapshotTest, WeeksNearAndFarAnswerFromTheirFirstRow)
+{
+    // Weeks inside and outside the range found by index, each given twice
+    // (the first row counts), and weeks that have no row at all.
+    ScoringData data;
+    const int weeks[] = {-3, 0, 1, 127, 128, 4000};
+    for (int w : weeks)
+        data.weeks.push_back({w, w == 1 ? 7 : 3, w % 2 != 0});
+    for (int w : weeks)
+        data.weeks.push_back({w, 9, w % 2 == 0});
+    const ScoringSnapshot snapshot(std::move(data));
+    for (int w : weeks) {
+        EXPECT_EQ(snapshot.tieBreakerGame(w), w == 1 ? 7 : 3) << w;
+        EXPECT_EQ(snapshot.isPreseasonWeek(w), w % 2 != 0) << w;
+    }
+    for (int w : {-1, 2, 126, 129, 5000}) {
+        EXPECT_EQ(snapshot.tieBreakerGame(w), 0) << w;
+        EXPECT_FALSE(snapshot.isPreseasonWeek(w)) << w;
+    }
+}
+
 TEST(ScoringSnapshotTest, PicksInAnyOrderAreGroupedByPlayerInKeyOrder)
 {
     // Player keys close together, and one far away from the others.

@@ -142,6 +142,19 @@ TEST_F(SeasonRecordTest, PreseasonWeeksLeftOutOnRequest)
     EXPECT_EQ(env.globals.PlayerTotalTBPoints, 0);
 }
 
+TEST_F(SeasonRecordTest, APreseasonWeekBetweenRegularWeeksIsLeftOutAlone)
+{
+    week(1);
+    week(2, true);
+    week(3);
+    picks(1, 3, 0);
+    picks(2, 1, 2);
+    picks(3, 0, 2);
+    open();
+    EXPECT_EQ(record(player, true), QStringLiteral("4-4"));
+    EXPECT_EQ(record(player, false), QStringLiteral("3-2"));
+}
+
 TEST_F(SeasonRecordTest, TieBreakerPicksReadTheTotalOfTheirWeek)
 {
     // Week 1: tie-breaker game 16 ends 31-17 (48); week 2 ends 20-10 (30), but
