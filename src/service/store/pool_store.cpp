@@ -443,19 +443,44 @@ QueryBean PoolStore::memberships(const QString &adminId)
                      {BeanCell::Text, BeanCell::Integer, BeanCell::Integer});
 }
 
+namespace {
+
+const QString kPickOrder = QStringLiteral(" ORDER BY schedule_type, player_id, week, game");
+const QList<BeanCell> kPickCells = {BeanCell::Text,    BeanCell::Text,    BeanCell::Integer, BeanCell::Integer,
+                                    BeanCell::Integer, BeanCell::Text,    BeanCell::Integer};
+
+} // namespace
+
+QStringList PoolStore::pickColumns()
+{
+    return {QStringLiteral("PoolAdmin_ID"), QStringLiteral("ScheduleType"), QStringLiteral("Player_ID"),
+            QStringLiteral("Week"),         QStringLiteral("Game"),         QStringLiteral("PickTeam"),
+            QStringLiteral("Confidence")};
+}
+
 QueryBean PoolStore::pickAnswer(const QString &adminId, bool onlyNew)
 {
     QString sql = QStringLiteral("SELECT %1 FROM picks WHERE admin_id = ?").arg(kPickColumns);
     if (onlyNew)
         sql += QStringLiteral(" AND ") + kUndelivered;
-    sql += QStringLiteral(" ORDER BY schedule_type, player_id, week, game");
+    sql += kPickOrder;
     QSqlQuery q = m_db.exec(sql, {adminId});
-    using C = BeanCell;
-    return queryBean(q,
-                     {QStringLiteral("PoolAdmin_ID"), QStringLiteral("ScheduleType"), QStringLiteral("Player_ID"),
-                      QStringLiteral("Week"), QStringLiteral("Game"), QStringLiteral("PickTeam"),
-                      QStringLiteral("Confidence")},
-                     {C::Text, C::Text, C::Integer, C::Integer, C::Integer, C::Text, C::Integer});
+    QueryBean b;
+    b.columnList = pickColumns();
+    queryBeanRows(q, kPickCells, 4096, [&b](QList<QVariantList> &&rows) { b.data += std::move(rows); });
+    return b;
+}
+
+void PoolStore::streamPicks(const QString &adminId, qsizetype batchRows, const std::function<void(qsizetype count)> &begin,
+                            const std::function<void(QList<QVariantList> &&rows)> &batch)
+{
+    m_db.readSnapshot([&] {
+        QSqlQuery count = m_db.exec(QStringLiteral("SELECT COUNT(*) FROM picks WHERE admin_id = ?"), {adminId});
+        begin(count.next() ? count.value(0).toLongLong() : 0);
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT %1 FROM picks WHERE admin_id = ?").arg(kPickColumns) + kPickOrder,
+                                {adminId});
+        queryBeanRows(q, kPickCells, batchRows, batch);
+    });
 }
 
 QueryBean PoolStore::picks(const QString &adminId)
