@@ -31,13 +31,17 @@ TEST_P(StreamedPicks, TheAnswerInPiecesIsTheAnswerWrittenWhole)
                             .arg(player)
                             .arg(week)
                             .arg(game)
-                            .arg(game % 5 == 0 ? S("A&<B>") : game % 7 == 0 ? QString() : S("T%1").arg(game))
+                            .arg(game % 5 == 0   ? S("A&<B>")
+                                 : game % 7 == 0 ? QString()
+                                 : game % 11 == 0 ? S("tab\there \"q\" \\")
+                                                  : S("T%1").arg(game))
                             .arg(game % 3 == 0 ? -game : game);
     ASSERT_TRUE(admin->AddPlayerPicks(text));
 
     StoreBeside store(svc->server);
     const QueryBean whole = store.pools->picks(S("pooladmin"));
     ASSERT_EQ(whole.rowCount(), sent);
+    EXPECT_EQ(whole.text(10, 5), S("tab\there \"q\" \\")); // player 1, week 1, game 11: stored as sent
 
     const QByteArray request = buildSoapRequest(*findGridvaleOperation(u"GetPicks"), {S("pooladmin")});
     HttpTransport http;

@@ -5,8 +5,6 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <algorithm>
 #include <tuple>
 #include <QSqlError>
@@ -244,13 +242,51 @@ QString desktopPicksJsonSql()
            + desktopPicksConflict();
 }
 
+// A JSON string: quotes, backslashes and control characters escaped, the
+// rest as it is.
+void appendJsonString(QString &out, const QString &text)
+{
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'"' || u == u'\\') {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (u < 0x20) {
+            out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    out += QLatin1Char('"');
+}
+
+// Written by hand: a general JSON document of a call's picks costs more than
+// storing them.
 QString picksJson(const QList<PickRecord> &picks)
 {
-    QJsonArray rows;
-    for (const PickRecord &p : picks)
-        rows.append(QJsonArray{p.scheduleType, p.playerId, p.week, p.game,
-                               ServiceDb::bindable(p.pickTeam).toString(), p.confidence});
-    return QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
+    QString out;
+    out.reserve(picks.size() * 40 + 2);
+    out += QLatin1Char('[');
+    for (const PickRecord &p : picks) {
+        if (out.size() > 1)
+            out += QLatin1Char(',');
+        out += QLatin1Char('[');
+        appendJsonString(out, p.scheduleType);
+        out += QLatin1Char(',');
+        out += QString::number(p.playerId);
+        out += QLatin1Char(',');
+        out += QString::number(p.week);
+        out += QLatin1Char(',');
+        out += QString::number(p.game);
+        out += QLatin1Char(',');
+        appendJsonString(out, p.pickTeam);
+        out += QLatin1Char(',');
+        out += QString::number(p.confidence);
+        out += QLatin1Char(']');
+    }
+    out += QLatin1Char(']');
+    return out;
 }
 
 } // namespace
