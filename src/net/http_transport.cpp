@@ -7,8 +7,11 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <curl/curl.h>
+#include <algorithm>
+#include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace gv {
 
@@ -68,6 +71,36 @@ size_t writeBody(char *ptr, size_t size, size_t nmemb, void *userdata)
     return n;
 }
 
+// The body of a request, handed to the library piece by piece so that it has
+// to ask before sending it a second time (see seekBody).
+struct Upload {
+    const QByteArray *body = nullptr;
+    qsizetype sent = 0;
+    bool resendable = false;
+};
+
+size_t readBody(char *buffer, size_t size, size_t nitems, void *userdata)
+{
+    auto *up = static_cast<Upload *>(userdata);
+    const qsizetype n = std::min<qsizetype>(qsizetype(size * nitems), up->body->size() - up->sent);
+    std::memcpy(buffer, up->body->constData() + up->sent, size_t(n));
+    up->sent += n;
+    return size_t(n);
+}
+
+// Asked when a kept connection died after the request went out: the library
+// would send it again on a new connection. Only a call that changes nothing
+// may go twice; for any other the call fails, since the service may have
+// carried it out already.
+int seekBody(void *userdata, curl_off_t offset, int origin)
+{
+    auto *up = static_cast<Upload *>(userdata);
+    if (!up->resendable || origin != SEEK_SET || offset != 0)
+        return CURL_SEEKFUNC_CANTSEEK;
+    up->sent = 0;
+    return CURL_SEEKFUNC_OK;
+}
+
 size_t readHeader(char *, size_t size, size_t nmemb, void *userdata)
 {
     static_cast<Sink *>(userdata)->lastByteAt = nowMs();
@@ -93,7 +126,48 @@ public:
     BusyFlag &operator=(const BusyFlag &) = delete;
 };
 
+// A kept connection idle longer than this is not trusted with a call that
+// must not go twice (the service closes idle connections after a few seconds,
+// and a close on its way is not seen before sending).
+constexpr qint64 kTrustedIdleMs = 2000;
+
 } // namespace
+
+// The handles whose connection cache outlives one call.
+struct HttpTransport::Connection {
+    std::unique_ptr<CURL, CurlEasyDeleter> easy;
+    std::unique_ptr<CURLM, CurlMultiDeleter> multi;
+    qint64 lastUsedAt = 0;
+    qint64 opened = 0;
+};
+
+HttpTransport::HttpTransport() = default;
+
+HttpTransport::HttpTransport(const Options &options)
+    : m_options(options)
+{
+}
+
+HttpTransport::~HttpTransport() = default;
+
+HttpTransport::HttpTransport(const HttpTransport &other)
+    : m_options(other.m_options)
+{
+}
+
+HttpTransport &HttpTransport::operator=(const HttpTransport &other)
+{
+    if (this != &other) {
+        m_options = other.m_options;
+        m_connection.reset();
+    }
+    return *this;
+}
+
+qint64 HttpTransport::connectionsOpened() const
+{
+    return m_connection ? m_connection->opened : 0;
+}
 
 bool HttpTransport::isLocalHost(const QString &host)
 {
@@ -115,21 +189,21 @@ bool HttpTransport::isBusy()
 }
 
 HttpResponse HttpTransport::post(const QUrl &url, const QByteArray &body, const QList<QByteArray> &headers,
-                                 const BodySink &sink)
+                                 const BodySink &sink, Resend resend)
 {
-    return perform(url, &body, headers, sink);
+    return perform(url, &body, headers, sink, resend);
 }
 
 HttpResponse HttpTransport::get(const QUrl &url)
 {
-    return perform(url, nullptr, {}, {});
+    return perform(url, nullptr, {}, {}, Resend::Allowed);
 }
 
 HttpResponse HttpTransport::perform(const QUrl &url, const QByteArray *postBody, const QList<QByteArray> &headers,
-                                    const BodySink &sink)
+                                    const BodySink &sink, Resend resend)
 {
     QUrl redirect;
-    HttpResponse r = performOnce(url, postBody, headers, sink, &redirect);
+    HttpResponse r = performOnce(url, postBody, headers, sink, resend, &redirect);
     if (redirect.isEmpty())
         return r;
     // Once, and only where the request may go anyway: the same host, on the
@@ -142,7 +216,7 @@ HttpResponse HttpTransport::perform(const QUrl &url, const QByteArray *postBody,
     const bool sameRequest = r.status == 301 || r.status == 302 || r.status == 307 || r.status == 308;
     if (sameRequest && sameHost && (sameScheme || upgrade)) {
         QUrl again;
-        r = performOnce(redirect, postBody, headers, sink, &again);
+        r = performOnce(redirect, postBody, headers, sink, resend, &again);
         if (again.isEmpty())
             return r;
         redirect = again;
@@ -153,7 +227,7 @@ HttpResponse HttpTransport::perform(const QUrl &url, const QByteArray *postBody,
 }
 
 HttpResponse HttpTransport::performOnce(const QUrl &url, const QByteArray *postBody, const QList<QByteArray> &headers,
-                                        const BodySink &bodySink, QUrl *redirect)
+                                        const BodySink &bodySink, Resend resend, QUrl *redirect)
 {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
@@ -163,26 +237,34 @@ HttpResponse HttpTransport::performOnce(const QUrl &url, const QByteArray *postB
     initCurlOnce();
     BusyFlag busy;
 
-    std::unique_ptr<CURL, CurlEasyDeleter> easy(curl_easy_init());
-    std::unique_ptr<CURLM, CurlMultiDeleter> multi(curl_multi_init());
-    if (!easy || !multi)
-        throw ServiceError(ServiceError::Kind::Transport, QStringLiteral("The network library is out of resources."));
+    if (!m_connection) {
+        auto c = std::make_unique<Connection>();
+        c->easy.reset(curl_easy_init());
+        c->multi.reset(curl_multi_init());
+        if (!c->easy || !c->multi)
+            throw ServiceError(ServiceError::Kind::Transport, QStringLiteral("The network library is out of resources."));
+        m_connection = std::move(c);
+    }
+    Connection &connection = *m_connection;
+    CURL *const h = connection.easy.get();
+    CURLM *const multi = connection.multi.get();
+    // Every option is set again for each call; the open connection stays.
+    curl_easy_reset(h);
 
     const QByteArray address = url.toEncoded();
     char errorText[CURL_ERROR_SIZE] = {};
     Sink sink;
-    sink.easy = easy.get();
+    sink.easy = h;
     sink.limit = m_options.maxAnswerBytes;
     sink.stream = &bodySink;
     std::unique_ptr<curl_slist, CurlListDeleter> list;
-    for (const QByteArray &h : headers) {
-        curl_slist *next = curl_slist_append(list.get(), h.constData());
+    for (const QByteArray &line : headers) {
+        curl_slist *next = curl_slist_append(list.get(), line.constData());
         if (!next)
             throw ServiceError(ServiceError::Kind::Transport, QStringLiteral("The network library is out of memory."));
         (void)list.release();
         list.reset(next);
     }
-    CURL *h = easy.get();
     curl_easy_setopt(h, CURLOPT_URL, address.constData());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
@@ -207,16 +289,36 @@ HttpResponse HttpTransport::performOnce(const QUrl &url, const QByteArray *postB
     // A service on this machine is never reached through a proxy.
     if (isLocalHost(url.host()))
         curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
+    Upload upload;
+    upload.resendable = resend == Resend::Allowed;
     if (postBody) {
+        upload.body = postBody;
         curl_easy_setopt(h, CURLOPT_POST, 1L);
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, postBody->constData());
+        curl_easy_setopt(h, CURLOPT_READFUNCTION, &readBody);
+        curl_easy_setopt(h, CURLOPT_READDATA, &upload);
+        curl_easy_setopt(h, CURLOPT_SEEKFUNCTION, &seekBody);
+        curl_easy_setopt(h, CURLOPT_SEEKDATA, &upload);
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(postBody->size()));
     }
+    if (resend == Resend::Never && nowMs() - connection.lastUsedAt > kTrustedIdleMs)
+        curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
     if (list)
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, list.get());
 
-    if (curl_multi_add_handle(multi.get(), h) != CURLM_OK)
+    if (curl_multi_add_handle(multi, h) != CURLM_OK)
         throw ServiceError(ServiceError::Kind::Transport, QStringLiteral("The network library refused the request."));
+    // The handle leaves the multi handle however the wait ends, so the next
+    // call can add it again.
+    struct Attached {
+        Attached(CURLM *m, CURL *e) : multi(m), easy(e) {}
+        ~Attached() { curl_multi_remove_handle(multi, easy); }
+        Attached(const Attached &) = delete;
+        Attached &operator=(const Attached &) = delete;
+        CURLM *multi;
+        CURL *easy;
+    };
+    std::optional<Attached> attached;
+    attached.emplace(multi, h);
 
     // Waits in short slices and lets pending events run between them, so the
     // windows keep painting (and a service in this process gets its turn).
@@ -227,7 +329,7 @@ HttpResponse HttpTransport::performOnce(const QUrl &url, const QByteArray *postB
     bool idle = false;
     bool cancelled = false;
     while (true) {
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
             break;
         }
@@ -238,7 +340,7 @@ HttpResponse HttpTransport::performOnce(const QUrl &url, const QByteArray *postB
         const bool flowing = sink.received != receivedBefore;
         receivedBefore = sink.received;
         int ready = 0;
-        curl_multi_poll(multi.get(), nullptr, 0, flowing ? 0 : 10, &ready);
+        curl_multi_poll(multi, nullptr, 0, flowing ? 0 : 10, &ready);
         if (QCoreApplication::instance())
             QCoreApplication::processEvents(QEventLoop::AllEvents, flowing ? 0 : 10);
         if (m_options.cancelled && m_options.cancelled()) {
@@ -251,11 +353,15 @@ HttpResponse HttpTransport::performOnce(const QUrl &url, const QByteArray *postB
         }
     }
     int queued = 0;
-    while (CURLMsg *msg = curl_multi_info_read(multi.get(), &queued)) {
+    while (CURLMsg *msg = curl_multi_info_read(multi, &queued)) {
         if (msg->msg == CURLMSG_DONE && msg->easy_handle == h)
             result = msg->data.result;
     }
-    curl_multi_remove_handle(multi.get(), h);
+    attached.reset();
+    connection.lastUsedAt = nowMs();
+    long connects = 0;
+    if (curl_easy_getinfo(h, CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK)
+        connection.opened += connects;
 
     if (cancelled)
         throw ServiceError(ServiceError::Kind::Transport,

@@ -8,6 +8,8 @@
 #include "net/xml_document.h"
 
 #include <QDomElement>
+#include <algorithm>
+#include <iterator>
 
 namespace gv {
 
@@ -22,6 +24,17 @@ QDomElement findChild(const QDomElement &parent, QLatin1StringView ns, QLatin1St
             return e;
     }
     return QDomElement();
+}
+
+// The operations that change nothing on the service: sent a second time when
+// a kept connection dies on their way. Every other one (the sending and
+// deleting ones, and the two that record something: GetPoolAdmin settles a
+// replacement, GetNewPicks may hand web picks over) fails instead.
+HttpTransport::Resend resendOf(int slot)
+{
+    static const int reads[] = {0, 2, 3, 5, 9, 11, 13, 17, 20, 22, 23};
+    return std::find(std::begin(reads), std::end(reads), slot) != std::end(reads) ? HttpTransport::Resend::Allowed
+                                                                                 : HttpTransport::Resend::Never;
 }
 
 class SoapGridvale final : public Gridvale {
@@ -140,7 +153,7 @@ private:
             m_endpoint, request,
             {QByteArrayLiteral("Content-Type: text/xml; charset=utf-8"), QByteArrayLiteral("SOAPAction: \"\""),
              QByteArrayLiteral("Expect:")},
-            sink);
+            sink, resendOf(slot));
         if (r.status != 200) {
             // A fault usually comes with status 500; other errors carry no envelope.
             throwIfSoapFault(r.body);

@@ -7,7 +7,8 @@
 #include "net/soap_value.h"
 
 #include <QHash>
-#include <QXmlStreamReader>
+#include "net/xml_tokenizer.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -80,7 +81,6 @@ public:
     Impl(Expect expect, const QString &operation, const XmlLimits &limits)
         : m_expect(expect), m_op(operation), m_limits(limits)
     {
-        m_xml.setNamespaceProcessing(true);
         m_responseName = operation + QStringLiteral("Response");
     }
 
@@ -98,7 +98,7 @@ public:
                     throw error(QStringLiteral("it is not well-formed XML (Extra content at end of document.)"));
             return;
         }
-        m_xml.addData(QByteArray(data, size));
+        m_xml.addData(data, size);
         parse();
     }
 
@@ -106,6 +106,7 @@ public:
     {
         if (!m_sawContent)
             throw error(QStringLiteral("it is empty."));
+        m_xml.endOfData();
         parse();
         if (!m_ended) {
             throw error(QStringLiteral("it is not well-formed XML (%1 at line %2, column %3).")
@@ -337,36 +338,39 @@ private:
     void parse()
     {
         while (!m_ended) {
-            const QXmlStreamReader::TokenType t = m_xml.readNext();
-            switch (t) {
-            case QXmlStreamReader::Invalid:
-                if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
-                    return; // wait for more
+            switch (m_xml.next()) {
+            case XmlTokenizer::Token::NeedMore:
+                return; // wait for more
+            case XmlTokenizer::Token::Error:
                 throw error(QStringLiteral("it is not well-formed XML (%1 at line %2, column %3).")
                                 .arg(m_xml.errorString())
                                 .arg(m_xml.lineNumber())
                                 .arg(m_xml.columnNumber()));
-            case QXmlStreamReader::StartElement:
+            case XmlTokenizer::Token::StartElement:
                 startElement();
                 break;
-            case QXmlStreamReader::EndElement:
+            case XmlTokenizer::Token::EndElement:
                 endElement();
                 break;
-            case QXmlStreamReader::Characters:
+            case XmlTokenizer::Token::Characters:
                 if (m_depth > 0) {
                     Frame &f = m_frames[m_depth - 1];
                     if (f.role == Role::Value || f.role == Role::FaultPart)
                         f.text.append(m_xml.text());
                 }
                 break;
-            case QXmlStreamReader::DTD:
+            case XmlTokenizer::Token::Doctype:
                 throw error(QStringLiteral("it declares a document type, which is not accepted."));
-            case QXmlStreamReader::EntityReference:
+            case XmlTokenizer::Token::EntityReference:
                 throw error(QStringLiteral("it refers to the entity '%1', which is not accepted.").arg(m_xml.name()));
-            case QXmlStreamReader::EndDocument:
+            case XmlTokenizer::Token::EndDocument:
                 m_ended = true;
-                break;
-            default:
+                // What follows the root element in the bytes at hand.
+                if (m_xml.next() == XmlTokenizer::Token::Error)
+                    throw error(QStringLiteral("it is not well-formed XML (%1 at line %2, column %3).")
+                                    .arg(m_xml.errorString())
+                                    .arg(m_xml.lineNumber())
+                                    .arg(m_xml.columnNumber()));
                 break;
             }
         }
@@ -391,10 +395,13 @@ private:
             m_sawBody = m_sawBody || body;
             role = body ? Role::Body : Role::Header;
         } else if (up->role == Role::Body) {
-            const QXmlStreamAttributes &a = m_xml.attributes();
+            const auto &a = m_xml.attributes();
+            const bool hasId = std::any_of(a.begin(), a.end(), [](const XmlTokenizer::Attribute &at) {
+                return at.namespaceUri.isEmpty() && at.name == u"id";
+            });
             if (ns == kSoapEnvelopeNs && local == u"Fault")
                 role = Role::Fault;
-            else if (!m_sawOperation && m_expect == Expect::Request && ns != kSoapEnvelopeNs && !a.hasAttribute(QString(), QStringLiteral("id")))
+            else if (!m_sawOperation && m_expect == Expect::Request && ns != kSoapEnvelopeNs && !hasId)
                 role = Role::Operation;
             else if (!m_sawOperation && m_expect != Expect::Request && ns == kServiceNs && local == m_responseName)
                 role = Role::Operation;
@@ -414,32 +421,32 @@ private:
         const bool parentRootBean = up && up->rootBean && local == u"data" && !m_rowsClaimed;
         const Role upRole = up ? up->role : Role::Ignored;
         Frame &f = push(role); // may move the frames: `up` is gone
-        for (const QXmlStreamNamespaceDeclaration &d : m_xml.namespaceDeclarations()) {
-            m_namespaces.emplace_back(d.prefix().toString(), d.namespaceUri().toString());
+        for (const XmlTokenizer::NamespaceDeclaration &d : m_xml.namespaceDeclarations()) {
+            m_namespaces.emplace_back(d.prefix.toString(), d.namespaceUri.toString());
             ++f.namespaces;
         }
         if (role != Role::Value)
             return;
 
-        const QXmlStreamAttributes &attributes = m_xml.attributes();
+        const auto &attributes = m_xml.attributes();
         bool isReturn = false;
         if (upRole == Role::Operation && m_expect != Expect::Request && !m_returnStarted) {
             m_returnStarted = true;
             isReturn = true;
         }
-        for (const QXmlStreamAttribute &a : attributes) {
-            const QStringView aNs = a.namespaceUri();
-            const QStringView name = a.name();
+        for (const XmlTokenizer::Attribute &a : attributes) {
+            const QStringView aNs = a.namespaceUri;
+            const QStringView name = a.name;
             if (aNs.isEmpty()) {
                 if (name == u"href")
-                    f.href = refTo(a.value());
+                    f.href = refTo(a.value);
                 else if (name == u"id") {
                     f.hasId = true;
-                    f.idKey = keyOf(collapsed(a.value()));
+                    f.idKey = keyOf(collapsed(a.value));
                 }
             } else if (aNs == kXsiNs) {
                 if (name == u"type") {
-                    const QStringView qname = collapsed(a.value());
+                    const QStringView qname = collapsed(a.value);
                     const qsizetype colon = qname.indexOf(u':');
                     const QStringView prefix = colon < 0 ? QStringView() : qname.left(colon);
                     const QStringView typeLocal = colon < 0 ? qname : qname.mid(colon + 1);
@@ -449,7 +456,7 @@ private:
                     f.typeNs = typeNs;
                     f.typeLocal.append(typeLocal);
                 } else if (name == u"nil") {
-                    const QStringView v = collapsed(a.value());
+                    const QStringView v = collapsed(a.value);
                     f.nil = v == u"true" || v == u"1";
                 }
             } else if (aNs == kSoapEncodingNs && name == u"arrayType") {
@@ -755,7 +762,7 @@ private:
     QString m_op;
     QString m_responseName;
     XmlLimits m_limits;
-    QXmlStreamReader m_xml;
+    XmlTokenizer m_xml;
     qint64 m_bytes = 0;
     qint64 m_elements = 0;
     bool m_sawContent = false;

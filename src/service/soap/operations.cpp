@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <cmath>
+#include <stdexcept>
 
 namespace gv::service {
 
@@ -37,6 +38,8 @@ public:
     }
 
     QString account;
+    // Set by an operation whose answer is written as it is read.
+    std::function<void(const SoapOutcome::Writer &)> streamed;
 
     QByteArray run()
     {
@@ -84,8 +87,10 @@ public:
                 return bean(m_pools.players(account));
             if (op == QLatin1String("GetPoolPlayers"))
                 return bean(m_pools.memberships(account));
-            if (op == QLatin1String("GetPicks"))
-                return bean(m_pools.picks(account));
+            if (op == QLatin1String("GetPicks")) {
+                streamed = picksWriter(account);
+                return {};
+            }
             if (op == QLatin1String("GetNewPicks"))
                 return bean(m_pools.newPicks(account));
             if (op == QLatin1String("DeletePoolPlayers"))
@@ -142,6 +147,36 @@ private:
     }
 
     QByteArray bean(const QueryBean &b) const { return writeBeanAnswer(m_call.operation, b); }
+
+    // A whole season of a big pool is tens of megabytes: its rows go out in
+    // pieces as they are read, the first before the last is read.
+    std::function<void(const SoapOutcome::Writer &)> picksWriter(const QString &adminId) const
+    {
+        PoolStore &pools = m_pools;
+        const QString op = m_call.operation;
+        return [&pools, op, adminId](const SoapOutcome::Writer &write) {
+            constexpr qsizetype kBatchRows = 2048;
+            QByteArray tail;
+            QByteArray piece;
+            const auto send = [&](const QByteArray &bytes) {
+                if (!write(bytes))
+                    throw std::runtime_error("the caller went away");
+            };
+            pools.streamPicks(
+                adminId, kBatchRows,
+                [&](qsizetype count) {
+                    BeanAnswerFrame frame = beanAnswerFrame(op, PoolStore::pickColumns(), count);
+                    send(frame.head);
+                    tail = std::move(frame.tail);
+                },
+                [&](QList<QVariantList> &&rows) {
+                    piece.clear();
+                    appendBeanAnswerRows(&piece, rows);
+                    send(piece);
+                });
+            send(tail);
+        };
+    }
 
     // True when id and password are the account's; a refusal beyond the limit is a fault.
     bool passwordMatches(const QString &adminId, const QString &password)
@@ -240,6 +275,7 @@ SoapOutcome Operations::handle(const QByteArray &request, const Caller &caller)
         try {
             out.body = run.run();
             out.account = run.account;
+            out.stream = std::move(run.streamed);
             return out;
         } catch (...) {
             out.account = run.account;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace gv::service {
 
@@ -19,8 +20,17 @@ struct Caller {
 };
 
 struct SoapOutcome {
+    // Hands an answer's text on, piece by piece; false when it could not go
+    // (the caller went away).
+    using Writer = std::function<bool(const QByteArray &piece)>;
+
     int status = 200;
     QByteArray body;
+    // Instead of `body`, for an answer too big to build whole before its
+    // first byte goes out: writes the whole answer (status 200) through the
+    // writer as its rows are read. It throws when the store fails or the
+    // writer refuses; the answer is then broken off, never completed.
+    std::function<void(const Writer &write)> stream;
     QString operation; // for the request log
     QString account;   // the account the call acted for, when one
 };

@@ -56,9 +56,9 @@ public:
         });
     }
 
-    void bean(const QueryBean &b)
+    void bean(const QueryBean &b, qsizetype rowCount)
     {
-        m_soap.openBean(b, b.data.size());
+        m_soap.openBean(b, rowCount);
         // The rows go in where this mark stands (see writeBeanAnswer).
         m_w.writeComment(QString::fromLatin1(kRowsMark));
         m_w.writeEndElement();
@@ -219,21 +219,45 @@ SoapCall readSoapCall(const QByteArray &body)
     return call;
 }
 
-QByteArray writeBeanAnswer(const QString &operation, const QueryBean &bean)
+namespace {
+
+BeanAnswerFrame frameOf(const QString &operation, const QueryBean &columnsOnly, qsizetype rowCount)
 {
     QByteArray frame;
     {
         AnswerWriter w(&frame);
-        w.response(operation, [&] { w.bean(bean); });
+        w.response(operation, [&] { w.bean(columnsOnly, rowCount); });
     }
     const QByteArray mark = QByteArrayLiteral("<!--") + kRowsMark + QByteArrayLiteral("-->");
     const qsizetype at = frame.indexOf(mark);
+    return {frame.left(at), frame.mid(at + mark.size())};
+}
+
+} // namespace
+
+QByteArray writeBeanAnswer(const QString &operation, const QueryBean &bean)
+{
+    QueryBean columnsOnly;
+    columnsOnly.columnList = bean.columnList;
+    const BeanAnswerFrame frame = frameOf(operation, columnsOnly, bean.data.size());
     QByteArray out;
-    out.reserve(frame.size() + bean.data.size() * 320);
-    out.append(frame.constData(), at);
+    out.reserve(frame.head.size() + frame.tail.size() + bean.data.size() * 320);
+    out += frame.head;
     RowWriter(&out).rows(bean.data);
-    out.append(frame.constData() + at + mark.size(), frame.size() - at - mark.size());
+    out += frame.tail;
     return out;
+}
+
+BeanAnswerFrame beanAnswerFrame(const QString &operation, const QStringList &columns, qsizetype rowCount)
+{
+    QueryBean columnsOnly;
+    columnsOnly.columnList = columns;
+    return frameOf(operation, columnsOnly, rowCount);
+}
+
+void appendBeanAnswerRows(QByteArray *out, const QList<QVariantList> &rows)
+{
+    RowWriter(out).rows(rows);
 }
 
 QByteArray writeBooleanAnswer(const QString &operation, bool value)

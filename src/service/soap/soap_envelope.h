@@ -35,6 +35,16 @@ SoapCall readSoapCall(const QByteArray &body);
 
 // Answers in SOAP 1.1 RPC/encoded, inline (no multiRef), every value typed.
 QByteArray writeBeanAnswer(const QString &operation, const QueryBean &bean);
+// The same answer written in pieces, for rows too many to hold whole: the
+// text before the rows (it names their number), the rows batch by batch, and
+// the text after them. head + rows of every batch + tail is exactly
+// writeBeanAnswer's answer for the same record.
+struct BeanAnswerFrame {
+    QByteArray head;
+    QByteArray tail;
+};
+BeanAnswerFrame beanAnswerFrame(const QString &operation, const QStringList &columns, qsizetype rowCount);
+void appendBeanAnswerRows(QByteArray *out, const QList<QVariantList> &rows);
 QByteArray writeBooleanAnswer(const QString &operation, bool value);
 QByteArray writeAnyAnswer(const QString &operation, const QVariant &value);
 // A Fault with the service's fault type in its detail.

@@ -5,8 +5,6 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <algorithm>
 #include <tuple>
 #include <QSqlError>
@@ -244,13 +242,51 @@ QString desktopPicksJsonSql()
            + desktopPicksConflict();
 }
 
+// A JSON string: quotes, backslashes and control characters escaped, the
+// rest as it is.
+void appendJsonString(QString &out, const QString &text)
+{
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'"' || u == u'\\') {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (u < 0x20) {
+            out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    out += QLatin1Char('"');
+}
+
+// Written by hand: a general JSON document of a call's picks costs more than
+// storing them.
 QString picksJson(const QList<PickRecord> &picks)
 {
-    QJsonArray rows;
-    for (const PickRecord &p : picks)
-        rows.append(QJsonArray{p.scheduleType, p.playerId, p.week, p.game,
-                               ServiceDb::bindable(p.pickTeam).toString(), p.confidence});
-    return QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
+    QString out;
+    out.reserve(picks.size() * 40 + 2);
+    out += QLatin1Char('[');
+    for (const PickRecord &p : picks) {
+        if (out.size() > 1)
+            out += QLatin1Char(',');
+        out += QLatin1Char('[');
+        appendJsonString(out, p.scheduleType);
+        out += QLatin1Char(',');
+        out += QString::number(p.playerId);
+        out += QLatin1Char(',');
+        out += QString::number(p.week);
+        out += QLatin1Char(',');
+        out += QString::number(p.game);
+        out += QLatin1Char(',');
+        appendJsonString(out, p.pickTeam);
+        out += QLatin1Char(',');
+        out += QString::number(p.confidence);
+        out += QLatin1Char(']');
+    }
+    out += QLatin1Char(']');
+    return out;
 }
 
 } // namespace
@@ -443,19 +479,44 @@ QueryBean PoolStore::memberships(const QString &adminId)
                      {BeanCell::Text, BeanCell::Integer, BeanCell::Integer});
 }
 
+namespace {
+
+const QString kPickOrder = QStringLiteral(" ORDER BY schedule_type, player_id, week, game");
+const QList<BeanCell> kPickCells = {BeanCell::Text,    BeanCell::Text,    BeanCell::Integer, BeanCell::Integer,
+                                    BeanCell::Integer, BeanCell::Text,    BeanCell::Integer};
+
+} // namespace
+
+QStringList PoolStore::pickColumns()
+{
+    return {QStringLiteral("PoolAdmin_ID"), QStringLiteral("ScheduleType"), QStringLiteral("Player_ID"),
+            QStringLiteral("Week"),         QStringLiteral("Game"),         QStringLiteral("PickTeam"),
+            QStringLiteral("Confidence")};
+}
+
 QueryBean PoolStore::pickAnswer(const QString &adminId, bool onlyNew)
 {
     QString sql = QStringLiteral("SELECT %1 FROM picks WHERE admin_id = ?").arg(kPickColumns);
     if (onlyNew)
         sql += QStringLiteral(" AND ") + kUndelivered;
-    sql += QStringLiteral(" ORDER BY schedule_type, player_id, week, game");
+    sql += kPickOrder;
     QSqlQuery q = m_db.exec(sql, {adminId});
-    using C = BeanCell;
-    return queryBean(q,
-                     {QStringLiteral("PoolAdmin_ID"), QStringLiteral("ScheduleType"), QStringLiteral("Player_ID"),
-                      QStringLiteral("Week"), QStringLiteral("Game"), QStringLiteral("PickTeam"),
-                      QStringLiteral("Confidence")},
-                     {C::Text, C::Text, C::Integer, C::Integer, C::Integer, C::Text, C::Integer});
+    QueryBean b;
+    b.columnList = pickColumns();
+    queryBeanRows(q, kPickCells, 4096, [&b](QList<QVariantList> &&rows) { b.data += std::move(rows); });
+    return b;
+}
+
+void PoolStore::streamPicks(const QString &adminId, qsizetype batchRows, const std::function<void(qsizetype count)> &begin,
+                            const std::function<void(QList<QVariantList> &&rows)> &batch)
+{
+    m_db.readSnapshot([&] {
+        QSqlQuery count = m_db.exec(QStringLiteral("SELECT COUNT(*) FROM picks WHERE admin_id = ?"), {adminId});
+        begin(count.next() ? count.value(0).toLongLong() : 0);
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT %1 FROM picks WHERE admin_id = ?").arg(kPickColumns) + kPickOrder,
+                                {adminId});
+        queryBeanRows(q, kPickCells, batchRows, batch);
+    });
 }
 
 QueryBean PoolStore::picks(const QString &adminId)

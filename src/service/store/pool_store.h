@@ -8,7 +8,9 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <mutex>
 
 namespace gv::service {
@@ -94,6 +96,11 @@ public:
     QueryBean memberships(const QString &adminId);
     QueryBean picks(const QString &adminId);
     QueryBean newPicks(const QString &adminId); // undelivered web picks
+    // The rows of picks(), read from one snapshot and handed over as they are
+    // read: first their number, then the rows in order, in batches.
+    static QStringList pickColumns();
+    void streamPicks(const QString &adminId, qsizetype batchRows, const std::function<void(qsizetype count)> &begin,
+                     const std::function<void(QList<QVariantList> &&rows)> &batch);
     QueryBean pools(const QString &adminId);
 
 private:

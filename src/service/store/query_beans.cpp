@@ -24,6 +24,15 @@ QVariant cellOf(const QSqlQuery &q, int column, BeanCell cell)
     return {};
 }
 
+QVariantList rowOf(const QSqlQuery &q, const QList<BeanCell> &kinds)
+{
+    QVariantList row;
+    row.reserve(kinds.size());
+    for (int c = 0; c < int(kinds.size()); ++c)
+        row << cellOf(q, c, kinds.at(c));
+    return row;
+}
+
 } // namespace
 
 QueryBean queryBean(QSqlQuery &q, const QStringList &columns, std::initializer_list<BeanCell> cells)
@@ -31,14 +40,26 @@ QueryBean queryBean(QSqlQuery &q, const QStringList &columns, std::initializer_l
     const QList<BeanCell> kinds(cells);
     QueryBean b;
     b.columnList = columns;
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(kinds.size());
-        for (int c = 0; c < int(kinds.size()); ++c)
-            row << cellOf(q, c, kinds.at(c));
-        b.data << row;
-    }
+    while (q.next())
+        b.data << rowOf(q, kinds);
     return b;
+}
+
+void queryBeanRows(QSqlQuery &q, const QList<BeanCell> &cells, qsizetype batchRows,
+                   const std::function<void(QList<QVariantList> &&rows)> &batch)
+{
+    QList<QVariantList> rows;
+    rows.reserve(batchRows);
+    while (q.next()) {
+        rows << rowOf(q, cells);
+        if (rows.size() >= batchRows) {
+            batch(std::move(rows));
+            rows = {};
+            rows.reserve(batchRows);
+        }
+    }
+    if (!rows.isEmpty())
+        batch(std::move(rows));
 }
 
 } // namespace gv::service

@@ -240,6 +240,25 @@ void ServiceDb::runTransaction(const std::function<void()> &work)
     }
 }
 
+void ServiceDb::readSnapshot(const std::function<void()> &work)
+{
+    QSqlDatabase db = connection();
+    const auto run = [&](const QString &sql) {
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            throw StoreError(QStringLiteral("The store cannot read: %1").arg(q.lastError().text()).toStdString(),
+                             q.lastError().nativeErrorCode());
+    };
+    run(isSqlite() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+    try {
+        work();
+    } catch (...) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+    run(QStringLiteral("COMMIT"));
+}
+
 QString ServiceDb::serverVersion()
 {
     if (isSqlite()) {

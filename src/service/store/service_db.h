@@ -64,6 +64,12 @@ public:
     // times), so `work` must do nothing but its statements.
     void transaction(const std::function<void()> &work);
 
+    // Runs the reads of `work` on one snapshot of the database, without
+    // holding back writers (SQLite: a deferred transaction in WAL mode;
+    // PostgreSQL: a read-only repeatable-read transaction), so that a count
+    // and the rows it counts agree. Ended when `work` returns or throws.
+    void readSnapshot(const std::function<void()> &work);
+
     // What a SELECT ends with to hold the rows it read until the transaction
     // ends: " FOR UPDATE" on PostgreSQL; nothing on SQLite, whose writer
     // holds the whole database.

@@ -156,7 +156,25 @@ struct PoolServer::Impl {
             t_note.operation = out.operation;
             t_note.account = out.account;
             res.status = out.status;
-            res.set_content(out.body.toStdString(), "text/xml; charset=utf-8");
+            if (!out.stream) {
+                res.set_content(out.body.toStdString(), "text/xml; charset=utf-8");
+                return;
+            }
+            // Sent in chunks as it is written; a failure half-way breaks the
+            // answer off (no last chunk), so the caller never takes it as whole.
+            res.set_chunked_content_provider(
+                "text/xml; charset=utf-8", [stream = out.stream](size_t, httplib::DataSink &sink) {
+                    try {
+                        stream([&sink](const QByteArray &piece) {
+                            return piece.isEmpty() || sink.write(piece.constData(), size_t(piece.size()));
+                        });
+                    } catch (const std::exception &e) {
+                        std::fprintf(stderr, "gridvale-server: an answer was broken off: %s\n", e.what());
+                        return false;
+                    }
+                    sink.done();
+                    return true;
+                });
         });
         server->Get(kEndpointPath, [this](const httplib::Request &req, httplib::Response &res) {
             if (!req.has_param("wsdl")) {
