@@ -14,7 +14,15 @@ const QString kPoolColumns = QStringLiteral(
     "pools.use_tie_breaker, pools.closest_without_going_over, pools.combined_score_margin, "
     "pools.spread_ties_go_to_correct_pick, pools.sent_at");
 
-PoolRecord poolOf(const QSqlQuery &q)
+// A row of a query or of ServiceDb::rows(): value(i) and isNull(i).
+struct Row {
+    const QVariantList &values;
+    QVariant value(int i) const { return values.value(i); }
+    bool isNull(int i) const { return values.value(i).isNull(); }
+};
+
+template <typename R>
+PoolRecord poolOf(const R &q)
 {
     PoolRecord p;
     p.adminId = q.value(0).toString();
@@ -32,7 +40,8 @@ PoolRecord poolOf(const QSqlQuery &q)
     return p;
 }
 
-MemberRecord memberOf(const QSqlQuery &q)
+template <typename R>
+MemberRecord memberOf(const R &q)
 {
     return MemberRecord{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toInt() != 0,
                         q.isNull(3) ? QString() : q.value(3).toString().trimmed()};
@@ -42,11 +51,11 @@ MemberRecord memberOf(const QSqlQuery &q)
 
 std::optional<PoolRecord> PoolReader::pool(const QString &adminId, qlonglong poolId)
 {
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT %1 FROM pools WHERE admin_id = ? AND pool_id = ?").arg(kPoolColumns),
-                            {adminId, poolId});
-    if (!q.next())
+    static const QString sql = QStringLiteral("SELECT %1 FROM pools WHERE admin_id = ? AND pool_id = ?").arg(kPoolColumns);
+    const QList<QVariantList> rows = m_db.rows(sql, {adminId, poolId});
+    if (rows.isEmpty())
         return std::nullopt;
-    return poolOf(q);
+    return poolOf(Row{rows.first()});
 }
 
 QList<PoolRecord> PoolReader::poolsOf(const QString &adminId, qlonglong playerId)
@@ -80,32 +89,33 @@ QList<MemberRecord> PoolReader::members(const QString &adminId, qlonglong poolId
 
 bool PoolReader::isMember(const QString &adminId, qlonglong poolId, qlonglong playerId)
 {
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT 1 FROM pool_players pp JOIN players p ON p.admin_id = pp.admin_id "
-                                           "AND p.player_id = pp.player_id AND p.removed = 0 WHERE pp.admin_id = ? "
-                                           "AND pp.pool_id = ? AND pp.player_id = ?"),
-                            {adminId, poolId, playerId});
-    return q.next();
+    return !m_db.rows(QStringLiteral("SELECT 1 FROM pool_players pp JOIN players p ON p.admin_id = pp.admin_id "
+                                     "AND p.player_id = pp.player_id AND p.removed = 0 WHERE pp.admin_id = ? "
+                                     "AND pp.pool_id = ? AND pp.player_id = ?"),
+                      {adminId, poolId, playerId})
+                .isEmpty();
 }
 
 std::optional<MemberRecord> PoolReader::player(const QString &adminId, qlonglong playerId)
 {
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT player_id, alias, inactive, email FROM players WHERE admin_id = ? "
-                                           "AND player_id = ? AND removed = 0"),
-                            {adminId, playerId});
-    if (!q.next())
+    const QList<QVariantList> rows = m_db.rows(
+        QStringLiteral("SELECT player_id, alias, inactive, email FROM players WHERE admin_id = ? AND player_id = ? "
+                       "AND removed = 0"),
+        {adminId, playerId});
+    if (rows.isEmpty())
         return std::nullopt;
-    return memberOf(q);
+    return memberOf(Row{rows.first()});
 }
 
 QHash<int, QString> PoolReader::weekPicks(const QString &adminId, const QString &scheduleType, qlonglong playerId,
                                           int week)
 {
     QHash<int, QString> out;
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT game, pick_team FROM picks WHERE admin_id = ? AND schedule_type = ? "
-                                           "AND player_id = ? AND week = ?"),
-                            {adminId, scheduleType, playerId, week});
-    while (q.next())
-        out.insert(q.value(0).toInt(), q.value(1).toString());
+    const QList<QVariantList> rows = m_db.rows(QStringLiteral("SELECT game, pick_team FROM picks WHERE admin_id = ? AND "
+                                                              "schedule_type = ? AND player_id = ? AND week = ?"),
+                                               {adminId, scheduleType, playerId, week});
+    for (const QVariantList &row : rows)
+        out.insert(row.value(0).toInt(), row.value(1).toString());
     return out;
 }
 
@@ -121,10 +131,10 @@ void PoolReader::visitPicks(const QString &adminId, const QString &scheduleType,
 
 qint64 PoolReader::dataVersion(const QString &adminId, const QString &scheduleType)
 {
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT COALESCE(SUM(version), 0) FROM data_versions WHERE scope = ? OR "
-                                           "scope = ?"),
-                            {QStringLiteral("a:") + adminId, QStringLiteral("s:") + scheduleType});
-    return q.next() ? q.value(0).toLongLong() : 0;
+    const QList<QVariantList> rows = m_db.rows(QStringLiteral("SELECT COALESCE(SUM(version), 0) FROM data_versions "
+                                                              "WHERE scope = ? OR scope = ?"),
+                                               {QStringLiteral("a:") + adminId, QStringLiteral("s:") + scheduleType});
+    return rows.isEmpty() ? 0 : rows.first().value(0).toLongLong();
 }
 
 QList<HistoryRecord> PoolReader::history(const QString &adminId, int limit)

@@ -5,6 +5,9 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <algorithm>
 #include <tuple>
 #include <QSqlError>
@@ -414,43 +417,142 @@ void PoolStore::recordWebPick(const QString &adminId, const PickRecord &p, const
     recordWebPicks(adminId, {p}, address);
 }
 
+namespace {
+
+QString webPickKey(const QString &scheduleType, qlonglong playerId, int week, int game)
+{
+    return QStringLiteral("%1|%2|%3|%4").arg(scheduleType).arg(playerId).arg(week).arg(game);
+}
+
+// "SELECT <element 0>, <element 1>, …, <more> FROM <the array> WHERE true
+// ORDER BY <position>": the rows of a JSON array of arrays bound as one
+// value (after the values `more` binds), in the array's order; `types` are
+// the SQL types of the elements. One value instead of one per field: the Qt
+// driver costs far more per bound value than the database per row, and the
+// statement's text does not depend on the number of rows.
+QString jsonRows(bool sqlite, const QStringList &types, const QString &more = QString())
+{
+    QStringList columns;
+    for (qsizetype i = 0; i < types.size(); ++i)
+        columns << (sqlite ? QStringLiteral("json_extract(value, '$[%1]')").arg(i)
+                           : QStringLiteral("CAST(e->>%1 AS %2)").arg(i).arg(types.at(i)));
+    if (!more.isEmpty())
+        columns << more;
+    return QStringLiteral("SELECT %1 FROM %2 WHERE true ORDER BY %3")
+        .arg(columns.join(QStringLiteral(", ")),
+             sqlite ? QStringLiteral("json_each(?)")
+                    : QStringLiteral("json_array_elements(CAST(? AS json)) WITH ORDINALITY AS t(e, n)"),
+             sqlite ? QStringLiteral("key") : QStringLiteral("n"));
+}
+
+QString json(const QJsonArray &rows)
+{
+    return QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
 void PoolStore::recordWebPicks(const QString &adminId, const QList<PickRecord> &picks, const QString &address)
 {
     if (picks.isEmpty())
         return;
-    m_db.transaction([&] {
-        const QString now = utcNow();
+    // A save is a few statements for all its picks, whatever their number
+    // (on PostgreSQL each statement is a round trip). A list that names a
+    // game twice is written in runs without repeats, one after the other, so
+    // the later change's history starts from the earlier one.
+    QList<QList<PickRecord>> runs(1);
+    {
+        QSet<QString> inRun;
         for (const PickRecord &p : picks) {
-            const QVariantList key{adminId, p.scheduleType, p.playerId, p.week, p.game};
-            // A first pick is inserted as it is; when another save of the same
-            // pick is under way this waits for it, so the old team read below is
-            // the one that save left (two first saves racing would both have
-            // found no row to hold, and both written "no pick" as the old team).
-            QSqlQuery inserted = m_db.exec(
-                QStringLiteral("INSERT INTO picks (admin_id, schedule_type, player_id, week, game, pick_team, confidence, "
-                               "source, picked_at, delivered, stale) VALUES (?, ?, ?, ?, ?, ?, ?, 'web', ?, 0, 0) "
-                               "ON CONFLICT (admin_id, schedule_type, player_id, week, game) DO NOTHING"),
-                key + QVariantList{p.pickTeam, p.confidence, now});
-            QString old;
-            if (inserted.numRowsAffected() != 1) {
-                // Held until the end on PostgreSQL, so the history's old team is
-                // the one this change replaced even when another process saves
-                // the same pick.
-                QSqlQuery q = m_db.exec(QStringLiteral("SELECT pick_team FROM picks WHERE admin_id = ? AND "
-                                                       "schedule_type = ? AND player_id = ? AND week = ? AND game = ?")
-                                            + m_db.rowLock(),
-                                        key);
-                old = q.next() ? q.value(0).toString() : QString();
-                m_db.exec(QStringLiteral("UPDATE picks SET pick_team = ?, confidence = ?, source = 'web', picked_at = ?, "
-                                         "delivered = 0, stale = 0 WHERE admin_id = ? AND schedule_type = ? AND "
-                                         "player_id = ? AND week = ? AND game = ?"),
-                          QVariantList{p.pickTeam, p.confidence, now} + key);
+            const QString key = webPickKey(p.scheduleType, p.playerId, p.week, p.game);
+            if (inRun.contains(key)) {
+                runs.emplaceBack();
+                inRun.clear();
             }
-            m_db.exec(QStringLiteral("INSERT INTO pick_history (admin_id, schedule_type, player_id, week, game, old_team, "
-                                     "new_team, source, address, at) VALUES (?, ?, ?, ?, ?, ?, ?, 'web', ?, ?)"),
-                      {adminId, p.scheduleType, p.playerId, p.week, p.game, old, p.pickTeam, address, now});
+            inRun.insert(key);
+            runs.last().append(p);
         }
+    }
+    // On PostgreSQL, saves of one player take turns from the start: each
+    // save holds rows of its picks and then the player's data version, and
+    // two saves that took them in the other order ended in a deadlock (run
+    // again, but under a crowd of saves again and again until one failed).
+    QList<qlonglong> players;
+    for (const PickRecord &p : picks)
+        if (!players.contains(p.playerId))
+            players << p.playerId;
+    std::sort(players.begin(), players.end());
+    m_db.transaction([&] {
+        if (!m_db.isSqlite())
+            for (const qlonglong player : players)
+                m_db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))"),
+                          {QStringLiteral("web picks|%1|%2").arg(adminId).arg(player)});
+        const QString now = utcNow();
+        for (const QList<PickRecord> &run : runs)
+            recordWebPickRun(adminId, run, address, now);
     });
+}
+
+void PoolStore::recordWebPickRun(const QString &adminId, const QList<PickRecord> &run, const QString &address,
+                                 const QString &now)
+{
+    const bool sqlite = m_db.isSqlite();
+    const QStringList key{QStringLiteral("TEXT"), QStringLiteral("BIGINT"), QStringLiteral("INTEGER"),
+                          QStringLiteral("INTEGER")};
+    // Values: account, moment, the picks (as picksJson() writes them).
+    const QString upsert = QStringLiteral("INSERT INTO picks (schedule_type, player_id, week, game, pick_team, "
+                                          "confidence, admin_id, source, picked_at, delivered, stale) %1 "
+                                          "ON CONFLICT (admin_id, schedule_type, player_id, week, game) ")
+                               .arg(jsonRows(sqlite, key + QStringList{QStringLiteral("TEXT"), QStringLiteral("BIGINT")},
+                                             QStringLiteral("?, 'web', ?, 0, 0")));
+    // First picks are inserted as they are; when another save of the same
+    // pick is under way this waits for it, so the old team read below is the
+    // one that save left (two first saves racing would both have found no row
+    // to hold, and both written "no pick" as the old team).
+    QSet<QString> inserted;
+    {
+        QSqlQuery q = m_db.exec(upsert + QStringLiteral("DO NOTHING RETURNING schedule_type, player_id, week, game"),
+                                {adminId, now, picksJson(run)});
+        while (q.next())
+            inserted.insert(webPickKey(q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toInt(),
+                                       q.value(3).toInt()));
+    }
+    QList<PickRecord> existing;
+    for (const PickRecord &p : run)
+        if (!inserted.contains(webPickKey(p.scheduleType, p.playerId, p.week, p.game)))
+            existing << p;
+
+    QHash<QString, QString> old;
+    if (!existing.isEmpty()) {
+        const QString changes = picksJson(existing);
+        // Held until the end on PostgreSQL, so the history's old team is the
+        // one this change replaced even when another process saves the same pick.
+        QSqlQuery q = m_db.exec(
+            QStringLiteral("SELECT schedule_type, player_id, week, game, pick_team FROM picks WHERE admin_id = ? "
+                           "AND (schedule_type, player_id, week, game) IN (%1)")
+                    .arg(jsonRows(sqlite, key))
+                + m_db.rowLock(),
+            {adminId, changes});
+        while (q.next())
+            old.insert(webPickKey(q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toInt(), q.value(3).toInt()),
+                       q.value(4).toString());
+        // Every one of these rows exists and is held: the upsert only updates.
+        m_db.exec(upsert + QStringLiteral("DO UPDATE SET pick_team = excluded.pick_team, confidence = "
+                                          "excluded.confidence, source = 'web', picked_at = excluded.picked_at, "
+                                          "delivered = 0, stale = 0"),
+                  {adminId, now, changes});
+    }
+
+    QJsonArray history;
+    for (const PickRecord &p : run)
+        history.append(QJsonArray{p.scheduleType, p.playerId, p.week, p.game,
+                                  old.value(webPickKey(p.scheduleType, p.playerId, p.week, p.game)),
+                                  ServiceDb::bindable(p.pickTeam).toString()});
+    m_db.exec(QStringLiteral("INSERT INTO pick_history (schedule_type, player_id, week, game, old_team, new_team, "
+                             "admin_id, source, address, at) %1")
+                  .arg(jsonRows(sqlite, key + QStringList{QStringLiteral("TEXT"), QStringLiteral("TEXT")},
+                                QStringLiteral("?, 'web', ?, ?"))),
+              {adminId, address, now, json(history)});
 }
 
 QueryBean PoolStore::players(const QString &adminId)

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <atomic>
 #include <chrono>
 
@@ -33,6 +34,41 @@ bool isWrite(const QString &sql)
 }
 
 } // namespace
+
+void WriterQueue::lock()
+{
+    std::unique_lock lock(m_mutex);
+    const std::thread::id me = std::this_thread::get_id();
+    if (m_depth > 0 && m_owner == me) {
+        ++m_depth;
+        return;
+    }
+    if (m_depth > 0 || !m_waiting.empty()) {
+        Waiter waiter;
+        m_waiting.push_back(&waiter);
+        waiter.turn.wait(lock, [&] { return waiter.granted; });
+    }
+    m_owner = me;
+    m_depth = 1;
+}
+
+void WriterQueue::unlock()
+{
+    std::lock_guard lock(m_mutex);
+    if (--m_depth > 0)
+        return;
+    m_owner = std::thread::id();
+    if (m_waiting.empty())
+        return;
+    // Handed over while still held here: the waiter (on its own stack) is
+    // not gone before it is told.
+    Waiter *next = m_waiting.front();
+    m_waiting.pop_front();
+    next->granted = true;
+    m_depth = 1; // held for it until it runs
+    m_owner = std::thread::id();
+    next->turn.notify_one();
+}
 
 QString utcNow()
 {
@@ -111,6 +147,12 @@ ServiceDb::ThreadState &ServiceDb::local()
             QSqlQuery(QStringLiteral("PRAGMA journal_mode=WAL"), db).exec();
         }
         QSqlQuery(QStringLiteral("PRAGMA synchronous=NORMAL"), db).exec();
+        // Every worker thread has a connection, and each connection its own
+        // page cache (2 MB by default): hundreds of threads would hold
+        // hundreds of megabytes. A connection drops its cache anyway whenever
+        // another one has written since its last read, which is most of the
+        // time when it matters; the operating system keeps the file's pages.
+        QSqlQuery(QStringLiteral("PRAGMA cache_size=-512"), db).exec();
     }
     ThreadState &state = m_threads[std::this_thread::get_id()];
     state.name = name;
@@ -125,32 +167,8 @@ QSqlQuery ServiceDb::exec(const QString &sql, const QVariantList &values)
     // On SQLite only writes are kept: a write runs to its end, where SQLite
     // resets it, while a kept read left after its first row would hold its
     // snapshot of the database (and a later write transaction on it fails).
-    if (!values.isEmpty() && (!isSqlite() || isWrite(sql))) {
-        auto kept = state.statements.find(sql);
-        if (kept == state.statements.end()) {
-            QSqlQuery made(state.db);
-            made.setForwardOnly(true);
-            if (!made.prepare(sql))
-                throw StoreError(
-                    QStringLiteral("The store cannot prepare a statement: %1").arg(made.lastError().text()).toStdString(),
-                    made.lastError().nativeErrorCode());
-            if (state.statements.size() >= kKeptStatements)
-                state.statements.clear();
-            kept = state.statements.emplace(sql, std::move(made)).first;
-        }
-        // A copy shares the prepared statement (and its rows) with the one
-        // kept: Qt warns that this is seldom meant, here it is the point.
-        QT_WARNING_PUSH
-        QT_WARNING_DISABLE_DEPRECATED
-        QSqlQuery q = kept->second;
-        QT_WARNING_POP
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, bindable(values.at(i)));
-        if (!q.exec())
-            throw StoreError(QStringLiteral("A statement of the store failed: %1").arg(q.lastError().text()).toStdString(),
-                             q.lastError().nativeErrorCode());
-        return q;
-    }
+    if (!values.isEmpty() && (!isSqlite() || isWrite(sql)))
+        return runKept(state, sql, values);
     QSqlQuery q(state.db);
     q.setForwardOnly(true);
     // Without values the statement runs as it is: PostgreSQL prepares no
@@ -171,6 +189,51 @@ QSqlQuery ServiceDb::exec(const QString &sql, const QVariantList &values)
         throw StoreError(QStringLiteral("A statement of the store failed: %1").arg(q.lastError().text()).toStdString(),
                          q.lastError().nativeErrorCode());
     return q;
+}
+
+QSqlQuery ServiceDb::runKept(ThreadState &state, const QString &sql, const QVariantList &values)
+{
+    auto kept = state.statements.find(sql);
+    if (kept == state.statements.end()) {
+        QSqlQuery made(state.db);
+        made.setForwardOnly(true);
+        if (!made.prepare(sql))
+            throw StoreError(
+                QStringLiteral("The store cannot prepare a statement: %1").arg(made.lastError().text()).toStdString(),
+                made.lastError().nativeErrorCode());
+        if (state.statements.size() >= kKeptStatements)
+            state.statements.clear();
+        kept = state.statements.emplace(sql, std::move(made)).first;
+    }
+    // A copy shares the prepared statement (and its rows) with the one
+    // kept: Qt warns that this is seldom meant, here it is the point.
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QSqlQuery q = kept->second;
+    QT_WARNING_POP
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, bindable(values.at(i)));
+    if (!q.exec())
+        throw StoreError(QStringLiteral("A statement of the store failed: %1").arg(q.lastError().text()).toStdString(),
+                         q.lastError().nativeErrorCode());
+    return q;
+}
+
+QList<QVariantList> ServiceDb::rows(const QString &sql, const QVariantList &values)
+{
+    ThreadState &state = local();
+    QSqlQuery q = values.isEmpty() ? exec(sql) : runKept(state, sql, values);
+    QList<QVariantList> out;
+    const int columns = q.record().count();
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << q.value(c);
+        out << std::move(row);
+    }
+    q.finish();
+    return out;
 }
 
 QVariant ServiceDb::bindable(const QVariant &value)

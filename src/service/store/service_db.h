@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -25,6 +27,27 @@ public:
 
 private:
     QString m_code;
+};
+
+// The writers of one process, one at a time and in the order they came: the
+// lock goes to the one that has waited longest, so a writer never waits
+// behind writers that came after it (a plain mutex lets a newcomer take it
+// while a woken waiter is still on its way, and under load some waiters lose
+// again and again). The thread that holds it may take it again.
+class WriterQueue {
+public:
+    void lock();
+    void unlock();
+
+private:
+    struct Waiter {
+        std::condition_variable turn;
+        bool granted = false;
+    };
+    std::mutex m_mutex;
+    std::deque<Waiter *> m_waiting;
+    std::thread::id m_owner;
+    int m_depth = 0;
 };
 
 // The service's database through Qt SQL. A Qt connection belongs to the thread
@@ -53,6 +76,12 @@ public:
     // make and one to drop): read a query's rows before the same statement
     // runs again.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
+
+    // Runs a read and returns all its rows, each a list of its values. The
+    // statement is kept for the thread on either database (on SQLite it is
+    // reset before this returns, so it holds no snapshot): for the lookups
+    // every request makes, whose preparing cost more than their running.
+    QList<QVariantList> rows(const QString &sql, const QVariantList &values);
 
     // A value as it is bound: a null text is empty text (only an invalid
     // QVariant stands for SQL NULL).
@@ -86,6 +115,8 @@ private:
         std::unordered_map<QString, QSqlQuery> statements;
     };
     ThreadState &local();
+    // Runs `sql` as this thread's kept statement of that text.
+    QSqlQuery runKept(ThreadState &state, const QString &sql, const QVariantList &values);
     void runTransaction(const std::function<void()> &work);
 
     ServiceConfig m_config;
@@ -93,7 +124,7 @@ private:
     QString m_prefix;
     std::mutex m_connections;
     std::map<std::thread::id, ThreadState> m_threads;
-    std::recursive_mutex m_write;
+    WriterQueue m_write;
 };
 
 // The current moment in UTC as the store keeps moments ("2026-12-13T05:00:00Z").

@@ -21,8 +21,14 @@ QString SessionStore::openSession(const QString &kind, const QString &adminId, q
 {
     const QString token = randomToken(32);
     const QDateTime now = QDateTime::currentDateTimeUtc();
+    constexpr qint64 kSweepEveryMs = 60 * 1000;
+    qint64 last = m_lastSweep.load();
+    const qint64 ms = now.toMSecsSinceEpoch();
+    // One log-in of the minute does it; the others skip it.
+    const bool sweep = ms - last >= kSweepEveryMs && m_lastSweep.compare_exchange_strong(last, ms);
     m_db.transaction([&] {
-        m_db.exec(QStringLiteral("DELETE FROM sessions WHERE expires_at < ?"), {now.toString(Qt::ISODate)});
+        if (sweep)
+            m_db.exec(QStringLiteral("DELETE FROM sessions WHERE expires_at < ?"), {now.toString(Qt::ISODate)});
         m_db.exec(QStringLiteral("INSERT INTO sessions (token_hash, admin_id, created_at, expires_at, kind, player_id) "
                                  "VALUES (?, ?, ?, ?, ?, ?)"),
                   {digest(token), adminId, now.toString(Qt::ISODate), now.addSecs(3600LL * hours).toString(Qt::ISODate),
@@ -56,13 +62,14 @@ PlayerSession SessionStore::player(const QString &token)
     if (token.size() != 64)
         return {};
     // A player the program no longer sends has no session either.
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT s.admin_id, s.player_id FROM sessions s JOIN players p ON "
-                                           "p.admin_id = s.admin_id AND p.player_id = s.player_id AND p.removed = 0 "
-                                           "WHERE s.token_hash = ? AND s.expires_at > ? AND s.kind = 'player'"),
-                            {digest(token), utcNow()});
-    if (!q.next())
+    const QList<QVariantList> rows =
+        m_db.rows(QStringLiteral("SELECT s.admin_id, s.player_id FROM sessions s JOIN players p ON "
+                                 "p.admin_id = s.admin_id AND p.player_id = s.player_id AND p.removed = 0 "
+                                 "WHERE s.token_hash = ? AND s.expires_at > ? AND s.kind = 'player'"),
+                  {digest(token), utcNow()});
+    if (rows.isEmpty())
         return {};
-    return PlayerSession{q.value(0).toString(), q.value(1).toLongLong()};
+    return PlayerSession{rows.first().value(0).toString(), rows.first().value(1).toLongLong()};
 }
 
 void SessionStore::closePlayer(const QString &adminId, qlonglong playerId, const QString &keepToken)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 
 namespace gv::service {
 
@@ -41,6 +42,10 @@ private:
     QString openSession(const QString &kind, const QString &adminId, qlonglong playerId, int hours);
 
     ServiceDb &m_db;
+    // When this process last deleted the expired sessions (ms since the epoch):
+    // a sweep reads the whole table, so it runs at most once a minute; an
+    // expired session is refused by its expiry whether or not it is gone.
+    std::atomic<qint64> m_lastSweep{0};
 };
 
 } // namespace gv::service

@@ -33,6 +33,22 @@ std::string resourceText(const char *name)
 
 namespace {
 
+// The page head and the player's navigation written into a template where it
+// names them, so they are parsed with it once rather than at every rendering
+// (a partial's text is parsed each time it is rendered). Both start their
+// line, where a partial adds nothing of its own, so the text is the same.
+std::string withPartials(std::string text)
+{
+    static const std::pair<std::string, std::string> partials[] = {
+        {"{{> head}}", resourceText("page_head.mustache")},
+        {"{{> nav}}", resourceText("player_nav.mustache")},
+    };
+    for (const auto &[tag, partial] : partials)
+        for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + partial.size()))
+            text.replace(at, tag.size(), partial);
+    return text;
+}
+
 // A template parsed once per thread and rendered again and again (parsing
 // costs more than most renderings). A template whose rendering failed keeps
 // the failure, so it is parsed again the next time.
@@ -41,7 +57,7 @@ std::string render(const char *name, const PageData &values)
     thread_local std::unordered_map<std::string, std::unique_ptr<kainjow::mustache::mustache>> parsed;
     std::unique_ptr<kainjow::mustache::mustache> &page = parsed[name];
     if (!page) {
-        auto made = std::make_unique<kainjow::mustache::mustache>(resourceText(name));
+        auto made = std::make_unique<kainjow::mustache::mustache>(withPartials(resourceText(name)));
         if (!made->is_valid())
             throw std::runtime_error(made->error_message());
         page = std::move(made);
@@ -64,11 +80,7 @@ std::string renderPage(const char *name, PageData &&values, const std::string &t
 
 std::string renderPage(const char *name, PageData &values, const std::string &title)
 {
-    static const std::string head = resourceText("page_head.mustache");
-    static const std::string nav = resourceText("player_nav.mustache");
     values.set("title", title);
-    values.set("head", kainjow::mustache::partial([] { return head; }));
-    values.set("nav", kainjow::mustache::partial([] { return nav; }));
     return render(name, values);
 }
 
