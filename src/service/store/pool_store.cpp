@@ -6,8 +6,6 @@
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <algorithm>
 #include <tuple>
 #include <QSqlError>
@@ -245,51 +243,68 @@ QString desktopPicksJsonSql()
            + desktopPicksConflict();
 }
 
-// A JSON string: quotes, backslashes and control characters escaped, the
-// rest as it is.
-void appendJsonString(QString &out, const QString &text)
-{
-    out += QLatin1Char('"');
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'"' || u == u'\\') {
-            out += QLatin1Char('\\');
-            out += c;
-        } else if (u < 0x20) {
-            out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
-        } else {
-            out += c;
-        }
-    }
-    out += QLatin1Char('"');
-}
+// A JSON array of rows of texts and whole numbers, written by hand: a
+// general JSON document of a call's picks costs more than storing them.
+class JsonRows {
+public:
+    explicit JsonRows(qsizetype rows) { m_out.reserve(rows * 40 + 2); }
 
-// Written by hand: a general JSON document of a call's picks costs more than
-// storing them.
+    JsonRows &row()
+    {
+        m_out += m_out.isEmpty() ? QStringLiteral("[[") : QStringLiteral("],[");
+        m_first = true;
+        return *this;
+    }
+
+    // Quotes, backslashes and control characters escaped, the rest as it is.
+    JsonRows &text(const QString &text)
+    {
+        separate();
+        m_out += QLatin1Char('"');
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u == u'"' || u == u'\\') {
+                m_out += QLatin1Char('\\');
+                m_out += c;
+            } else if (u < 0x20) {
+                m_out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+            } else {
+                m_out += c;
+            }
+        }
+        m_out += QLatin1Char('"');
+        return *this;
+    }
+
+    JsonRows &number(qlonglong n)
+    {
+        separate();
+        m_out += QString::number(n);
+        return *this;
+    }
+
+    QString finish() { return m_out.isEmpty() ? QStringLiteral("[]") : m_out + QStringLiteral("]]"); }
+
+private:
+    void separate()
+    {
+        if (!m_first)
+            m_out += QLatin1Char(',');
+        m_first = false;
+    }
+
+    QString m_out;
+    bool m_first = true;
+};
+
+// [schedule type, player, week, game, team, confidence] for each pick.
 QString picksJson(const QList<PickRecord> &picks)
 {
-    QString out;
-    out.reserve(picks.size() * 40 + 2);
-    out += QLatin1Char('[');
-    for (const PickRecord &p : picks) {
-        if (out.size() > 1)
-            out += QLatin1Char(',');
-        out += QLatin1Char('[');
-        appendJsonString(out, p.scheduleType);
-        out += QLatin1Char(',');
-        out += QString::number(p.playerId);
-        out += QLatin1Char(',');
-        out += QString::number(p.week);
-        out += QLatin1Char(',');
-        out += QString::number(p.game);
-        out += QLatin1Char(',');
-        appendJsonString(out, p.pickTeam);
-        out += QLatin1Char(',');
-        out += QString::number(p.confidence);
-        out += QLatin1Char(']');
-    }
-    out += QLatin1Char(']');
-    return out;
+    JsonRows rows(picks.size());
+    for (const PickRecord &p : picks)
+        rows.row().text(p.scheduleType).number(p.playerId).number(p.week).number(p.game).text(p.pickTeam).number(
+            p.confidence);
+    return rows.finish();
 }
 
 } // namespace
@@ -445,11 +460,6 @@ QString jsonRows(bool sqlite, const QStringList &types, const QString &more = QS
              sqlite ? QStringLiteral("key") : QStringLiteral("n"));
 }
 
-QString json(const QJsonArray &rows)
-{
-    return QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
-}
-
 } // namespace
 
 void PoolStore::recordWebPicks(const QString &adminId, const QList<PickRecord> &picks, const QString &address)
@@ -543,16 +553,20 @@ void PoolStore::recordWebPickRun(const QString &adminId, const QList<PickRecord>
                   {adminId, now, changes});
     }
 
-    QJsonArray history;
+    JsonRows history(run.size());
     for (const PickRecord &p : run)
-        history.append(QJsonArray{p.scheduleType, p.playerId, p.week, p.game,
-                                  old.value(webPickKey(p.scheduleType, p.playerId, p.week, p.game)),
-                                  ServiceDb::bindable(p.pickTeam).toString()});
+        history.row()
+            .text(p.scheduleType)
+            .number(p.playerId)
+            .number(p.week)
+            .number(p.game)
+            .text(old.value(webPickKey(p.scheduleType, p.playerId, p.week, p.game)))
+            .text(ServiceDb::bindable(p.pickTeam).toString());
     m_db.exec(QStringLiteral("INSERT INTO pick_history (schedule_type, player_id, week, game, old_team, new_team, "
                              "admin_id, source, address, at) %1")
                   .arg(jsonRows(sqlite, key + QStringList{QStringLiteral("TEXT"), QStringLiteral("TEXT")},
                                 QStringLiteral("?, 'web', ?, ?"))),
-              {adminId, address, now, json(history)});
+              {adminId, address, now, history.finish()});
 }
 
 QueryBean PoolStore::players(const QString &adminId)
