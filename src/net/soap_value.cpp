@@ -21,6 +21,12 @@ ServiceError notConvertible(const QVariant &value, const char *what)
                                  QLatin1String(what)));
 }
 
+// A double that stands for a whole number a 64-bit integer holds.
+bool isWholeNumber(double d)
+{
+    return std::isfinite(d) && d == std::trunc(d) && std::fabs(d) <= 9.2e18;
+}
+
 } // namespace
 
 QDateTime easternWallClockFromText(const QString &text, bool *ok)
@@ -109,7 +115,7 @@ qlonglong soapValueInteger(const QVariant &value)
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = value.toDouble();
-        if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) > 9.2e18)
+        if (!isWholeNumber(d))
             throw notConvertible(value, "a whole number");
         return static_cast<qlonglong>(d);
     }
@@ -122,7 +128,7 @@ qlonglong soapValueInteger(const QVariant &value)
         if (ok)
             return n;
         const double d = s.toDouble(&ok);
-        if (ok && std::isfinite(d) && d == std::trunc(d) && std::fabs(d) <= 9.2e18)
+        if (ok && isWholeNumber(d))
             return static_cast<qlonglong>(d);
         throw notConvertible(value, "a whole number");
     }
