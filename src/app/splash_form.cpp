@@ -61,7 +61,6 @@ SplashWindow::SplashWindow(const ProgramVersion &version, QWidget *parent)
     layout->addLayout(links);
     layout->addWidget(WhatsUp);
     layout->addWidget(ProgressBar1);
-    setStyleSheet(QStringLiteral("SplashWindow { border: 1px solid #1d4d2b; }"));
 }
 
 void SplashWindow::stepTo(const QString &status)
