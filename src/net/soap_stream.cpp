@@ -1,6 +1,7 @@
 #include "net/soap_stream.h"
 
 #include "net/service_error.h"
+#include "net/soap_cells.h"
 #include "net/soap_ids.h"
 #include "net/soap_lexical.h"
 #include "net/soap_types.h"
@@ -18,25 +19,6 @@ namespace {
 
 // Deepest nesting of values (a record holds rows holding values).
 constexpr int kMaxValueDepth = 32;
-
-enum class CellKind : quint8 { Null, Text, Bool, DateTime, List, Error };
-
-enum CellFlag : quint8 {
-    Typed = 1,      // the element had an xsi:type
-    ArrayTyped = 2, // typed (or marked) as an array
-    BeanFields = 4, // a record: its fields are in m_beanFields
-    HasText = 8,    // holds text besides its child elements
-    Streamed = 16   // the record's rows, handed over while reading
-};
-
-// One value, 16 bytes: texts live in one arena, list items in another.
-struct Cell {
-    CellKind kind = CellKind::Null;
-    quint8 flags = 0;
-    quint32 count = 0;    // text length or number of items
-    quint64 payload = 0;  // text or item offset, bool, msecs since the epoch
-};
-
 
 enum class Role : quint8 { Envelope, Header, Body, Fault, FaultPart, Operation, Value, Ignored };
 
@@ -186,129 +168,27 @@ private:
         return kRefBit | keyOf(h.mid(1));
     }
 
-    // --- cells -------------------------------------------------------------
-
-    quint32 addCell(const Cell &c)
-    {
-        if (m_cells.size() >= kRefBit - 1)
-            throw error(QStringLiteral("it holds too many values."));
-        m_cells.push_back(c);
-        return quint32(m_cells.size() - 1);
-    }
-
-    quint32 textCell(QStringView text, quint8 flags, CellKind kind = CellKind::Text)
-    {
-        Cell c;
-        c.kind = kind;
-        c.flags = flags;
-        c.count = quint32(text.size());
-        c.payload = quint64(m_text.size());
-        m_text.append(text);
-        return addCell(c);
-    }
-
-    quint32 errorCell(const QString &why) { return textCell(why, 0, CellKind::Error); }
-
-    QString textOf(const Cell &c) const { return QString(m_text.constData() + c.payload, qsizetype(c.count)); }
-
-    // The value of a finished element without child elements.
-    quint32 scalarCell(const Frame &f)
-    {
-        const quint8 flags = f.typed ? Typed : 0;
-        const QStringView lexical = collapsed(f.text);
-        const auto invalid = [&](const QString &typeName) {
-            return errorCell(QStringLiteral("'%1' is not a valid %2 value.").arg(f.text.left(80), typeName));
-        };
-        if (f.type == TypeKind::Array || (f.type == TypeKind::None && f.arrayAttr)) {
-            Cell c; // an empty list
-            c.kind = CellKind::List;
-            c.flags = quint8(flags | ArrayTyped | (isBlank(f.text) ? 0 : HasText));
-            c.payload = quint64(m_items.size());
-            return addCell(c);
-        }
-        switch (f.type) {
-        case TypeKind::None:
-        case TypeKind::String:
-        case TypeKind::Other:
-        case TypeKind::Array:
-            return textCell(f.text, flags);
-        case TypeKind::QueryBean: {
-            Cell c;
-            c.kind = CellKind::List;
-            c.flags = Typed | BeanFields | (isBlank(f.text) ? 0 : HasText);
-            const quint32 cell = addCell(c);
-            m_beanFields.insert(cell, {kNone, kNone});
-            return cell;
-        }
-        case TypeKind::Integer: {
-            bool ok = isIntegerText(lexical);
-            if (ok)
-                (void)lexical.toLongLong(&ok);
-            return ok ? textCell(lexical, flags) : invalid(f.typeLocal);
-        }
-        case TypeKind::Double:
-            if (lexical == u"INF" || lexical == u"-INF" || lexical == u"NaN" || isDecimalText(lexical, true))
-                return textCell(lexical, flags);
-            return invalid(f.typeLocal);
-        case TypeKind::Decimal:
-            return isDecimalText(lexical, false) ? textCell(lexical, flags) : invalid(f.typeLocal);
-        case TypeKind::Boolean: {
-            Cell c;
-            c.kind = CellKind::Bool;
-            c.flags = flags;
-            if (lexical == u"true" || lexical == u"1")
-                c.payload = 1;
-            else if (!(lexical == u"false" || lexical == u"0"))
-                return invalid(f.typeLocal);
-            return addCell(c);
-        }
-        case TypeKind::DateTime: {
-            bool ok = false;
-            const QDateTime dt = easternWallClockFromText(lexical.toString(), &ok);
-            if (!ok)
-                return invalid(f.typeLocal);
-            Cell c;
-            c.kind = CellKind::DateTime;
-            c.flags = flags;
-            c.payload = quint64(dt.toMSecsSinceEpoch());
-            return addCell(c);
-        }
-        case TypeKind::Base64: {
-            QString text, why;
-            if (!decodeBase64Text(lexical, &text, &why))
-                return errorCell(QStringLiteral("'%1' %2").arg(f.text.left(80), why));
-            return textCell(text, flags);
-        }
-        }
-        return textCell(f.text, flags);
-    }
-
     // The value of a finished element.
     quint32 finishedEntry(const Frame &f)
     {
         if (f.href != kNone)
             return f.href;
         if (f.nil)
-            return addCell(Cell{CellKind::Null, quint8(f.typed ? Typed : 0), 0, 0});
+            return m_cells.add(Cell{CellKind::Null, quint8(f.typed ? Cell::Typed : 0), 0, 0});
         if (!f.sawChild)
-            return scalarCell(f);
-        const quint8 text = isBlank(f.text) ? 0 : HasText;
+            return m_cells.scalar({f.type, f.typed, f.arrayAttr, f.text, f.typeLocal});
+        const quint8 text = isBlank(f.text) ? 0 : Cell::HasText;
         const bool arrayTyped = f.type == TypeKind::Array || (f.type == TypeKind::None && f.arrayAttr);
         const bool bean = f.type == TypeKind::QueryBean
                           || (f.type == TypeKind::None && !arrayTyped && (f.columns != kNone || f.data != kNone));
         if (!arrayTyped && !bean && f.type != TypeKind::None)
-            return errorCell(QStringLiteral("it holds a structured value of type %1, which no operation answers.")
-                                 .arg(typeNameOf(f)));
-        Cell c;
-        c.kind = CellKind::List;
-        c.flags = quint8((f.typed ? Typed : 0) | (arrayTyped ? ArrayTyped : 0) | (bean ? BeanFields : 0) | text
-                         | (f.rows ? Streamed : 0));
-        c.count = quint32(f.children.size());
-        c.payload = quint64(m_items.size());
-        m_items.insert(m_items.end(), f.children.begin(), f.children.end());
-        const quint32 cell = addCell(c);
+            return m_cells.error(QStringLiteral("it holds a structured value of type %1, which no operation answers.")
+                                     .arg(typeNameOf(f)));
+        const quint32 cell = m_cells.list(quint8((f.typed ? Cell::Typed : 0) | (arrayTyped ? Cell::ArrayTyped : 0)
+                                                 | (bean ? Cell::BeanFields : 0) | text | (f.rows ? Cell::Streamed : 0)),
+                                          f.children);
         if (bean)
-            m_beanFields.insert(cell, {f.columns, f.data});
+            m_cells.setBeanFields(cell, f.columns, f.data);
         return cell;
     }
 
@@ -566,10 +446,10 @@ private:
             return ok;
         }
         const Cell &c = m_cells[entry];
-        if (c.kind != CellKind::List || (c.flags & Streamed))
+        if (c.kind != CellKind::List || (c.flags & Cell::Streamed))
             return true;
         for (quint32 i = 0; i < c.count; ++i)
-            if (!arrived(m_items[c.payload + i], depth + 1))
+            if (!arrived(m_cells.item(c, i), depth + 1))
                 return false;
         return true;
     }
@@ -614,20 +494,20 @@ private:
         case CellKind::Null:
             return QVariant();
         case CellKind::Text:
-            return textOf(c);
+            return m_cells.textOf(c);
         case CellKind::Bool:
             return c.payload != 0;
         case CellKind::DateTime:
             return QDateTime::fromMSecsSinceEpoch(qint64(c.payload), Qt::UTC);
         case CellKind::Error:
-            throw error(textOf(c));
+            throw error(m_cells.textOf(c));
         case CellKind::List:
             break;
         }
-        if (!(c.flags & ArrayTyped))
+        if (!(c.flags & Cell::ArrayTyped))
             throw error(QStringLiteral("it holds a structured value of type %1, which no operation answers.")
-                            .arg((c.flags & Typed) ? QStringLiteral("QueryBean") : QStringLiteral("(none)")));
-        if (c.flags & HasText)
+                            .arg((c.flags & Cell::Typed) ? QStringLiteral("QueryBean") : QStringLiteral("(none)")));
+        if (c.flags & Cell::HasText)
             throw error(QStringLiteral("a list holds text outside its items."));
         if (open.any()) {
             auto it = m_memo.constFind(cellIndex);
@@ -636,10 +516,9 @@ private:
         }
         QVariantList list;
         list.reserve(qsizetype(c.count));
-        const quint64 at = c.payload;
         const quint32 n = c.count;
         for (quint32 i = 0; i < n; ++i)
-            list << toVariant(m_items[at + i], depth + 1);
+            list << toVariant(m_cells.item(c, i), depth + 1);
         if (open.any())
             m_memo.insert(cellIndex, list);
         return list;
@@ -654,12 +533,12 @@ private:
         const Cell &c = m_cells[cellIndex];
         if (c.kind == CellKind::Null)
             return kNone;
-        if (c.kind == CellKind::Text && !(c.flags & Typed) && c.count == 0)
+        if (c.kind == CellKind::Text && !(c.flags & Cell::Typed) && c.count == 0)
             return kNone; // an empty untyped element
-        if (c.kind == CellKind::Text && !(c.flags & Typed) && isBlank(textOf(c)))
+        if (c.kind == CellKind::Text && !(c.flags & Cell::Typed) && isBlank(m_cells.textOf(c)))
             return kNone;
-        const bool list = c.kind == CellKind::List && !(c.flags & HasText)
-                          && ((c.flags & ArrayTyped) || !(c.flags & Typed));
+        const bool list = c.kind == CellKind::List && !(c.flags & Cell::HasText)
+                          && ((c.flags & Cell::ArrayTyped) || !(c.flags & Cell::Typed));
         if (!list) {
             QString name = QString::fromLatin1(what);
             if (name.contains(QLatin1String("%1")))
@@ -678,7 +557,7 @@ private:
             const Cell &c = m_cells[cell];
             row.reserve(qsizetype(c.count));
             for (quint32 i = 0; i < c.count; ++i)
-                row << toVariant(m_items[c.payload + i], 3);
+                row << toVariant(m_cells.item(c, i), 3);
         }
         ++m_rowCount;
         if (m_rowHandler)
@@ -710,19 +589,19 @@ private:
         if (c.kind == CellKind::Null)
             throw error(QStringLiteral("the result is empty (nil) where a record was expected."));
         if (c.kind == CellKind::Error)
-            throw error(textOf(c));
-        if ((c.flags & Typed) && !(c.flags & BeanFields))
+            throw error(m_cells.textOf(c));
+        if ((c.flags & Cell::Typed) && !(c.flags & Cell::BeanFields))
             throw error(QStringLiteral("the result is of another type where a QueryBean was expected."));
-        if (c.flags & HasText || (c.kind == CellKind::Text && !isBlank(textOf(c))))
+        if (c.flags & Cell::HasText || (c.kind == CellKind::Text && !isBlank(m_cells.textOf(c))))
             throw error(QStringLiteral("the result is a single value where a record was expected."));
-        const auto fields = m_beanFields.value(cellIndex, {kNone, kNone});
+        const auto fields = m_cells.beanFields(cellIndex);
         if (fields.first != kNone) {
             Open columnsOpen(*this);
             const quint32 columns = listCell(fields.first, "the column list");
             if (columns != kNone) {
                 const Cell &cc = m_cells[columns];
                 for (quint32 i = 0; i < cc.count; ++i) {
-                    const QVariant v = toVariant(m_items[cc.payload + i], 2);
+                    const QVariant v = toVariant(m_cells.item(cc, i), 2);
                     if (v.typeId() == QMetaType::QVariantList)
                         throw error(QStringLiteral("a column name is a list."));
                     m_bean.columnList << (v.isNull() ? QString() : v.toString());
@@ -735,14 +614,14 @@ private:
         if (data == kNone)
             return;
         const Cell &d = m_cells[data];
-        if (d.flags & Streamed) {
+        if (d.flags & Cell::Streamed) {
             // Rows still waiting now refer to something the answer does not hold.
             while (m_pendingHead < m_pending.size())
                 deliverRow(m_pending[m_pendingHead++]);
             return;
         }
         for (quint32 i = 0; i < d.count; ++i)
-            deliverRow(m_items[m_cells[data].payload + i]);
+            deliverRow(m_cells.item(m_cells[data], i));
     }
 
     QVariant parameter(quint32 entry)
@@ -750,7 +629,7 @@ private:
         Open open(*this);
         const quint32 cellIndex = follow(entry);
         const Cell &c = m_cells[cellIndex];
-        if (c.kind == CellKind::List && (c.flags & BeanFields)) {
+        if (c.kind == CellKind::List && (c.flags & Cell::BeanFields)) {
             m_bean = QueryBean();
             readBean(cellIndex);
             return QVariant::fromValue(m_bean);
@@ -776,10 +655,7 @@ private:
     size_t m_depth = 0;
     std::vector<std::pair<QString, QString>> m_namespaces;
 
-    std::vector<Cell> m_cells;
-    QString m_text;
-    std::vector<quint32> m_items;
-    QHash<quint32, std::pair<quint32, quint32>> m_beanFields; // record cell -> (columnList, data)
+    SoapCells m_cells{[this](const QString &why) { return error(why); }};
     QHash<quint32, QVariant> m_memo;                          // lists reached by reference, read once
 
     SoapIdTable m_ids;
