@@ -174,6 +174,70 @@ bool LeaguesWindow::runEntry(QDialog &entry)
     return stored;
 }
 
+// A league, a conference or a division: where its key and name are kept.
+struct LeaguesWindow::Level {
+    const char *word;     // "League" ...
+    const char *keyLabel; // "&League:" ...
+    const char *table;
+    const char *keyColumn;
+    const char *nameColumn;
+    Cursor &rows;
+    bool checksName; // the name must be there and belong to one row only
+};
+
+LeaguesWindow::Level LeaguesWindow::leagues()
+{
+    return {"League", "&League:", "SchType", "ScheduleType", "Description", m_ctx.dm.tblScheduleType, true};
+}
+
+LeaguesWindow::Level LeaguesWindow::conferences()
+{
+    return {"Conference", "&Conference:", "Conferen", "ConferenceID", "Conference_Name", m_ctx.dm.tblConference, false};
+}
+
+LeaguesWindow::Level LeaguesWindow::divisions()
+{
+    return {"Division", "&Division:", "Division", "DivisionID", "Description", m_ctx.dm.tblDivision, false};
+}
+
+// The entry window for a new row of `level` (empty fields) or for a new name
+// of its current row.
+void LeaguesWindow::openEntry(const Level &level, const QString &caption, bool isNew, LeagueEntryWindow::Store store)
+{
+    Database &db = m_ctx.dm.db;
+    LeagueEntryWindow entry({caption, S(level.keyLabel), columnSize(db, level.table, level.keyColumn),
+                             isNew ? QString() : level.rows.text(S(level.keyColumn)), isNew, S("&Name:"),
+                             columnSize(db, level.table, level.nameColumn),
+                             isNew ? QString() : level.rows.text(S(level.nameColumn))},
+                            std::move(store), this);
+    runEntry(entry);
+}
+
+void LeaguesWindow::renameCurrent(const Level &level)
+{
+    if (level.rows.isEmpty())
+        return;
+    openEntry(level, S("Rename ") + S(level.word), false,
+              [this, level](const QString &, const QString &name) { return rename(level, name); });
+}
+
+bool LeaguesWindow::rename(const Level &level, const QString &name)
+{
+    Cursor &rows = level.rows;
+    if (level.checksName) {
+        rows.edit(); // the check knows the row being renamed by its edit state
+        if (!checkLeagueName(name)) {
+            rows.cancel();
+            return false;
+        }
+    }
+    return postRow(rows, m_ctx.messages, this, QString(), [&] {
+        if (!rows.isEditing())
+            rows.edit();
+        rows.setField(S(level.nameColumn), name);
+    });
+}
+
 // --- leagues ---
 
 bool LeaguesWindow::storeLeague(const QString &key, const QString &name)
@@ -218,33 +282,13 @@ bool LeaguesWindow::checkLeagueName(const QString &name)
 
 void LeaguesWindow::btnLeagueNewClick()
 {
-    Database &db = m_ctx.dm.db;
-    LeagueEntryWindow entry({S("New League"), S("&League:"), columnSize(db, "SchType", "ScheduleType"), QString(), true,
-                           S("&Name:"), columnSize(db, "SchType", "Description"), QString()},
-                          [this](const QString &key, const QString &name) { return storeLeague(key, name); }, this);
-    runEntry(entry);
+    openEntry(leagues(), S("New League"), true,
+              [this](const QString &key, const QString &name) { return storeLeague(key, name); });
 }
 
 void LeaguesWindow::btnLeagueRenameClick()
 {
-    DataModule &dm = m_ctx.dm;
-    Cursor &types = dm.tblScheduleType;
-    if (types.isEmpty())
-        return;
-    LeagueEntryWindow entry({S("Rename League"), S("&League:"), columnSize(dm.db, "SchType", "ScheduleType"),
-                           types.text(S("ScheduleType")), false, S("&Name:"),
-                           columnSize(dm.db, "SchType", "Description"), types.text(S("Description"))},
-                          [this, &types](const QString &, const QString &name) {
-                              types.edit();
-                              if (!checkLeagueName(name)) {
-                                  types.cancel();
-                                  return false;
-                              }
-                              return postRow(types, m_ctx.messages, this, QString(),
-                                             [&] { types.setField(S("Description"), name); });
-                          },
-                          this);
-    runEntry(entry);
+    renameCurrent(leagues());
 }
 
 void LeaguesWindow::btnLeagueDeleteClick()
@@ -297,31 +341,13 @@ void LeaguesWindow::btnConferenceNewClick()
 {
     if (m_ctx.dm.tblScheduleType.isEmpty())
         return;
-    Database &db = m_ctx.dm.db;
-    LeagueEntryWindow entry({S("New Conference"), S("&Conference:"), columnSize(db, "Conferen", "ConferenceID"),
-                           QString(), true, S("&Name:"), columnSize(db, "Conferen", "Conference_Name"), QString()},
-                          [this](const QString &key, const QString &name) { return storeConference(key, name); },
-                          this);
-    runEntry(entry);
+    openEntry(conferences(), S("New Conference"), true,
+              [this](const QString &key, const QString &name) { return storeConference(key, name); });
 }
 
 void LeaguesWindow::btnConferenceRenameClick()
 {
-    DataModule &dm = m_ctx.dm;
-    Cursor &conferences = dm.tblConference;
-    if (conferences.isEmpty())
-        return;
-    LeagueEntryWindow entry({S("Rename Conference"), S("&Conference:"), columnSize(dm.db, "Conferen", "ConferenceID"),
-                           conferences.text(S("ConferenceID")), false, S("&Name:"),
-                           columnSize(dm.db, "Conferen", "Conference_Name"), conferences.text(S("Conference_Name"))},
-                          [this, &conferences](const QString &, const QString &name) {
-                              return postRow(conferences, m_ctx.messages, this, QString(), [&] {
-                                  conferences.edit();
-                                  conferences.setField(S("Conference_Name"), name);
-                              });
-                          },
-                          this);
-    runEntry(entry);
+    renameCurrent(conferences());
 }
 
 void LeaguesWindow::btnConferenceDeleteClick()
@@ -373,31 +399,13 @@ void LeaguesWindow::btnDivisionNewClick()
 {
     if (m_ctx.dm.tblConference.isEmpty())
         return;
-    Database &db = m_ctx.dm.db;
-    LeagueEntryWindow entry({S("New Division of ") + m_ctx.dm.tblConference.text(S("ConferenceID")), S("&Division:"),
-                           columnSize(db, "Division", "DivisionID"), QString(), true, S("&Name:"),
-                           columnSize(db, "Division", "Description"), QString()},
-                          [this](const QString &key, const QString &name) { return storeDivision(key, name); }, this);
-    runEntry(entry);
+    openEntry(divisions(), S("New Division of ") + m_ctx.dm.tblConference.text(S("ConferenceID")), true,
+              [this](const QString &key, const QString &name) { return storeDivision(key, name); });
 }
 
 void LeaguesWindow::btnDivisionRenameClick()
 {
-    DataModule &dm = m_ctx.dm;
-    Cursor &divisions = dm.tblDivision;
-    if (divisions.isEmpty())
-        return;
-    LeagueEntryWindow entry({S("Rename Division"), S("&Division:"), columnSize(dm.db, "Division", "DivisionID"),
-                           divisions.text(S("DivisionID")), false, S("&Name:"),
-                           columnSize(dm.db, "Division", "Description"), divisions.text(S("Description"))},
-                          [this, &divisions](const QString &, const QString &name) {
-                              return postRow(divisions, m_ctx.messages, this, QString(), [&] {
-                                  divisions.edit();
-                                  divisions.setField(S("Description"), name);
-                              });
-                          },
-                          this);
-    runEntry(entry);
+    renameCurrent(divisions());
 }
 
 void LeaguesWindow::btnDivisionDeleteClick()

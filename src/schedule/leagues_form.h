@@ -1,5 +1,7 @@
 #pragma once
 
+#include "schedule/league_entry_form.h"
+
 #include <QDialog>
 
 class QPushButton;
@@ -53,6 +55,14 @@ private:
     bool storeConference(const QString &key, const QString &name);
     bool storeDivision(const QString &key, const QString &name);
     bool runEntry(QDialog &entry);
+
+    struct Level;
+    Level leagues();
+    Level conferences();
+    Level divisions();
+    void openEntry(const Level &level, const QString &caption, bool isNew, LeagueEntryWindow::Store store);
+    void renameCurrent(const Level &level);
+    bool rename(const Level &level, const QString &name);
 
     AppContext &m_ctx;
     int m_rememberedWeek = 0;

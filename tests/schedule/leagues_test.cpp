@@ -202,6 +202,38 @@ TEST_F(Leagues, CreatesRenamesAndRefusesLeaguesConferencesAndDivisions)
     EXPECT_TRUE(env.messages.allUsed());
     EXPECT_EQ(window.grdDivisions->rowCount(), 2);
 
+    // Renaming shows the current row's key, read-only, and its name.
+    const struct {
+        QPushButton *button;
+        const char *caption;
+        const char *key;
+        const char *name;
+    } renames[] = {
+        {window.btnConferenceRename, "Rename Conference", "EAS", "Eastern"},
+        {window.btnDivisionRename, "Rename Division", "S", "South"},
+    };
+    for (const auto &r : renames) {
+        SCOPED_TRACE(r.caption);
+        env.runner.expect([&](QDialog &d) {
+            auto &entry = dynamic_cast<LeagueEntryWindow &>(d);
+            EXPECT_TRUE(entry.windowTitle().endsWith(S(r.caption))) << entry.windowTitle().toStdString();
+            EXPECT_TRUE(entry.edtKey->isReadOnly());
+            EXPECT_EQ(entry.edtKey->text(), S(r.key));
+            EXPECT_EQ(entry.edtName->text(), S(r.name));
+            entry.edtName->clear();
+            QTest::keyClicks(entry.edtName, S(r.name) + S(" Renamed"));
+            QTest::mouseClick(entry.btnOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(r.button, Qt::LeftButton);
+    }
+    EXPECT_TRUE(leagueTables(env.dm.db).contains(S("Conferen: ARENAFOOTB|EAS|Eastern Renamed")));
+    EXPECT_TRUE(leagueTables(env.dm.db).contains(S("Division: ARENAFOOTB|EAS|S|South Renamed")));
+    answerEntry(env.runner, QString(), S("Eastern"));
+    QTest::mouseClick(window.btnConferenceRename, Qt::LeftButton);
+    answerEntry(env.runner, QString(), S("South"));
+    QTest::mouseClick(window.btnDivisionRename, Qt::LeftButton);
+    EXPECT_TRUE(env.runner.allUsed());
+
     const QStringList arena{S("SchType: ARENAFOOTB|Arena League"), S("Conferen: ARENAFOOTB|EAS|Eastern"),
                             S("Division: ARENAFOOTB|EAS|N|North"), S("Division: ARENAFOOTB|EAS|S|South")};
     for (const QString &row : arena)
