@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "schedule/game_form.h"
 #include "schedule/game_time_entry.h"
+#include "schedule/league_choice.h"
 #include "schedule/league_guard.h"
 #include "schedule/schedule_rows.h"
 #include "schedule/weeks_form.h"
@@ -16,7 +17,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -34,10 +34,7 @@ ScheduleMaintWindow::ScheduleMaintWindow(AppContext &ctx, QWidget *parent)
     setObjectName(S("frmScheduleMaint"));
     setWindowTitle(applicationTitle() + S(" - Maintain Schedule"));
 
-    cbLeague = new QComboBox(this);
-    cbLeague->setObjectName(S("cbLeague"));
-    cbLeague->setMinimumContentsLength(24);
-    setHint(cbLeague, S("Click to select league"));
+    cbLeague = makeLeagueList(this, 24);
 
     auto *weekBox = new QGroupBox(S(" &Week "), this);
     grdWeeks = new DbGrid(dm.srcWeeks,
@@ -82,11 +79,7 @@ ScheduleMaintWindow::ScheduleMaintWindow(AppContext &ctx, QWidget *parent)
     gridWithButtons(weekBox, grdWeeks, {btnWeekNew, btnWeekEdit, btnWeekDelete});
     gridWithButtons(gameBox, grdGames, {btnGameNew, btnGameEdit, btnGameDelete});
 
-    auto *top = new QHBoxLayout;
-    auto *leagueLabel = new QLabel(S("League:"), this);
-    leagueLabel->setBuddy(cbLeague);
-    top->addWidget(leagueLabel);
-    top->addWidget(cbLeague);
+    auto *top = leagueRow(this, cbLeague);
     top->addWidget(btnLeagues);
     top->addStretch();
     auto *layout = new QVBoxLayout(this);

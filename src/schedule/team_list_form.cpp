@@ -1,6 +1,7 @@
 #include "schedule/team_list_form.h"
 
 #include "data/data_module.h"
+#include "schedule/league_choice.h"
 #include "schedule/league_guard.h"
 #include "schedule/schedule_rows.h"
 #include "schedule/teams_form.h"
@@ -14,7 +15,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -31,10 +31,7 @@ TeamListWindow::TeamListWindow(AppContext &ctx, QWidget *parent)
     setObjectName(S("frmTeamList"));
     setWindowTitle(applicationTitle() + S(" - Maintain Teams"));
 
-    cbLeague = new QComboBox(this);
-    cbLeague->setObjectName(S("cbLeague"));
-    cbLeague->setMinimumContentsLength(24);
-    setHint(cbLeague, S("Click to select league"));
+    cbLeague = makeLeagueList(this, 24);
 
     auto *box = new QGroupBox(S(" Teams "), this);
     grdTeams = new DbGrid(ctx.dm.srcTeams,
@@ -53,11 +50,7 @@ TeamListWindow::TeamListWindow(AppContext &ctx, QWidget *parent)
 
     auto *boxLayout = new QVBoxLayout(box);
     boxLayout->addWidget(grdTeams);
-    auto *top = new QHBoxLayout;
-    auto *leagueLabel = new QLabel(S("League:"), this);
-    leagueLabel->setBuddy(cbLeague);
-    top->addWidget(leagueLabel);
-    top->addWidget(cbLeague);
+    auto *top = leagueRow(this, cbLeague);
     top->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);

@@ -1,6 +1,7 @@
 #include "schedule/team_schedule_form.h"
 
 #include "data/data_module.h"
+#include "schedule/league_choice.h"
 #include "schedule/schedule_rows.h"
 #include "schedule/team_schedule_report.h"
 #include "ui/app_context.h"
@@ -31,10 +32,7 @@ TeamScheduleWindow::TeamScheduleWindow(AppContext &ctx, QWidget *parent)
     setObjectName(S("frmSchedule"));
     setWindowTitle(applicationTitle() + S(" - Team Schedules"));
 
-    cbLeague = new QComboBox(this);
-    cbLeague->setObjectName(S("cbLeague"));
-    cbLeague->setMinimumContentsLength(20);
-    setHint(cbLeague, S("Click to select league"));
+    cbLeague = makeLeagueList(this, 20);
     cbTeam = new QComboBox(this);
     cbTeam->setObjectName(S("cbTeam"));
     cbTeam->setMinimumContentsLength(36);
@@ -52,11 +50,7 @@ TeamScheduleWindow::TeamScheduleWindow(AppContext &ctx, QWidget *parent)
     btnPrint = makeButton(this, "btnPrint", "&Print", "Print schedule report");
     btnClose = makeButton(this, "btnClose", "C&lose", "Close current screen");
 
-    auto *top = new QHBoxLayout;
-    auto *leagueLabel = new QLabel(S("League:"), this);
-    leagueLabel->setBuddy(cbLeague);
-    top->addWidget(leagueLabel);
-    top->addWidget(cbLeague);
+    auto *top = leagueRow(this, cbLeague);
     auto *teamLabel = new QLabel(S("Team:"), this);
     teamLabel->setBuddy(cbTeam);
     top->addWidget(teamLabel);
