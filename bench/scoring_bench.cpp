@@ -47,6 +47,10 @@ League &league(int players)
     // wrote it (the picks read from the table), to compare in one build.
     if (qEnvironmentVariableIntValue("GV_BENCH_WITHOUT_PICKS_READ_INDEX") == 1)
         l.dm->db.exec(QStringLiteral("DROP INDEX \"Picks_PICKS_READ_IDX\""));
+    // Opened again, as the program opens a pool's file it finds on disk: a
+    // connection chooses some settings by the file's length at opening.
+    l.dm->disconnect();
+    l.dm->connect();
     l.dm->openTables();
     l.dm->tblWeeks.first();
     l.dm->restorePosition(s.poolId, 1);

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <map>
@@ -47,10 +48,27 @@ League &league(int players)
     // wrote it (the picks read from the table), to compare in one build.
     if (qEnvironmentVariableIntValue("GV_BENCH_WITHOUT_PICKS_READ_INDEX") == 1)
         l.dm->db.exec(QStringLiteral("DROP INDEX \"Picks_PICKS_READ_IDX\""));
+    // Opened again, as the program opens a pool's file it finds on disk: a
+    // connection chooses some settings by the file's length at opening.
+    l.dm->disconnect();
+    l.dm->connect();
     l.dm->openTables();
     l.dm->tblWeeks.first();
     l.dm->restorePosition(s.poolId, 1);
     return l;
+}
+
+// The process's resident memory in MiB (VmRSS), 0 where it cannot be read.
+double residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
 }
 
 // The overall ranking as the statistics window computes it: the table, the
@@ -91,8 +109,13 @@ void BM_Recap(benchmark::State &state)
     gv::RecapOptions options;
     options.week = 9;
     options.sort = gv::RecapSort(state.range(1));
+    // What the calculations leave resident (the connection's page cache
+    // among it): run alone to see one recap's share.
+    const double before = residentMiB();
     for (auto _ : state)
         benchmark::DoNotOptimize(gv::CalculateRecapStandings(*l.dm, l.globals, options));
+    state.counters["rss_mib"] = residentMiB();
+    state.counters["rss_growth_mib"] = residentMiB() - before;
 }
 BENCHMARK(BM_Recap)
     ->Args({100, 0})

@@ -252,6 +252,9 @@ void Database::open(const QString &filePath, bool create, const QList<TableDef> 
             addMissingIndexes(m_db, schema);
         exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
         exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        // Chosen by the file's length at opening; a file that grows later keeps it.
+        if (const int cacheKiB = pageCacheKiB(QFileInfo(filePath).size()))
+            exec(QStringLiteral("PRAGMA cache_size=-%1").arg(cacheKiB));
     } catch (...) {
         close();
         throw;

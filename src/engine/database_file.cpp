@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace gv {
 
 static quint32 bigEndian(const QByteArray &h, int at, int bytes)
@@ -72,6 +74,15 @@ sqlite3 *openFileAlone(const QString &path)
         return nullptr;
     }
     return db;
+}
+
+int pageCacheKiB(qint64 fileBytes)
+{
+    constexpr qint64 kLargeFile = qint64(32) << 20;
+    constexpr qint64 kMostCacheKiB = qint64(256) << 10;
+    if (fileBytes < kLargeFile)
+        return 0;
+    return int(std::min(fileBytes / 2 / 1024, kMostCacheKiB));
 }
 
 QHash<QString, qint64> rowCounts(sqlite3 *db, const QStringList &tables)

@@ -24,6 +24,16 @@ QString databaseFileProblem(const QString &path, const QString &shownPath);
 // is neither read nor written. Null when the file cannot be opened.
 sqlite3 *openFileAlone(const QString &path);
 
+// The page cache, in KiB, a connection keeps for a file of this length; 0
+// leaves SQLite's own (2 MB). A large file's calculations read its picks
+// index whole (about a quarter of the file) and read it again for the next
+// ranking or recap: a cache smaller than that index keeps none of it, so
+// every page goes back to the system for a copy. Half the file holds it, up
+// to 256 MiB; the cache grows only as pages are read. Files under 32 MiB (a
+// pool of about a thousand players over a season) keep the default: there the
+// copies cost next to nothing.
+int pageCacheKiB(qint64 fileBytes);
+
 // Rows of each table (lower-case name -> count); a table the file lacks counts -1.
 QHash<QString, qint64> rowCounts(sqlite3 *db, const QStringList &tables);
 

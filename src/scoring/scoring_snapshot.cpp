@@ -159,14 +159,15 @@ void ScoringSnapshot::groupPicks()
     }
 }
 
-const ScoringSnapshot::Decided *ScoringSnapshot::find(int week, int game) const
+const ScoringSnapshot::Decided *ScoringSnapshot::findOther(int week, int game) const
 {
-    if (week >= 0 && week < kDirectWeeks && game >= 0 && game < kDirectGames) {
-        const int at = m_direct[size_t(week) * kDirectGames + size_t(game)];
-        return at < 0 ? nullptr : &m_games[size_t(at)];
-    }
     const auto it = m_otherGames.constFind(key(week, game));
     return it == m_otherGames.cend() ? nullptr : &m_games[size_t(*it)];
+}
+
+void ScoringSnapshot::setTieBreakerTotal(ProgramState &globals, int value)
+{
+    globals.TieBreakerTotal = value;
 }
 
 const ScheduledGame *ScoringSnapshot::game(int week, int game) const
@@ -226,18 +227,6 @@ int ScoringSnapshot::tieBreakerPoints(const SnapshotPick &pick) const
     if (!m_pointsValid[size_t(pick.text)])
         return TieBreakerPoints(pickTeam(pick)); // throws the error shown to the user
     return m_points[size_t(pick.text)];
-}
-
-PickResult ScoringSnapshot::scorePick(ProgramState &globals, const SnapshotPick &pick) const
-{
-    const Decided *d = find(pick.week, pick.game);
-    if (!d)
-        return PickResult::NoSuchGame;
-    if (d->isTieBreaker)
-        globals.TieBreakerTotal = d->tieBreakerValue;
-    if (d->everyPick != PickResult::Win)
-        return d->everyPick;
-    return pick.text == d->pickText ? PickResult::Win : PickResult::Loss;
 }
 
 QString GameWinner(const ScoringSnapshot &snapshot, int week, int game)

@@ -123,7 +123,18 @@ public:
     // How the pick fares against its game's PickWinner, with PickWinner's
     // side effect on TieBreakerTotal; the same as
     // ClassifyPick(PickWinner(...), pickTeam).
-    PickResult scorePick(ProgramState &globals, const SnapshotPick &pick) const;
+    // Asked for each of millions of picks, so it stays inline.
+    PickResult scorePick(ProgramState &globals, const SnapshotPick &pick) const
+    {
+        const Decided *d = find(pick.week, pick.game);
+        if (!d)
+            return PickResult::NoSuchGame;
+        if (d->isTieBreaker)
+            setTieBreakerTotal(globals, d->tieBreakerValue);
+        if (d->everyPick != PickResult::Win)
+            return d->everyPick;
+        return pick.text == d->pickText ? PickResult::Win : PickResult::Loss;
+    }
 
 private:
     friend QString GameWinner(const ScoringSnapshot &snapshot, int week, int game);
@@ -153,7 +164,17 @@ private:
     static constexpr int kDirectWeeks = 128;
     static constexpr int kDirectGames = 128;
     static quint64 key(int week, int game) { return (quint64(quint32(week)) << 32) | quint32(game); }
-    const Decided *find(int week, int game) const;
+    const Decided *find(int week, int game) const
+    {
+        if (week >= 0 && week < kDirectWeeks && game >= 0 && game < kDirectGames) {
+            const int at = m_direct[size_t(week) * kDirectGames + size_t(game)];
+            return at < 0 ? nullptr : &m_games[size_t(at)];
+        }
+        return findOther(week, game);
+    }
+    const Decided *findOther(int week, int game) const;
+    // ProgramState is only declared here.
+    static void setTieBreakerTotal(ProgramState &globals, int value);
     // Asked for every pick a season record counts: weeks in the direct range
     // are found by index; a missing week has no tie-breaker and is no preseason.
     WeekInfo weekInfo(int week) const;
