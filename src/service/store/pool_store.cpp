@@ -2,6 +2,7 @@
 
 #include "service/store/query_beans.h"
 #include "service/store/service_db.h"
+#include "service/store/sqlite_rows.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -229,18 +230,14 @@ QString desktopPicksSql(int rows)
            + desktopPicksConflict();
 }
 
-// On SQLite every pick of a call goes in one statement that reads them from
-// one JSON array of [schedule type, player, week, game, team, confidence]:
-// binding thousands of values costs its Qt driver far more than the rows
-// themselves. Values: account, moment, round, the array.
-QString desktopPicksJsonSql()
+// On SQLite the picks of a call go in one at a time through one statement
+// prepared on the connection itself: the Qt driver's binding of thousands of
+// values, or a JSON array read back by SQLite, cost more than the rows.
+// Values: account, schedule type, player, week, game, team, confidence,
+// moment, round.
+QString desktopPickRowSql()
 {
-    return QStringLiteral("INSERT INTO picks (admin_id, schedule_type, player_id, week, game, pick_team, confidence, "
-                          "source, picked_at, delivered, sent_round) "
-                          "SELECT ?, json_extract(value, '$[0]'), json_extract(value, '$[1]'), "
-                          "json_extract(value, '$[2]'), json_extract(value, '$[3]'), json_extract(value, '$[4]'), "
-                          "json_extract(value, '$[5]'), 'desktop', ?, 1, ? FROM json_each(?) WHERE true ")
-           + desktopPicksConflict();
+    return desktopPicksSql(1);
 }
 
 // A JSON array of rows of texts and whole numbers, written by hand: a
@@ -339,7 +336,12 @@ void PoolStore::storeDesktopPicks(const QString &adminId, const QList<PickRecord
         const QString now = utcNow();
         const qlonglong round = picksRound(adminId);
         if (m_db.isSqlite()) {
-            m_db.exec(desktopPicksJsonSql(), {adminId, now, round, picksJson(picks)});
+            SqliteRows row(m_db.connection(), desktopPickRowSql());
+            row.text(1, adminId).text(8, now).number(9, round);
+            for (const PickRecord &p : picks) {
+                row.text(2, p.scheduleType).number(3, p.playerId).number(4, p.week).number(5, p.game);
+                row.text(6, p.pickTeam).number(7, p.confidence).run();
+            }
             return;
         }
         QSqlQuery full(m_db.connection());
