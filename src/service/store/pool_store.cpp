@@ -230,14 +230,21 @@ QString desktopPicksSql(int rows)
            + desktopPicksConflict();
 }
 
-// On SQLite the picks of a call go in one at a time through one statement
-// prepared on the connection itself: the Qt driver's binding of thousands of
-// values, or a JSON array read back by SQLite, cost more than the rows.
-// Values: account, schedule type, player, week, game, team, confidence,
-// moment, round.
-QString desktopPickRowSql()
+// On SQLite the picks of a call go in by rows of this many per statement,
+// prepared on the connection itself and bound natively: the Qt driver's
+// binding of thousands of values, or a JSON array read back by SQLite, cost
+// more than the rows, and a statement per pick spends as much again on
+// starting and ending each statement.
+constexpr int kSqlitePicksPerStatement = 32;
+
+// Binds the values of `p` as row `row` of a statement made by desktopPicksSql().
+void bindDesktopPick(SqliteRows &statement, int row, const QByteArray &adminId, const PickRecord &p,
+                     const QByteArray &now, qlonglong round)
 {
-    return desktopPicksSql(1);
+    const int at = row * 9;
+    statement.utf8(at + 1, adminId).text(at + 2, p.scheduleType).number(at + 3, p.playerId).number(at + 4, p.week);
+    statement.number(at + 5, p.game).text(at + 6, p.pickTeam).number(at + 7, p.confidence).utf8(at + 8, now);
+    statement.number(at + 9, round);
 }
 
 // A JSON array of rows of texts and whole numbers, written by hand: a
@@ -336,11 +343,24 @@ void PoolStore::storeDesktopPicks(const QString &adminId, const QList<PickRecord
         const QString now = utcNow();
         const qlonglong round = picksRound(adminId);
         if (m_db.isSqlite()) {
-            SqliteRows row(m_db.connection(), desktopPickRowSql());
-            row.text(1, adminId).text(8, now).number(9, round);
-            for (const PickRecord &p : picks) {
-                row.text(2, p.scheduleType).number(3, p.playerId).number(4, p.week).number(5, p.game);
-                row.text(6, p.pickTeam).number(7, p.confidence).run();
+            // Whole statements first, then one for the rest.
+            const QByteArray admin = adminId.toUtf8();
+            const QByteArray moment = now.toUtf8();
+            const qsizetype rest = picks.size() % kSqlitePicksPerStatement;
+            const qsizetype whole = picks.size() - rest;
+            if (whole > 0) {
+                SqliteRows statement(m_db.connection(), desktopPicksSql(kSqlitePicksPerStatement));
+                for (qsizetype from = 0; from < whole; from += kSqlitePicksPerStatement) {
+                    for (int r = 0; r < kSqlitePicksPerStatement; ++r)
+                        bindDesktopPick(statement, r, admin, picks.at(from + r), moment, round);
+                    statement.run();
+                }
+            }
+            if (rest > 0) {
+                SqliteRows statement(m_db.connection(), desktopPicksSql(int(rest)));
+                for (int r = 0; r < int(rest); ++r)
+                    bindDesktopPick(statement, r, admin, picks.at(whole + r), moment, round);
+                statement.run();
             }
             return;
         }

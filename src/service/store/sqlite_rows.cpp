@@ -29,9 +29,13 @@ SqliteRows::~SqliteRows()
 
 SqliteRows &SqliteRows::text(int at, const QString &value)
 {
+    return utf8(at, value.toUtf8());
+}
+
+SqliteRows &SqliteRows::utf8(int at, const QByteArray &value)
+{
     // A null text is empty text, as every other statement of the store binds it.
-    const QByteArray utf8 = value.toUtf8();
-    sqlite3_bind_text(m_statement, at, utf8.isNull() ? "" : utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(m_statement, at, value.isNull() ? "" : value.constData(), int(value.size()), SQLITE_TRANSIENT);
     return *this;
 }
 

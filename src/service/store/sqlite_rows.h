@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -23,6 +24,8 @@ public:
     SqliteRows &operator=(const SqliteRows &) = delete;
 
     SqliteRows &text(int at, const QString &value);
+    // A text already in UTF-8 (one encoded once for many rows).
+    SqliteRows &utf8(int at, const QByteArray &value);
     SqliteRows &number(int at, qlonglong value);
     // Runs the row with the values bound so far; StoreError on failure.
     void run();
