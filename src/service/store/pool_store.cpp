@@ -343,24 +343,27 @@ void PoolStore::storeDesktopPicks(const QString &adminId, const QList<PickRecord
         const QString now = utcNow();
         const qlonglong round = picksRound(adminId);
         if (m_db.isSqlite()) {
-            // Whole statements first, then one for the rest.
+            // Whole statements first, then the rest one by one; both kept by
+            // the thread (preparing the long one costs more than running it).
+            static const QString wholeSql = desktopPicksSql(kSqlitePicksPerStatement);
+            static const QString oneSql = desktopPicksSql(1);
             const QByteArray admin = adminId.toUtf8();
             const QByteArray moment = now.toUtf8();
-            const qsizetype rest = picks.size() % kSqlitePicksPerStatement;
-            const qsizetype whole = picks.size() - rest;
+            const qsizetype whole = picks.size() - picks.size() % kSqlitePicksPerStatement;
             if (whole > 0) {
-                SqliteRows statement(m_db.connection(), desktopPicksSql(kSqlitePicksPerStatement));
+                SqliteRows &statement = m_db.sqliteRows(wholeSql);
                 for (qsizetype from = 0; from < whole; from += kSqlitePicksPerStatement) {
                     for (int r = 0; r < kSqlitePicksPerStatement; ++r)
                         bindDesktopPick(statement, r, admin, picks.at(from + r), moment, round);
                     statement.run();
                 }
             }
-            if (rest > 0) {
-                SqliteRows statement(m_db.connection(), desktopPicksSql(int(rest)));
-                for (int r = 0; r < int(rest); ++r)
-                    bindDesktopPick(statement, r, admin, picks.at(whole + r), moment, round);
-                statement.run();
+            if (whole < picks.size()) {
+                SqliteRows &statement = m_db.sqliteRows(oneSql);
+                for (qsizetype r = whole; r < picks.size(); ++r) {
+                    bindDesktopPick(statement, 0, admin, picks.at(r), moment, round);
+                    statement.run();
+                }
             }
             return;
         }
