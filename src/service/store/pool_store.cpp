@@ -237,14 +237,21 @@ QString desktopPicksSql(int rows)
 // starting and ending each statement.
 constexpr int kSqlitePicksPerStatement = 32;
 
+// Binds what all rows of a call share (account, moment, round) to each of
+// the `rows` rows of a statement made by desktopPicksSql(); a binding stays
+// until it is bound again.
+void bindDesktopCall(SqliteRows &statement, int rows, const QByteArray &adminId, const QByteArray &now, qlonglong round)
+{
+    for (int at = 0; at < rows * 9; at += 9)
+        statement.utf8(at + 1, adminId).utf8(at + 8, now).number(at + 9, round);
+}
+
 // Binds the values of `p` as row `row` of a statement made by desktopPicksSql().
-void bindDesktopPick(SqliteRows &statement, int row, const QByteArray &adminId, const PickRecord &p,
-                     const QByteArray &now, qlonglong round)
+void bindDesktopPick(SqliteRows &statement, int row, const PickRecord &p)
 {
     const int at = row * 9;
-    statement.utf8(at + 1, adminId).text(at + 2, p.scheduleType).number(at + 3, p.playerId).number(at + 4, p.week);
-    statement.number(at + 5, p.game).text(at + 6, p.pickTeam).number(at + 7, p.confidence).utf8(at + 8, now);
-    statement.number(at + 9, round);
+    statement.text(at + 2, p.scheduleType).number(at + 3, p.playerId).number(at + 4, p.week);
+    statement.number(at + 5, p.game).text(at + 6, p.pickTeam).number(at + 7, p.confidence);
 }
 
 // A JSON array of rows of texts and whole numbers, written by hand: a
@@ -335,9 +342,12 @@ void PoolStore::storeDesktopPicks(const QString &adminId, const QList<PickRecord
     }
     // Rows in one order whoever writes them, so two writers of the same
     // picks wait for each other rather than deadlock.
-    std::sort(picks.begin(), picks.end(), [](const PickRecord &a, const PickRecord &b) {
-        return std::tie(a.scheduleType, a.playerId, a.week, a.game) < std::tie(b.scheduleType, b.playerId, b.week, b.game);
-    });
+    // (The program sends them in this order already.)
+    const auto before = [](const PickRecord &a, const PickRecord &b) {
+        return std::tie(a.playerId, a.week, a.game, a.scheduleType) < std::tie(b.playerId, b.week, b.game, b.scheduleType);
+    };
+    if (!std::is_sorted(picks.begin(), picks.end(), before))
+        std::sort(picks.begin(), picks.end(), before);
     m_db.transaction([&] {
         touch(adminId, false);
         const QString now = utcNow();
@@ -352,16 +362,18 @@ void PoolStore::storeDesktopPicks(const QString &adminId, const QList<PickRecord
             const qsizetype whole = picks.size() - picks.size() % kSqlitePicksPerStatement;
             if (whole > 0) {
                 SqliteRows &statement = m_db.sqliteRows(wholeSql);
+                bindDesktopCall(statement, kSqlitePicksPerStatement, admin, moment, round);
                 for (qsizetype from = 0; from < whole; from += kSqlitePicksPerStatement) {
                     for (int r = 0; r < kSqlitePicksPerStatement; ++r)
-                        bindDesktopPick(statement, r, admin, picks.at(from + r), moment, round);
+                        bindDesktopPick(statement, r, picks.at(from + r));
                     statement.run();
                 }
             }
             if (whole < picks.size()) {
                 SqliteRows &statement = m_db.sqliteRows(oneSql);
+                bindDesktopCall(statement, 1, admin, moment, round);
                 for (qsizetype r = whole; r < picks.size(); ++r) {
-                    bindDesktopPick(statement, 0, admin, picks.at(r), moment, round);
+                    bindDesktopPick(statement, 0, picks.at(r));
                     statement.run();
                 }
             }
