@@ -368,6 +368,43 @@ TEST_P(Operations, ADesktopPickNeverOverwritesAWebPickTheProgramHasNotReceived)
     EXPECT_EQ(h.value(2).toString(), S("192.0.2.7"));
 }
 
+TEST_P(Operations, AManyPickCallKeepsEveryPickAWebPickAndTheLastValueOfAGameNamedTwice)
+{
+    StoreBeside store(svc->server);
+    auto g = admin();
+    // Picks go in by groups: 70 fill groups whole and leave a rest.
+    const auto call = [](int players, const QString &team, const QString &extra) {
+        QString text;
+        for (int player = 1; player <= players; ++player)
+            for (int game = 1; game <= 14; ++game)
+                text += S("pooladmin,NFL,%1,1,%2,%3,%4,").arg(player).arg(game).arg(team).arg(game);
+        return text + extra;
+    };
+    ASSERT_TRUE(g->AddPlayerPicks(call(5, S("BUF"), {})));
+    store.pools->recordWebPick(S("pooladmin"), {S("NFL"), 2, 1, 3, S("NE"), 0}, S("192.0.2.7"));
+    // Sent again with another team, game 5 of player 1 named once more at the end.
+    ASSERT_TRUE(g->AddPlayerPicks(call(5, S("MIA"), S("pooladmin,NFL,1,1,5,KC,99,"))));
+    const QueryBean all = g->GetPicks(S("pooladmin"));
+    ASSERT_EQ(all.rowCount(), 70);
+    for (int r = 0; r < all.rowCount(); ++r) {
+        const qint64 player = all.integer(r, 2);
+        const qint64 game = all.integer(r, 4);
+        SCOPED_TRACE(QStringLiteral("player %1 game %2").arg(player).arg(game).toStdString());
+        EXPECT_EQ(player, 1 + r / 14);
+        EXPECT_EQ(game, 1 + r % 14);
+        if (player == 1 && game == 5) {
+            EXPECT_EQ(all.text(r, 5), S("KC"));
+            EXPECT_EQ(all.integer(r, 6), 99);
+        } else if (player == 2 && game == 3) {
+            EXPECT_EQ(all.text(r, 5), S("NE")) << "the web pick not yet received stays";
+        } else {
+            EXPECT_EQ(all.text(r, 5), S("MIA"));
+            EXPECT_EQ(all.integer(r, 6), game);
+        }
+    }
+    EXPECT_EQ(g->GetNewPicks(S("pooladmin")).rowCount(), 1);
+}
+
 TEST_P(Operations, RequestsThatAreNoCallOfOursAreClientFaults)
 {
     HttpTransport http;

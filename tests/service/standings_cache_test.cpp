@@ -129,6 +129,18 @@ TEST_P(DataVersion, EveryChangeOfWhatThePagesShowMovesItAndOtherWritesLeaveIt)
         {"a team's name", [&] { site.store.db->exec(S("UPDATE teams SET city = 'Renamed' WHERE team_id = 'MIA'")); },
          true},
         {"another account's pick", [&] { other->AddPlayerPicks(S("other,NFL,1,1,1,MIA,0,")); }, false},
+        {"a pick the program sends again unchanged", [&] { admin->AddPlayerPicks(S("pooladmin,NFL,2,1,1,MIA,0,")); },
+         false},
+        {"a pick the program changes and one it adds",
+         [&] { admin->AddPlayerPicks(S("pooladmin,NFL,2,1,1,BUF,0,pooladmin,NFL,2,1,3,KC,0,")); }, true},
+        {"a replacement sending the same picks again",
+         [&] {
+             admin->DeletePicks(S("pooladmin"));
+             admin->AddPlayerPicks(S("pooladmin,NFL,2,1,1,BUF,0,"));
+         },
+         false},
+        {"the replacement settling: the pick not sent again goes", [&] { admin->GetPoolAdmin(S("pooladmin"), S("secret")); },
+         true},
     };
     for (const Write &w : writes) {
         const qint64 before = version();

@@ -11,12 +11,12 @@ namespace {
     throw TextError(what.toStdString());
 }
 
-qlonglong integer(const QString &field, const char *name)
+qlonglong integer(QStringView field, const char *name)
 {
     bool ok = false;
     const qlonglong v = field.trimmed().toLongLong(&ok);
     if (!ok)
-        fail(QStringLiteral("%1 is not a whole number: \"%2\".").arg(QLatin1String(name), field.left(40)));
+        fail(QStringLiteral("%1 is not a whole number: \"%2\".").arg(QLatin1String(name), field.left(40).toString()));
     return v;
 }
 
@@ -131,22 +131,29 @@ QList<PickRecord> parsePicksText(const QString &text, QString *adminId)
     adminId->clear();
     if (text.isEmpty())
         return out;
-    QStringList f = text.split(QLatin1Char(','));
+    // Views into the text: a call carries a whole season of one player, and
+    // a string of its own for every field cost more than storing the picks.
+    QList<QStringView> f = QStringView(text).split(QLatin1Char(','));
     if (f.last().isEmpty())
         f.removeLast();
     if (f.size() % 7 != 0)
         fail(QStringLiteral("The picks text has %1 fields, not a whole number of picks of seven.").arg(f.size()));
+    out.reserve(f.size() / 7);
+    QString scheduleType;
     for (qsizetype i = 0; i < f.size(); i += 7) {
         if (i == 0)
-            *adminId = f.at(0);
+            *adminId = f.at(0).toString();
         else if (f.at(i) != *adminId)
             fail(QStringLiteral("The picks text names more than one pool administrator."));
         PickRecord p;
-        p.scheduleType = f.at(i + 1);
+        // Most picks of a call share their schedule type: one string for all.
+        if (f.at(i + 1) != scheduleType)
+            scheduleType = f.at(i + 1).toString();
+        p.scheduleType = scheduleType;
         p.playerId = integer(f.at(i + 2), "Player_ID");
         p.week = int(integer(f.at(i + 3), "Week"));
         p.game = int(integer(f.at(i + 4), "Game"));
-        p.pickTeam = f.at(i + 5);
+        p.pickTeam = f.at(i + 5).toString();
         p.confidence = integer(f.at(i + 6), "Confidence");
         if (p.scheduleType.isEmpty())
             fail(QStringLiteral("A pick of the picks text has no schedule type."));

@@ -111,12 +111,13 @@ bool AccountStore::find(const QString &adminId, Account *out)
 
 QString AccountStore::storedHash(const QString &adminId, bool *confirmed)
 {
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT password_hash, email_confirmed FROM accounts WHERE admin_id = ?"),
-                            {adminId});
-    const bool found = q.next();
+    // Every call of the program asks this: a statement kept by the thread.
+    const QList<QVariantList> rows =
+        m_db.rows(QStringLiteral("SELECT password_hash, email_confirmed FROM accounts WHERE admin_id = ?"), {adminId});
+    const bool found = !rows.isEmpty();
     if (confirmed)
-        *confirmed = found && q.value(1).toInt() != 0;
-    return found ? q.value(0).toString() : QString();
+        *confirmed = found && rows.first().value(1).toInt() != 0;
+    return found ? rows.first().value(0).toString() : QString();
 }
 
 LoginResult AccountStore::check(const QString &adminId, const QString &password, const QString &address)

@@ -4,6 +4,7 @@
 
 #include <QSqlRecord>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -74,6 +75,40 @@ QStringList dataVersionSteps()
                {"games", "'s:' || R.schedule_type", "-1", ""},
                {"weeks", "'s:' || R.schedule_type", "-1", ""},
            });
+}
+
+// The picks' update triggers again, now moving the version only when a
+// watched column's value really changes: a trigger "UPDATE OF" a column fires
+// whenever the column is assigned, and the program sends every pick again at
+// each synchronisation (same team, same game), which wrote one version row per
+// pick and told every cached page that the account had changed.
+QStringList picksChangeOnlySteps()
+{
+    const QStringList columns = {QStringLiteral("admin_id"), QStringLiteral("schedule_type"), QStringLiteral("player_id"),
+                                 QStringLiteral("week"),     QStringLiteral("game"),          QStringLiteral("pick_team")};
+    QStringList sqliteChanged;
+    QStringList postgresChanged;
+    for (const QString &c : columns) {
+        sqliteChanged << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(c);
+        postgresChanged << QStringLiteral("OLD.%1 IS DISTINCT FROM NEW.%1").arg(c);
+    }
+    const QString of = columns.join(QStringLiteral(", "));
+    return {
+        QStringLiteral("sqlite:DROP TRIGGER picks_update_version"),
+        QStringLiteral("sqlite:CREATE TRIGGER picks_update_version AFTER UPDATE OF %1 ON picks FOR EACH ROW WHEN %2 "
+                       "BEGIN INSERT INTO data_versions (scope, shard, version) VALUES ('a:' || NEW.admin_id, "
+                       "NEW.player_id, 1) ON CONFLICT (scope, shard) DO UPDATE SET version = data_versions.version + 1; "
+                       "END")
+            .arg(of, sqliteChanged.join(QStringLiteral(" OR "))),
+        // PostgreSQL: an insert's or a deletion's trigger may not read OLD in
+        // its condition, so the update gets a trigger of its own.
+        QStringLiteral("postgresql:DROP TRIGGER picks_version ON picks"),
+        QStringLiteral("postgresql:CREATE TRIGGER picks_version AFTER INSERT OR DELETE ON picks "
+                       "FOR EACH ROW EXECUTE FUNCTION picks_version()"),
+        QStringLiteral("postgresql:CREATE TRIGGER picks_update_version AFTER UPDATE OF %1 ON picks FOR EACH ROW "
+                       "WHEN (%2) EXECUTE FUNCTION picks_version()")
+            .arg(of, postgresChanged.join(QStringLiteral(" OR "))),
+    };
 }
 
 // Plain SQL that SQLite and PostgreSQL both read; the one difference (a
@@ -190,6 +225,8 @@ const std::vector<QStringList> &steps()
             {"divisions", "'s:' || R.schedule_type", "-1", ""},
             {"schedule_types", "'s:' || R.schedule_type", "-1", ""},
         }),
+        // 7: a pick sent again unchanged leaves the account's version as it was.
+        picksChangeOnlySteps(),
     };
     return list;
 }
@@ -216,7 +253,7 @@ int schemaVersion(ServiceDb &db)
 
 namespace {
 
-int migrateHeld(ServiceDb &db)
+int migrateHeld(ServiceDb &db, int upTo)
 {
     if (!hasVersionTable(db))
         db.exec(QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL, applied_at TEXT NOT NULL)"));
@@ -228,7 +265,7 @@ int migrateHeld(ServiceDb &db)
                              .arg(latestSchemaVersion())
                              .toStdString());
     const QString id = db.isSqlite() ? QStringLiteral("INTEGER PRIMARY KEY") : QStringLiteral("BIGSERIAL PRIMARY KEY");
-    for (int v = from + 1; v <= latestSchemaVersion(); ++v) {
+    for (int v = from + 1; v <= upTo; ++v) {
         db.transaction([&] {
             const QString mine = db.isSqlite() ? QStringLiteral("sqlite:") : QStringLiteral("postgresql:");
             for (QString sql : steps()[size_t(v - 1)]) {
@@ -242,7 +279,7 @@ int migrateHeld(ServiceDb &db)
             db.exec(QStringLiteral("INSERT INTO schema_version (version, applied_at) VALUES (?, ?)"), {v, utcNow()});
         });
     }
-    return latestSchemaVersion() - from;
+    return std::max(upTo - from, 0);
 }
 
 // The key of the lock that lets one process at a time migrate a PostgreSQL
@@ -274,13 +311,23 @@ int holdingMigrationLock(ServiceDb &db, const std::function<int()> &work)
 
 int migrate(ServiceDb &db)
 {
-    return holdingMigrationLock(db, [&] { return migrateHeld(db); });
+    return holdingMigrationLock(db, [&] { return migrateHeld(db, latestSchemaVersion()); });
+}
+
+int migrateTo(ServiceDb &db, int version)
+{
+    if (version < 0 || version > latestSchemaVersion())
+        throw StoreError(QStringLiteral("There is no schema version %1; this gridvale-server knows versions up to %2.")
+                             .arg(version)
+                             .arg(latestSchemaVersion())
+                             .toStdString());
+    return holdingMigrationLock(db, [&] { return migrateHeld(db, version); });
 }
 
 int createIfEmpty(ServiceDb &db)
 {
     // Under the lock, a process never sees another's migration half done.
-    return holdingMigrationLock(db, [&] { return schemaVersion(db) == 0 ? migrateHeld(db) : 0; });
+    return holdingMigrationLock(db, [&] { return schemaVersion(db) == 0 ? migrateHeld(db, latestSchemaVersion()) : 0; });
 }
 
 } // namespace gv::service

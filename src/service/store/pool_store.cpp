@@ -2,6 +2,7 @@
 
 #include "service/store/query_beans.h"
 #include "service/store/service_db.h"
+#include "service/store/sqlite_rows.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -229,18 +230,28 @@ QString desktopPicksSql(int rows)
            + desktopPicksConflict();
 }
 
-// On SQLite every pick of a call goes in one statement that reads them from
-// one JSON array of [schedule type, player, week, game, team, confidence]:
-// binding thousands of values costs its Qt driver far more than the rows
-// themselves. Values: account, moment, round, the array.
-QString desktopPicksJsonSql()
+// On SQLite the picks of a call go in by rows of this many per statement,
+// prepared on the connection itself and bound natively: the Qt driver's
+// binding of thousands of values, or a JSON array read back by SQLite, cost
+// more than the rows, and a statement per pick spends as much again on
+// starting and ending each statement.
+constexpr int kSqlitePicksPerStatement = 32;
+
+// Binds what all rows of a call share (account, moment, round) to each of
+// the `rows` rows of a statement made by desktopPicksSql(); a binding stays
+// until it is bound again.
+void bindDesktopCall(SqliteRows &statement, int rows, const QByteArray &adminId, const QByteArray &now, qlonglong round)
 {
-    return QStringLiteral("INSERT INTO picks (admin_id, schedule_type, player_id, week, game, pick_team, confidence, "
-                          "source, picked_at, delivered, sent_round) "
-                          "SELECT ?, json_extract(value, '$[0]'), json_extract(value, '$[1]'), "
-                          "json_extract(value, '$[2]'), json_extract(value, '$[3]'), json_extract(value, '$[4]'), "
-                          "json_extract(value, '$[5]'), 'desktop', ?, 1, ? FROM json_each(?) WHERE true ")
-           + desktopPicksConflict();
+    for (int at = 0; at < rows * 9; at += 9)
+        statement.utf8(at + 1, adminId).utf8(at + 8, now).number(at + 9, round);
+}
+
+// Binds the values of `p` as row `row` of a statement made by desktopPicksSql().
+void bindDesktopPick(SqliteRows &statement, int row, const PickRecord &p)
+{
+    const int at = row * 9;
+    statement.text(at + 2, p.scheduleType).number(at + 3, p.playerId).number(at + 4, p.week);
+    statement.number(at + 5, p.game).text(at + 6, p.pickTeam).number(at + 7, p.confidence);
 }
 
 // A JSON array of rows of texts and whole numbers, written by hand: a
@@ -331,15 +342,41 @@ void PoolStore::storeDesktopPicks(const QString &adminId, const QList<PickRecord
     }
     // Rows in one order whoever writes them, so two writers of the same
     // picks wait for each other rather than deadlock.
-    std::sort(picks.begin(), picks.end(), [](const PickRecord &a, const PickRecord &b) {
-        return std::tie(a.scheduleType, a.playerId, a.week, a.game) < std::tie(b.scheduleType, b.playerId, b.week, b.game);
-    });
+    // (The program sends them in this order already.)
+    const auto before = [](const PickRecord &a, const PickRecord &b) {
+        return std::tie(a.playerId, a.week, a.game, a.scheduleType) < std::tie(b.playerId, b.week, b.game, b.scheduleType);
+    };
+    if (!std::is_sorted(picks.begin(), picks.end(), before))
+        std::sort(picks.begin(), picks.end(), before);
     m_db.transaction([&] {
         touch(adminId, false);
         const QString now = utcNow();
         const qlonglong round = picksRound(adminId);
         if (m_db.isSqlite()) {
-            m_db.exec(desktopPicksJsonSql(), {adminId, now, round, picksJson(picks)});
+            // Whole statements first, then the rest one by one; both kept by
+            // the thread (preparing the long one costs more than running it).
+            static const QString wholeSql = desktopPicksSql(kSqlitePicksPerStatement);
+            static const QString oneSql = desktopPicksSql(1);
+            const QByteArray admin = adminId.toUtf8();
+            const QByteArray moment = now.toUtf8();
+            const qsizetype whole = picks.size() - picks.size() % kSqlitePicksPerStatement;
+            if (whole > 0) {
+                SqliteRows &statement = m_db.sqliteRows(wholeSql);
+                bindDesktopCall(statement, kSqlitePicksPerStatement, admin, moment, round);
+                for (qsizetype from = 0; from < whole; from += kSqlitePicksPerStatement) {
+                    for (int r = 0; r < kSqlitePicksPerStatement; ++r)
+                        bindDesktopPick(statement, r, picks.at(from + r));
+                    statement.run();
+                }
+            }
+            if (whole < picks.size()) {
+                SqliteRows &statement = m_db.sqliteRows(oneSql);
+                bindDesktopCall(statement, 1, admin, moment, round);
+                for (qsizetype r = whole; r < picks.size(); ++r) {
+                    bindDesktopPick(statement, 0, picks.at(r));
+                    statement.run();
+                }
+            }
             return;
         }
         QSqlQuery full(m_db.connection());

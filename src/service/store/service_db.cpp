@@ -1,5 +1,7 @@
 #include "service/store/service_db.h"
 
+#include "service/store/sqlite_rows.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -93,6 +95,7 @@ ServiceDb::~ServiceDb()
     std::lock_guard lock(m_connections);
     for (auto &[id, state] : m_threads) {
         // The statements and the handle go before the connection.
+        state.sqliteRows.clear();
         state.statements.clear();
         state.db = QSqlDatabase();
         QSqlDatabase::removeDatabase(state.name);
@@ -217,6 +220,19 @@ QSqlQuery ServiceDb::runKept(ThreadState &state, const QString &sql, const QVari
         throw StoreError(QStringLiteral("A statement of the store failed: %1").arg(q.lastError().text()).toStdString(),
                          q.lastError().nativeErrorCode());
     return q;
+}
+
+SqliteRows &ServiceDb::sqliteRows(const QString &sql)
+{
+    ThreadState &state = local();
+    auto kept = state.sqliteRows.find(sql);
+    if (kept == state.sqliteRows.end()) {
+        auto made = std::make_unique<SqliteRows>(state.db, sql);
+        if (state.sqliteRows.size() >= kKeptStatements)
+            state.sqliteRows.clear();
+        kept = state.sqliteRows.emplace(sql, std::move(made)).first;
+    }
+    return *kept->second;
 }
 
 QList<QVariantList> ServiceDb::rows(const QString &sql, const QVariantList &values)

@@ -10,12 +10,15 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
 
 namespace gv::service {
+
+class SqliteRows;
 
 // A failure of the store: the database cannot be opened, a statement fails.
 class StoreError : public std::runtime_error {
@@ -83,6 +86,11 @@ public:
     // every request makes, whose preparing cost more than their running.
     QList<QVariantList> rows(const QString &sql, const QVariantList &values);
 
+    // This thread's statement of `sql` run straight on its SQLite
+    // connection, prepared at its first use and kept with the connection
+    // (SQLite only; for writes of many rows a call).
+    SqliteRows &sqliteRows(const QString &sql);
+
     // A value as it is bound: a null text is empty text (only an invalid
     // QVariant stands for SQL NULL).
     static QVariant bindable(const QVariant &value);
@@ -113,6 +121,7 @@ private:
         QString name;
         QSqlDatabase db;
         std::unordered_map<QString, QSqlQuery> statements;
+        std::unordered_map<QString, std::unique_ptr<SqliteRows>> sqliteRows;
     };
     ThreadState &local();
     // Runs `sql` as this thread's kept statement of that text.

@@ -1,0 +1,64 @@
+#include "service/store/sqlite_rows.h"
+
+#include "service/store/service_db.h"
+
+#include <QSqlDriver>
+#include <QVariant>
+#include <sqlite3.h>
+
+namespace gv::service {
+
+SqliteRows::SqliteRows(const QSqlDatabase &db, const QString &sql)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw StoreError("The store's connection is not an open SQLite connection.");
+    m_db = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!m_db)
+        throw StoreError("The store's connection is not an open SQLite connection.");
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_statement, nullptr);
+    if (rc != SQLITE_OK)
+        fail("The store cannot prepare a statement", rc);
+}
+
+SqliteRows::~SqliteRows()
+{
+    sqlite3_finalize(m_statement);
+}
+
+SqliteRows &SqliteRows::text(int at, const QString &value)
+{
+    return utf8(at, value.toUtf8());
+}
+
+SqliteRows &SqliteRows::utf8(int at, const QByteArray &value)
+{
+    // A null text is empty text, as every other statement of the store binds it.
+    sqlite3_bind_text(m_statement, at, value.isNull() ? "" : value.constData(), int(value.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+SqliteRows &SqliteRows::number(int at, qlonglong value)
+{
+    sqlite3_bind_int64(m_statement, at, value);
+    return *this;
+}
+
+void SqliteRows::run()
+{
+    const int rc = sqlite3_step(m_statement);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        sqlite3_reset(m_statement);
+        fail("A statement of the store failed", rc);
+    }
+    sqlite3_reset(m_statement);
+}
+
+void SqliteRows::fail(const char *what, int code)
+{
+    throw StoreError(QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(m_db))).toStdString(),
+                     QString::number(code));
+}
+
+} // namespace gv::service

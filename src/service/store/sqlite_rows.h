@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace gv::service {
+
+// One statement run once per row straight on a SQLite connection that Qt
+// opened, inside the transaction the caller holds: for writes of thousands
+// of rows a call, where the Qt driver's binding and a JSON array to carry the
+// rows cost more than SQLite's own work on them. Values are bound by
+// position (1-based) and the statement is reset after each row.
+class SqliteRows {
+public:
+    // StoreError when `db` is not an open SQLite connection or `sql` does
+    // not prepare.
+    SqliteRows(const QSqlDatabase &db, const QString &sql);
+    ~SqliteRows();
+    SqliteRows(const SqliteRows &) = delete;
+    SqliteRows &operator=(const SqliteRows &) = delete;
+
+    SqliteRows &text(int at, const QString &value);
+    // A text already in UTF-8 (one encoded once for many rows).
+    SqliteRows &utf8(int at, const QByteArray &value);
+    SqliteRows &number(int at, qlonglong value);
+    // Runs the row with the values bound so far; StoreError on failure.
+    void run();
+
+private:
+    [[noreturn]] void fail(const char *what, int code);
+
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+} // namespace gv::service

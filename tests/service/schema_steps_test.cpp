@@ -1,0 +1,137 @@
+// Migrating a store that an older gridvale-server left with data in it: every
+// row and every data version stays, and the picks' versions move only when a
+// pick really changes.
+
+#include "service_fixture.h"
+
+#include "service/store/migrations.h"
+#include "service/store/service_db.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace gv::test {
+namespace {
+
+// Every row of the tables a synchronisation writes, as text, in key order.
+QStringList contents(service::ServiceDb &db)
+{
+    QStringList out;
+    for (const char *sql : {
+             "SELECT admin_id, pool_id, title FROM pools ORDER BY 1, 2",
+             "SELECT admin_id, player_id, alias, stale, removed FROM players ORDER BY 1, 2",
+             "SELECT admin_id, pool_id, player_id, stale FROM pool_players ORDER BY 1, 2, 3",
+             "SELECT admin_id, schedule_type, player_id, week, game, pick_team, confidence, source, picked_at, "
+             "delivered, sent_round FROM picks ORDER BY 1, 2, 3, 4, 5",
+             "SELECT scope, shard, version FROM data_versions ORDER BY 1, 2",
+         }) {
+        QSqlQuery q = db.exec(QString::fromLatin1(sql));
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i).toString();
+            out << row.join(QLatin1Char('|'));
+        }
+    }
+    return out;
+}
+
+qint64 versionOf(service::ServiceDb &db, const QString &adminId)
+{
+    QSqlQuery q = db.exec(S("SELECT COALESCE(SUM(version), 0) FROM data_versions WHERE scope = ?"), {S("a:") + adminId});
+    return q.next() ? q.value(0).toLongLong() : -1;
+}
+
+class SchemaSteps : public OnEachStore {};
+
+TEST_P(SchemaSteps, PicksSentAgainUnchangedNoLongerMoveTheVersionAndMigratingKeepsEveryRow)
+{
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const QTemporaryDir folder;
+    const TestStore store(GetParam());
+    service::ServiceDb db(store.config(folder.path()));
+    ASSERT_EQ(service::migrateTo(db, 6), 6);
+    ASSERT_EQ(service::schemaVersion(db), 6);
+
+    // A store as the last build left it: two accounts, players, a pool, picks
+    // from the program and from the web.
+    db.exec(S("INSERT INTO pools (admin_id, pool_id, schedule_type, title) VALUES ('pat', 1, 'NFL', 'Office'), "
+              "('lee', 1, 'NFL', 'Club')"));
+    db.exec(S("INSERT INTO players (admin_id, player_id, alias) VALUES ('pat', 1, 'Amy'), ('pat', 2, 'Zed'), "
+              "('lee', 1, 'Bo')"));
+    db.exec(S("INSERT INTO pool_players (admin_id, pool_id, player_id) VALUES ('pat', 1, 1), ('pat', 1, 2), "
+              "('lee', 1, 1)"));
+    for (int game = 1; game <= 16; ++game)
+        db.exec(S("INSERT INTO picks (admin_id, schedule_type, player_id, week, game, pick_team, confidence, source, "
+                  "picked_at, delivered, sent_round) VALUES (?, 'NFL', ?, 1, ?, ?, ?, ?, '2026-09-10T12:00:00Z', ?, 3)"),
+                {game % 3 == 0 ? S("lee") : S("pat"), 1 + game % 2, game, game % 2 ? S("MIA") : S("BUF"), game,
+                 game % 5 == 0 ? S("web") : S("desktop"), game % 5 == 0 ? 0 : 1});
+    // The old triggers moved the version on every assignment, changed or not.
+    const qint64 oldSum = versionOf(db, S("pat"));
+    db.exec(S("UPDATE picks SET pick_team = pick_team WHERE admin_id = 'pat'"));
+    ASSERT_GT(versionOf(db, S("pat")), oldSum) << "the store at version 6 is the one with the old triggers";
+
+    const QStringList before = contents(db);
+    ASSERT_EQ(service::migrate(db), service::latestSchemaVersion() - 6);
+    EXPECT_EQ(service::schemaVersion(db), service::latestSchemaVersion());
+    EXPECT_EQ(contents(db), before) << "every row and every version as it was";
+
+    struct Write {
+        const char *what;
+        const char *sql;
+        bool moves;
+    };
+    const Write writes[] = {
+        {"every pick sent again in a new round", "UPDATE picks SET sent_round = sent_round + 1, pick_team = pick_team, "
+                                                 "week = week, game = game, player_id = player_id, "
+                                                 "schedule_type = schedule_type, admin_id = admin_id WHERE admin_id = 'pat'",
+         false},
+        {"a web pick received by the program", "UPDATE picks SET delivered = 1 WHERE admin_id = 'pat'", false},
+        {"a changed team", "UPDATE picks SET pick_team = 'NE' WHERE admin_id = 'pat' AND game = 1", true},
+        {"a team from empty", "UPDATE picks SET pick_team = '' WHERE admin_id = 'pat' AND game = 2", true},
+        {"a pick moved to another game", "UPDATE picks SET game = 40 WHERE admin_id = 'pat' AND game = 4", true},
+        {"a pick moved to another week", "UPDATE picks SET week = 2 WHERE admin_id = 'pat' AND game = 5", true},
+        {"a new pick", "INSERT INTO picks (admin_id, schedule_type, player_id, week, game, pick_team, source, picked_at) "
+                       "VALUES ('pat', 'NFL', 1, 3, 1, 'KC', 'desktop', '2026-09-20T12:00:00Z')",
+         true},
+        {"a removed pick", "DELETE FROM picks WHERE admin_id = 'pat' AND week = 3", true},
+        {"another account's changed pick", "UPDATE picks SET pick_team = 'NYJ' WHERE admin_id = 'lee'", false},
+    };
+    for (const Write &w : writes) {
+        const qint64 sum = versionOf(db, S("pat"));
+        db.exec(QString::fromLatin1(w.sql));
+        if (w.moves)
+            EXPECT_GT(versionOf(db, S("pat")), sum) << w.what;
+        else
+            EXPECT_EQ(versionOf(db, S("pat")), sum) << w.what;
+    }
+    // The player whose pick changed is the one whose counter moved.
+    QSqlQuery q = db.exec(S("SELECT version FROM data_versions WHERE scope = 'a:pat' AND shard = 1"));
+    ASSERT_TRUE(q.next());
+    const qint64 first = q.value(0).toLongLong();
+    db.exec(S("UPDATE picks SET pick_team = 'LV' WHERE admin_id = 'pat' AND player_id = 2 AND game = 7"));
+    q = db.exec(S("SELECT version FROM data_versions WHERE scope = 'a:pat' AND shard = 1"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toLongLong(), first) << "player 2's change leaves player 1's counter";
+}
+
+TEST_P(SchemaSteps, NoVersionBeyondTheLatestIsMigratedTo)
+{
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const QTemporaryDir folder;
+    const TestStore store(GetParam());
+    service::ServiceDb db(store.config(folder.path()));
+    EXPECT_THROW(service::migrateTo(db, service::latestSchemaVersion() + 1), service::StoreError);
+    EXPECT_EQ(service::migrateTo(db, 2), 2);
+    EXPECT_EQ(service::migrateTo(db, 1), 0) << "never back down";
+    EXPECT_EQ(service::schemaVersion(db), 2);
+}
+
+GV_ON_EACH_STORE(SchemaSteps);
+
+} // namespace
+} // namespace gv::test
