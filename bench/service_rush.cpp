@@ -273,6 +273,19 @@ double percentile(const std::vector<double> &sorted, double p)
     return sorted[std::min(rank, sorted.size()) - 1];
 }
 
+// A line of /proc/<pid>/status ("VmHWM", "VmRSS"): its value, empty when unread.
+QString statusValue(qint64 pid, const char *key)
+{
+    QFile status(S("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return QString::fromLatin1(line.mid(prefix.size()).trimmed());
+    return {};
+}
+
 double report(const char *phase, PhaseResult r)
 {
     std::sort(r.ms.begin(), r.ms.end());
@@ -282,6 +295,10 @@ double report(const char *phase, PhaseResult r)
     std::printf("  (%s took %.1f s, slowest %.0f ms", phase, r.seconds, r.ms.empty() ? 0.0 : r.ms.back());
     if (!g_serverPids.empty() && r.requests > 0)
         std::printf(", server CPU %.2f ms per request", r.serverCpuMs / r.requests);
+    // Where in the run each server's memory peaks.
+    for (qint64 pid : g_serverPids)
+        std::printf(", server %lld RSS %s (peak %s)", static_cast<long long>(pid), qPrintable(statusValue(pid, "VmRSS")),
+                    qPrintable(statusValue(pid, "VmHWM")));
     std::printf(")\n");
     std::fflush(stdout);
     return rate;
@@ -423,12 +440,7 @@ double wrkRate(const Options &o, int connections)
 void peakMemory(const Options &o)
 {
     for (qint64 pid : o.serverPids) {
-        QFile status(S("/proc/%1/status").arg(pid));
-        QString peak;
-        if (status.open(QIODevice::ReadOnly))
-            for (const QByteArray &line : status.readAll().split('\n'))
-                if (line.startsWith("VmHWM:"))
-                    peak = QString::fromLatin1(line.mid(6).trimmed());
+        const QString peak = statusValue(pid, "VmHWM");
         std::printf("server %lld peak RSS: %s\n", static_cast<long long>(pid),
                     peak.isEmpty() ? "unknown (process not readable)" : qPrintable(peak));
     }
@@ -480,7 +492,10 @@ int main(int argc, char **argv)
     setupTime.start();
     if (!makePools(o, dir.path(), players))
         return 1;
-    std::printf("  (setup took %.1f s)\n", setupTime.elapsed() / 1000.0);
+    std::printf("  (setup took %.1f s", setupTime.elapsed() / 1000.0);
+    for (qint64 pid : o.serverPids)
+        std::printf(", server %lld peak RSS %s", static_cast<long long>(pid), qPrintable(statusValue(pid, "VmHWM")));
+    std::printf(")\n");
     std::fflush(stdout);
 
     Rush rush(o, players);

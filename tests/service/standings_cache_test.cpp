@@ -9,6 +9,7 @@
 #include "service/store/pool_reader.h"
 #include "service/web/versioned_cache.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -213,6 +214,50 @@ TEST_P(StandingsPages, FollowAScoreAPickAndARenameAtOnce)
 }
 
 GV_ON_EACH_STORE(StandingsPages);
+
+// The rows of the kept table go into the page with the viewer's own marked,
+// wherever it stands: first, among the others or last.
+TEST(StandingsPage, EachViewerSeesEveryRowOnceAndOnlyTheirOwnMarked)
+{
+    PlayerSite site;
+    const struct {
+        const char *alias;
+        const char *password;
+    } viewers[] = {{"Zed", kZedPassword}, {"Amy", kAmyPassword}, {kBoAlias, kBoPassword}};
+    QSet<qsizetype> places;
+    QString first;
+    for (const auto &v : viewers) {
+        WebClient client(site.svc.server);
+        site.logIn(client, S(v.alias), S(v.password));
+        const WebClient::Page page = client.get(S("/p/pooladmin/3/standings"));
+        ASSERT_EQ(page.status, 200) << v.alias;
+        const QString html = page.html;
+        const qsizetype body = html.indexOf(S("<tbody>\n")), end = html.indexOf(S("</tbody>"));
+        ASSERT_TRUE(body > 0 && end > body) << html.toStdString();
+        EXPECT_EQ(html.count(S("<tbody>")), 1);
+        const QString rows = html.mid(body, end - body);
+        EXPECT_EQ(rows.count(S("<tr")), 3) << rows.toStdString();
+        EXPECT_EQ(rows.count(S("<tr class=\"notice\">")), 1) << rows.toStdString();
+        const QList<QStringList> table = tableOf(html, S("standings"));
+        ASSERT_EQ(table.size(), 4) << html.toStdString();
+        QStringList aliases;
+        for (qsizetype r = 1; r < table.size(); ++r)
+            aliases << table[r].value(0);
+        aliases.sort();
+        EXPECT_EQ(aliases, (QStringList{S("Amy"), S(kBoAlias), S("Zed")}));
+        const qsizetype marked = rows.indexOf(S("<tr class=\"notice\">"));
+        const QString mine = rows.mid(marked, rows.indexOf(S("</tr>"), marked) - marked);
+        EXPECT_EQ(tableOf(S("<table id=\"t\">") + mine + S("</tr></table>"), S("t")).value(0).value(0), S(v.alias));
+        places.insert(rows.left(marked).count(S("<tr")));
+        // The rest of the page is the same for everyone but the viewer's names.
+        QString unmarked = rows;
+        unmarked.replace(S("<tr class=\"notice\">"), S("<tr>"));
+        if (first.isEmpty())
+            first = unmarked;
+        EXPECT_EQ(unmarked, first) << v.alias;
+    }
+    EXPECT_EQ(places, (QSet<qsizetype>{0, 1, 2})) << "the viewers' rows stand first, in the middle and last";
+}
 
 // The league the pick pages show is kept by its version: a renamed team and
 // a locked week show on the very next page.

@@ -2,6 +2,7 @@
 
 #include "service/store/service_db.h"
 
+#include <QRegularExpression>
 #include <QSqlRecord>
 #include <QStringList>
 #include <algorithm>
@@ -111,11 +112,56 @@ QStringList picksChangeOnlySteps()
     };
 }
 
+// SQLite: one counter row per scope instead of one per player. Its writers
+// take turns anyway, so a single row makes no one wait, and every page then
+// adds up two rows instead of one per player of the account. The triggers of
+// the account's tables are written again with the shard of the pools (-1),
+// keeping whatever else they say (their conditions); the counters of each
+// scope are added into that row, so no version goes down. PostgreSQL keeps a
+// row per player: there a shared row would make saves of different players
+// wait on each other, and a synchronisation holding many players' rows could
+// deadlock with a save.
+void oneVersionRowPerScope(ServiceDb &db)
+{
+    if (!db.isSqlite())
+        return;
+    static const QRegularExpression playerShard(
+        QStringLiteral("\\b(NEW|OLD)\\.player_id, 1\\) ON CONFLICT \\(scope, shard\\)"));
+    QList<QPair<QString, QString>> triggers;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' "
+                                             "AND sql LIKE '%data_versions%' ORDER BY name"));
+        while (q.next())
+            triggers.append({q.value(0).toString(), q.value(1).toString()});
+    }
+    for (const auto &[name, sql] : triggers) {
+        QString rewritten = sql;
+        rewritten.replace(playerShard, QStringLiteral("-1, 1) ON CONFLICT (scope, shard)"));
+        if (rewritten == sql)
+            continue;
+        db.exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(name));
+        db.exec(rewritten);
+    }
+    db.exec(QStringLiteral("INSERT INTO data_versions (scope, shard, version) SELECT scope, -1, SUM(version) "
+                           "FROM data_versions WHERE shard <> -1 GROUP BY scope "
+                           "ON CONFLICT (scope, shard) DO UPDATE SET version = data_versions.version + excluded.version"));
+    db.exec(QStringLiteral("DELETE FROM data_versions WHERE shard <> -1"));
+}
+
+// A step of the schema: statements, or work that reads the database first.
+struct Step {
+    Step(QStringList statements) : sql(std::move(statements)) {}
+    Step(std::initializer_list<QString> statements) : sql(statements) {}
+    Step(void (*work)(ServiceDb &)) : run(work) {}
+    QStringList sql;
+    void (*run)(ServiceDb &) = nullptr;
+};
+
 // Plain SQL that SQLite and PostgreSQL both read; the one difference (a
 // generated key) is named %ID% and filled in per driver.
-const std::vector<QStringList> &steps()
+const std::vector<Step> &steps()
 {
-    static const std::vector<QStringList> list = {
+    static const std::vector<Step> list = {
         // 1: accounts, their pools, players, memberships and picks; the
         // published season; failed log-ins.
         {
@@ -227,6 +273,8 @@ const std::vector<QStringList> &steps()
         }),
         // 7: a pick sent again unchanged leaves the account's version as it was.
         picksChangeOnlySteps(),
+        // 8: on SQLite one version row per scope.
+        oneVersionRowPerScope,
     };
     return list;
 }
@@ -268,7 +316,10 @@ int migrateHeld(ServiceDb &db, int upTo)
     for (int v = from + 1; v <= upTo; ++v) {
         db.transaction([&] {
             const QString mine = db.isSqlite() ? QStringLiteral("sqlite:") : QStringLiteral("postgresql:");
-            for (QString sql : steps()[size_t(v - 1)]) {
+            const Step &step = steps()[size_t(v - 1)];
+            if (step.run)
+                step.run(db);
+            for (QString sql : step.sql) {
                 if (sql.startsWith(QLatin1String("sqlite:")) || sql.startsWith(QLatin1String("postgresql:"))) {
                     if (!sql.startsWith(mine))
                         continue;

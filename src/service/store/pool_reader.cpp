@@ -96,6 +96,22 @@ bool PoolReader::isMember(const QString &adminId, qlonglong poolId, qlonglong pl
                 .isEmpty();
 }
 
+std::optional<std::pair<PoolRecord, MemberRecord>> PoolReader::poolOfMember(const QString &adminId, qlonglong poolId,
+                                                                             qlonglong playerId)
+{
+    static const QString sql =
+        QStringLiteral("SELECT %1, p.player_id, p.alias, p.inactive, p.email FROM pool_players pp JOIN players p "
+                       "ON p.admin_id = pp.admin_id AND p.player_id = pp.player_id AND p.removed = 0 JOIN pools "
+                       "ON pools.admin_id = pp.admin_id AND pools.pool_id = pp.pool_id WHERE pp.admin_id = ? "
+                       "AND pp.pool_id = ? AND pp.player_id = ?")
+            .arg(kPoolColumns);
+    const QList<QVariantList> rows = m_db.rows(sql, {adminId, poolId, playerId});
+    if (rows.isEmpty())
+        return std::nullopt;
+    const QVariantList &row = rows.first();
+    return std::pair{poolOf(Row{row}), memberOf(Row{row.mid(12)})};
+}
+
 std::optional<MemberRecord> PoolReader::player(const QString &adminId, qlonglong playerId)
 {
     const QList<QVariantList> rows = m_db.rows(

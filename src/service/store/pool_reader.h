@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace gv::service {
 
@@ -47,6 +48,10 @@ public:
     QList<MemberRecord> members(const QString &adminId, qlonglong poolId);
     bool isMember(const QString &adminId, qlonglong poolId, qlonglong playerId);
     std::optional<MemberRecord> player(const QString &adminId, qlonglong playerId);
+    // The pool and the player when the player is a member of it (what every
+    // page of a pool asks first), in one read.
+    std::optional<std::pair<PoolRecord, MemberRecord>> poolOfMember(const QString &adminId, qlonglong poolId,
+                                                                    qlonglong playerId);
 
     // One player's picks of a week: game -> team (game 99: the tie-breaker points).
     QHash<int, QString> weekPicks(const QString &adminId, const QString &scheduleType, qlonglong playerId, int week);

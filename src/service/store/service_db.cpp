@@ -152,10 +152,12 @@ ServiceDb::ThreadState &ServiceDb::local()
         QSqlQuery(QStringLiteral("PRAGMA synchronous=NORMAL"), db).exec();
         // Every worker thread has a connection, and each connection its own
         // page cache (2 MB by default): hundreds of threads would hold
-        // hundreds of megabytes. A connection drops its cache anyway whenever
+        // hundreds of megabytes (at 512 KiB each, 200 threads held 100 MB
+        // after one page each). A connection drops its cache anyway whenever
         // another one has written since its last read, which is most of the
-        // time when it matters; the operating system keeps the file's pages.
-        QSqlQuery(QStringLiteral("PRAGMA cache_size=-512"), db).exec();
+        // time when it matters; one read needs a few pages per B-tree it
+        // walks, and the operating system keeps the file's pages.
+        QSqlQuery(QStringLiteral("PRAGMA cache_size=-128"), db).exec();
     }
     ThreadState &state = m_threads[std::this_thread::get_id()];
     state.name = name;

@@ -51,14 +51,14 @@ void weekPage(PlayerWeb &web, httplib::Response &res, const PoolAccess &access, 
     const PoolRecord &pool = access.pool;
     PageData d = poolPageData(access);
     const int week = view.week->week;
-    d.set("week", std::to_string(week));
-    d.set("weekName", (view.week->name.trimmed().isEmpty() ? QStringLiteral("Week %1").arg(week) : view.week->name)
+    pageText(d, "week", std::to_string(week));
+    pageText(d, "weekName", (view.week->name.trimmed().isEmpty() ? QStringLiteral("Week %1").arg(week) : view.week->name)
                           .toStdString());
     PageList weeks;
     for (const League::Week &w : league.weeks) {
         PageData row;
-        row.set("name", (w.name.trimmed().isEmpty() ? QStringLiteral("Week %1").arg(w.week) : w.name).toStdString());
-        row.set("link", access.base + "/week/" + std::to_string(w.week));
+        pageText(row, "name", (w.name.trimmed().isEmpty() ? QStringLiteral("Week %1").arg(w.week) : w.name).toStdString());
+        pageText(row, "link", access.base + "/week/" + std::to_string(w.week));
         row.set("current", pageFlag(w.week == week));
         weeks.push_back(std::move(row));
     }
@@ -73,25 +73,25 @@ void weekPage(PlayerWeb &web, httplib::Response &res, const PoolAccess &access, 
         const bool locked = gameLocked(*view.week, *g, now);
         open = open || !locked;
         PageData row;
-        row.set("game", std::to_string(g->game));
-        row.set("kickoff", kickoffText(g->kickoff, pool.timeZone).toStdString());
+        pageText(row, "game", std::to_string(g->game));
+        pageText(row, "kickoff", kickoffText(g->kickoff, pool.timeZone).toStdString());
         row.set("isTieBreaker", pageFlag(tb == g));
         row.set("locked", pageFlag(locked));
-        row.set("lockText", view.week->locked ? "Locked with the week." : "Kicked off: locked.");
+        pageText(row, "lockText", view.week->locked ? "Locked with the week." : "Kicked off: locked.");
         const bool spread = pool.useSpreads && !g->favoredTeam.isEmpty() && g->spread > 0;
         favourites = favourites || !g->favoredTeam.isEmpty();
         if (spread) {
-            row.set("spread", QString::number(g->spread, 'f', 1).toStdString());
-            row.set("favourite", teamName(league, g->favoredTeam).toStdString());
+            pageText(row, "spread", QString::number(g->spread, 'f', 1).toStdString());
+            pageText(row, "favourite", teamName(league, g->favoredTeam).toStdString());
         }
         PageList sides;
         for (const auto &[team, side] : {std::pair{g->awayTeam, "away"}, std::pair{g->homeTeam, "home"}}) {
             PageData s;
-            s.set("game", std::to_string(g->game));
-            s.set("side", side);
+            pageText(s, "game", std::to_string(g->game));
+            pageText(s, "side", side);
             s.set("home", pageFlag(std::string(side) == "home"));
-            s.set("team", team.toStdString());
-            s.set("name", teamName(league, team).toStdString());
+            pageText(s, "team", team.toStdString());
+            pageText(s, "name", teamName(league, team).toStdString());
             s.set("checked", pageFlag(state.chosen.value(g->game) == team));
             s.set("saved", pageFlag(state.saved.value(g->game) == team));
             s.set("favourite", pageFlag(pool.useSpreads && g->favoredTeam == team));
@@ -104,32 +104,32 @@ void weekPage(PlayerWeb &web, httplib::Response &res, const PoolAccess &access, 
     pageSet(d, "games", pageList(std::move(games)));
     if (tb) {
         PageData t;
-        t.set("tbGame", gameLabel(league, *tb).toStdString());
-        t.set("tbValue", state.tieBreaker.toStdString());
+        pageText(t, "tbGame", gameLabel(league, *tb).toStdString());
+        pageText(t, "tbValue", state.tieBreaker.toStdString());
         t.set("tbLocked", pageFlag(gameLocked(*view.week, *tb, now)));
-        d.set("tieBreaker", t);
+        pageSet(d, "tieBreaker", std::move(t));
     }
     d.set("canPick", pageFlag(open));
     d.set("hasFavourites", pageFlag(favourites && pool.useSpreads));
     if (!state.error.isEmpty())
-        d.set("error", state.error.toStdString());
+        pageText(d, "error", state.error.toStdString());
     if (!state.notice.isEmpty())
-        d.set("notice", state.notice.toStdString());
+        pageText(d, "notice", state.notice.toStdString());
     PageList saved, refused;
     for (const QString &t : state.savedTexts) {
         PageData r;
-        r.set("text", t.toStdString());
-        saved.push_back(r);
+        pageText(r, "text", t.toStdString());
+        saved.push_back(std::move(r));
     }
     for (const QString &t : state.refusedTexts) {
         PageData r;
-        r.set("text", t.toStdString());
-        refused.push_back(r);
+        pageText(r, "text", t.toStdString());
+        refused.push_back(std::move(r));
     }
     d.set("hasSaved", pageFlag(!state.savedTexts.isEmpty()));
-    d.set("saved", saved);
+    pageSet(d, "saved", pageList(std::move(saved)));
     d.set("hasRefused", pageFlag(!state.refusedTexts.isEmpty()));
-    d.set("refused", refused);
+    pageSet(d, "refused", pageList(std::move(refused)));
     sendPage(res, renderPage("week.mustache", d, QStringLiteral("Picks - %1").arg(pool.title).toStdString()));
 }
 

@@ -49,17 +49,14 @@ std::optional<PoolAccess> requirePool(PlayerWeb &web, const httplib::Request &re
     }
     bool numeric = false;
     const qlonglong id = poolId.toLongLong(&numeric);
-    if (session.adminId != adminId || !numeric || !web.reader.isMember(adminId, id, session.playerId)) {
+    const auto member =
+        session.adminId == adminId && numeric ? web.reader.poolOfMember(adminId, id, session.playerId) : std::nullopt;
+    if (!member) {
         sendNotFound(res);
         return std::nullopt;
     }
-    const std::optional<PoolRecord> pool = web.reader.pool(adminId, id);
-    const std::optional<MemberRecord> me = web.reader.player(adminId, session.playerId);
-    if (!pool || !me) {
-        sendNotFound(res);
-        return std::nullopt;
-    }
-    PoolAccess a{*pool, *me, poolBase(adminId, id), web.cookies.csrfToken(req, res, kPlayerCsrfCookie), token};
+    PoolAccess a{member->first, member->second, poolBase(adminId, id), web.cookies.csrfToken(req, res, kPlayerCsrfCookie),
+                 token};
     return a;
 }
 
@@ -75,11 +72,11 @@ std::optional<PoolAccess> requirePostedPool(PlayerWeb &web, const httplib::Reque
 PageData poolPageData(const PoolAccess &a)
 {
     PageData d;
-    d.set("base", a.base);
-    d.set("csrf", a.csrf);
-    d.set("poolTitle", a.pool.title.toStdString());
-    d.set("alias", a.me.alias.toStdString());
-    d.set("scheduleType", a.pool.scheduleType.toStdString());
+    pageText(d, "base", a.base);
+    pageText(d, "csrf", a.csrf);
+    pageText(d, "poolTitle", a.pool.title.toStdString());
+    pageText(d, "alias", a.me.alias.toStdString());
+    pageText(d, "scheduleType", a.pool.scheduleType.toStdString());
     return d;
 }
 
@@ -132,16 +129,24 @@ QString kickoffText(const QDateTime &utc, const QString &timeZone)
         zone = "America/Los_Angeles";
         abbreviation = "PT";
     }
-    // Made once per thread: a zone is costly to make, and a page shows a
-    // kick-off per game.
+    // Written once per thread for each kick-off and zone: a page shows a
+    // kick-off per game, and converting and formatting a moment costs more
+    // than the rest of its game's row.
+    thread_local std::map<std::pair<qint64, const char *>, QString> written;
+    const std::pair<qint64, const char *> key{utc.toMSecsSinceEpoch(), zone};
+    if (const auto known = written.find(key); known != written.end())
+        return known->second;
+    if (written.size() >= 4096)
+        written.clear();
+    // Made once per thread: a zone is costly to make.
     thread_local std::map<const char *, QTimeZone> zones;
     auto found = zones.find(zone);
     if (found == zones.end())
         found = zones.emplace(zone, QTimeZone(zone)).first;
     thread_local const QLocale english(QLocale::English, QLocale::UnitedStates);
     const QDateTime local = utc.toTimeZone(found->second);
-    return english.toString(local, QStringLiteral("ddd MMM d, h:mm AP")) + QLatin1Char(' ')
-           + QLatin1String(abbreviation);
+    return written[key] = english.toString(local, QStringLiteral("ddd MMM d, h:mm AP")) + QLatin1Char(' ')
+                          + QLatin1String(abbreviation);
 }
 
 bool kickedOff(const League::Game &game, const QDateTime &now)

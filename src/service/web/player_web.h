@@ -39,7 +39,8 @@ struct StandingsTable {
     QStringList headings;
     int columns = 0;
     QList<QStringList> cells;  // a row per player, as the ranking lists them
-    std::vector<std::string> rows; // each row's HTML, unmarked
+    std::string rows;          // every row's HTML, unmarked, one after another
+    std::vector<size_t> rowStarts; // where each row starts in `rows`, and its end last
 };
 
 // What the players' pages (and the administrator's pages about players)

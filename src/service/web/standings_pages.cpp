@@ -12,7 +12,9 @@
 #include <httplib.h>
 
 #include <QSet>
+#include <cstring>
 #include <memory>
+#include <stdexcept>
 
 namespace gv::service {
 
@@ -50,6 +52,33 @@ QString cacheKey(const PoolRecord &pool, int week)
     return QStringLiteral("%1|%2|%3|%4").arg(pool.adminId, pool.scheduleType).arg(pool.poolId).arg(week);
 }
 
+// The standings page with the table's rows written into its empty table
+// body, the viewer's own rows marked: the rows, kept whole, are copied once
+// into the page instead of going through the template's values.
+std::string withRows(std::string html, const StandingsTable &table, const QString &alias)
+{
+    static const std::string body = "<tbody>\n</tbody>";
+    const size_t at = html.find(body);
+    if (at == std::string::npos)
+        throw std::runtime_error("the standings template has no table body");
+    const size_t split = at + body.size() - std::strlen("</tbody>");
+    std::string out;
+    out.reserve(html.size() + table.rows.size() + 256);
+    out.append(html, 0, split);
+    size_t copied = 0; // of table.rows
+    for (size_t r = 0; r + 1 < table.rowStarts.size(); ++r) {
+        const QStringList &cells = table.cells[qsizetype(r)];
+        if (cells.value(0) != alias)
+            continue;
+        out.append(table.rows, copied, table.rowStarts[r] - copied);
+        out += standingsRow(cells, table.columns, true);
+        copied = table.rowStarts[r + 1];
+    }
+    out.append(table.rows, copied, std::string::npos);
+    out.append(html, split, std::string::npos);
+    return out;
+}
+
 void standingsPage(PlayerWeb &web, const httplib::Request &req, httplib::Response &res)
 {
     const std::optional<PoolAccess> access = requirePool(web, req, res);
@@ -57,6 +86,7 @@ void standingsPage(PlayerWeb &web, const httplib::Request &req, httplib::Respons
         return;
     const PoolRecord &pool = access->pool;
     PageData d = poolPageData(*access);
+    std::shared_ptr<const StandingsTable> kept;
     try {
         // Read before the data it versions: a change after it only makes the
         // result newer than its key says.
@@ -79,24 +109,22 @@ void standingsPage(PlayerWeb &web, const httplib::Request &req, httplib::Respons
                 table.columns = grid.columnCount();
                 for (qsizetype r = 1; r < grid.rows.size(); ++r) {
                     table.cells << grid.rows[r];
-                    table.rows.push_back(standingsRow(grid.rows[r], table.columns, false));
+                    table.rowStarts.push_back(table.rows.size());
+                    table.rows += standingsRow(grid.rows[r], table.columns, false);
                 }
+                table.rowStarts.push_back(table.rows.size());
                 return table;
             });
-        const StandingsTable &table = *computed;
-        d.set("headings", cellsOf(table.headings, table.columns));
-        std::string rows;
-        rows.reserve(table.rows.empty() ? 0 : table.rows.size() * (table.rows.front().size() + 32));
-        for (size_t r = 0; r < table.rows.size(); ++r) {
-            const QStringList &cells = table.cells[qsizetype(r)];
-            rows += cells.value(0) == access->me.alias ? standingsRow(cells, table.columns, true) : table.rows[r];
-        }
-        d.set("tableRows", rows);
+        kept = computed;
+        pageSet(d, "headings", pageList(cellsOf(kept->headings, kept->columns)));
     } catch (const std::exception &e) {
         res.status = 500;
         d.set("error", std::string("The standings cannot be worked out: ") + e.what());
     }
-    sendPage(res, renderPage("standings.mustache", d, ("Standings - " + pool.title).toStdString()));
+    std::string html = renderPage("standings.mustache", d, ("Standings - " + pool.title).toStdString());
+    if (kept && !kept->rows.empty())
+        html = withRows(std::move(html), *kept, access->me.alias);
+    sendPage(res, std::move(html));
 }
 
 // Whether the picks of a game may be shown to everyone.

@@ -62,7 +62,11 @@ std::string render(const char *name, const PageData &values)
             throw std::runtime_error(made->error_message());
         page = std::move(made);
     }
-    std::string html = page->render(values);
+    // Written straight into one text (the library's own way goes through a
+    // string stream and copies the whole page once more at the end).
+    std::string html;
+    html.reserve(8192);
+    page->render(values, [&html](const std::string &piece) { html += piece; });
     if (!page->is_valid()) {
         const std::string why = page->error_message();
         page.reset();
@@ -89,7 +93,15 @@ std::string renderFragment(const char *name, const PageData &values)
     return render(name, values);
 }
 
-void sendPage(httplib::Response &res, const std::string &html)
+void sendPage(httplib::Response &res, std::string &&html)
+{
+    sendPage(res, std::string_view());
+    // The page moves into the answer rather than being copied (a standings
+    // page of a large pool is a few hundred KiB).
+    res.body = std::move(html);
+}
+
+void sendPage(httplib::Response &res, std::string_view html)
 {
     res.set_header("Cache-Control", "no-store");
     res.set_header("X-Frame-Options", "DENY");
@@ -97,7 +109,7 @@ void sendPage(httplib::Response &res, const std::string &html)
     res.set_header("Referrer-Policy", "no-referrer");
     res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; img-src 'self'; "
                                               "form-action 'self'");
-    res.set_content(html, "text/html; charset=utf-8");
+    res.set_content(html.data(), html.size(), "text/html; charset=utf-8");
 }
 
 void sendExpiredForm(httplib::Response &res)
@@ -159,6 +171,11 @@ void pageSet(PageData &into, const std::string &name, PageData &&value)
     into.set(name, pageFlag(false));
     if (const PageData *slot = into.get(name))
         *const_cast<PageData *>(slot) = std::move(value);
+}
+
+void pageText(PageData &into, const std::string &name, const std::string &text)
+{
+    pageSet(into, name, PageData(text));
 }
 
 std::string waitText(int seconds)

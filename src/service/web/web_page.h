@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <string>
+#include <string_view>
 
 namespace httplib {
 class Server;
@@ -27,7 +28,8 @@ std::string renderPage(const char *name, PageData &&values, const std::string &t
 // Renders template `name` alone: a piece of a page, made once and kept.
 std::string renderFragment(const char *name, const PageData &values);
 // Sends `html` as the answer, with no caching, no framing and no script.
-void sendPage(httplib::Response &res, const std::string &html);
+void sendPage(httplib::Response &res, std::string_view html);
+void sendPage(httplib::Response &res, std::string &&html);
 // 403 for a form without its token.
 void sendExpiredForm(httplib::Response &res);
 // A plain 404 that tells nothing of what exists.
@@ -44,6 +46,8 @@ PageData pageFlag(bool on);
 // `rows` as a list value, and `value` into `into` under `name`.
 PageData pageList(PageList &&rows);
 void pageSet(PageData &into, const std::string &name, PageData &&value);
+// A text value under `name`, made once (a plain set makes it and then copies it).
+void pageText(PageData &into, const std::string &name, const std::string &text);
 
 // A wait for a person: "1 minute", "14 minutes", "40 seconds".
 std::string waitText(int seconds);
