@@ -25,7 +25,9 @@ QStringList contents(service::ServiceDb &db)
              "SELECT admin_id, pool_id, player_id, stale FROM pool_players ORDER BY 1, 2, 3",
              "SELECT admin_id, schedule_type, player_id, week, game, pick_team, confidence, source, picked_at, "
              "delivered, sent_round FROM picks ORDER BY 1, 2, 3, 4, 5",
-             "SELECT scope, shard, version FROM data_versions ORDER BY 1, 2",
+             // A scope's version is the sum of its counters, however many
+             // rows the store keeps them in.
+             "SELECT scope, SUM(version) FROM data_versions GROUP BY scope ORDER BY 1",
          }) {
         QSqlQuery q = db.exec(QString::fromLatin1(sql));
         while (q.next()) {
@@ -108,7 +110,10 @@ TEST_P(SchemaSteps, PicksSentAgainUnchangedNoLongerMoveTheVersionAndMigratingKee
         else
             EXPECT_EQ(versionOf(db, S("pat")), sum) << w.what;
     }
-    // The player whose pick changed is the one whose counter moved.
+    // On PostgreSQL the player whose pick changed is the one whose counter
+    // moved (SQLite keeps one counter per scope).
+    if (db.isSqlite())
+        return;
     QSqlQuery q = db.exec(S("SELECT version FROM data_versions WHERE scope = 'a:pat' AND shard = 1"));
     ASSERT_TRUE(q.next());
     const qint64 first = q.value(0).toLongLong();
