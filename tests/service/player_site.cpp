@@ -121,4 +121,18 @@ QString PlayerSite::storedPick(qlonglong player, int week, int game, const QStri
     return q.next() ? q.value(0).toString() : QString();
 }
 
+QMap<int, QString> PlayerSite::storedWeek(qlonglong player, int week, int *rows, const QString &admin)
+{
+    QSqlQuery q = store.db->exec(
+        S("SELECT game, pick_team FROM picks WHERE admin_id = ? AND player_id = ? AND week = ? ORDER BY game"),
+        {admin, player, week});
+    QMap<int, QString> stored;
+    *rows = 0;
+    while (q.next()) {
+        stored[q.value(0).toInt()] = q.value(1).toString();
+        ++*rows;
+    }
+    return stored;
+}
+
 } // namespace gv::test

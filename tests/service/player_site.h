@@ -5,6 +5,7 @@
 
 #include "service/store/published_store.h"
 
+#include <QMap>
 #include <QString>
 
 namespace gv::test {
@@ -33,6 +34,9 @@ public:
                const QString &pool = S("3"));
     // The team stored for a pick of pooladmin's pool league, "" when none.
     QString storedPick(qlonglong player, int week, int game, const QString &admin = S("pooladmin"));
+    // Every stored pick of a player's week, game → team; `rows` counts the
+    // rows that hold them (a game stored twice would count twice).
+    QMap<int, QString> storedWeek(qlonglong player, int week, int *rows, const QString &admin = S("pooladmin"));
 
     static service::League league();
 

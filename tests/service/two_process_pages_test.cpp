@@ -114,14 +114,8 @@ TEST_F(TwoProcessPages, TwoSavesOfOneWeekRacingEndWithOneOfTheirValuesPerGame)
     EXPECT_EQ(failureA, std::string());
     EXPECT_EQ(failureB, std::string());
 
-    QSqlQuery rows = site->store.db->exec(
-        S("SELECT game, pick_team FROM picks WHERE admin_id = 'pooladmin' AND player_id = 2 AND week = 1 ORDER BY game"));
-    QMap<int, QString> stored;
     int count = 0;
-    while (rows.next()) {
-        stored[rows.value(0).toInt()] = rows.value(1).toString();
-        ++count;
-    }
+    const QMap<int, QString> stored = site->storedWeek(2, 1, &count);
     EXPECT_EQ(count, 4) << "each game and the tie-breaker stored once";
     for (auto it = field.cbegin(); it != field.cend(); ++it) {
         const QString value = stored.value(it.key());

@@ -63,15 +63,8 @@ TEST_P(WebPickSaves, ManySavesOfOneWeekAtOnceEndInOneValuePerGameAndAnUnbrokenHi
         t.join();
     ASSERT_EQ(failures.load(), 0) << firstFailure;
 
-    QSqlQuery rows = site.store.db->exec(
-        S("SELECT game, pick_team FROM picks WHERE admin_id = ? AND player_id = ? AND week = 1 ORDER BY game"),
-        {admin, amy});
-    QMap<int, QString> stored;
     int count = 0;
-    while (rows.next()) {
-        stored[rows.value(0).toInt()] = rows.value(1).toString();
-        ++count;
-    }
+    const QMap<int, QString> stored = site.storedWeek(amy, 1, &count, admin);
     EXPECT_EQ(count, 4) << "each game and the tie-breaker stored once";
     for (auto it = sides.cbegin(); it != sides.cend(); ++it)
         EXPECT_TRUE(it.value().contains(stored.value(it.key()))) << "game " << it.key();
