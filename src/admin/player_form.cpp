@@ -30,7 +30,7 @@ static QString S(const char *s)
 
 
 PlayerWindow::PlayerWindow(AppContext &ctx, QWidget *parent, const QString &helpAddress)
-    : QDialog(parent), m_ctx(ctx),
+    : ProgramWindow(ctx, parent),
       m_editor(new RecordEditor(*this, ctx.dm.srcPlayers, [this] { return SavePlayer(); })),
       m_helpAddress(helpAddress)
 {
@@ -124,7 +124,7 @@ PlayerWindow::PlayerWindow(AppContext &ctx, QWidget *parent, const QString &help
     m_editor->connectMoves(btnPrior, btnNext, btnClose);
     m_editor->enableWhileEditing({btnCancel, btnSave});
     m_editor->useEscapeToCancel();
-    m_listener = players.addListener([this](DataEvent event, const QString &) {
+    m_listener = Subscription(players, [this](DataEvent event, const QString &) {
         updatePoolList();
         if (event != DataEvent::StateChange)
             LoadPoolList();
@@ -133,18 +133,14 @@ PlayerWindow::PlayerWindow(AppContext &ctx, QWidget *parent, const QString &help
     updatePoolList();
 }
 
-PlayerWindow::~PlayerWindow()
-{
-    m_ctx.dm.srcPlayers.removeListener(m_listener);
-}
-
 void PlayerWindow::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    ProgramWindow::showEvent(event);
     edtAlias->setFocus();
-    if (m_shown)
-        return;
-    m_shown = true;
+}
+
+void PlayerWindow::firstShown()
+{
     Cursor &players = m_ctx.dm.tblPlayers;
     m_wasFiltered = players.isFiltered();
     // Switching the filter would post a new row still empty: start it again
@@ -172,7 +168,7 @@ void PlayerWindow::done(int result)
 {
     m_editor->cancelEdit();
     Cursor &players = m_ctx.dm.tblPlayers;
-    if (players.isOpen() && m_shown)
+    if (players.isOpen() && shown())
         players.setFiltered(m_wasFiltered);
     QDialog::done(result);
 }

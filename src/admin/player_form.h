@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QDialog>
+#include "engine/data_source.h"
+#include "ui/program_window.h"
+
 #include <QStringList>
 
 class QCheckBox;
@@ -21,13 +23,12 @@ class RecordEditor;
 // pools the player belongs to. Pending edits are posted only through the save
 // procedure; closing the window any other way than "C&lose" drops them. The
 // players filter is off while the window is open and put back when it closes.
-class PlayerWindow : public QDialog {
+class PlayerWindow : public ProgramWindow {
     Q_OBJECT
 public:
     // `helpAddress`: the user guide's address; the help button opens its
     // topic "Player_Edit" (disabled when empty).
     PlayerWindow(AppContext &ctx, QWidget *parent = nullptr, const QString &helpAddress = QString());
-    ~PlayerWindow() override;
 
     QGroupBox *gbPlayerInfo;
     DbEdit *edtAlias;
@@ -64,6 +65,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void firstShown() override;
     bool event(QEvent *event) override;
 
 private:
@@ -71,12 +73,10 @@ private:
     void updatePoolList();
     QString playerHelpAddress() const;
 
-    AppContext &m_ctx;
     RecordEditor *m_editor;
     QString m_helpAddress;
-    int m_listener = 0;
+    Subscription m_listener;
     bool m_wasFiltered = false;
-    bool m_shown = false;
 };
 
 } // namespace gv

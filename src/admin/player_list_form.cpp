@@ -32,7 +32,7 @@ static QString maskedPassword(const Record &r)
 }
 
 PlayerListWindow::PlayerListWindow(AppContext &ctx, QWidget *parent, const QString &helpAddress)
-    : QDialog(parent), m_ctx(ctx), m_helpAddress(helpAddress)
+    : ProgramWindow(ctx, parent), m_helpAddress(helpAddress)
 {
     setObjectName(S("frmPlayerList"));
     setWindowTitle(applicationTitle() + S(" - Player List"));
@@ -92,22 +92,18 @@ PlayerListWindow::PlayerListWindow(AppContext &ctx, QWidget *parent, const QStri
     connect(btnDelete, &QPushButton::clicked, this, &PlayerListWindow::btnDeleteClick);
     connect(btnPrint, &QPushButton::clicked, this, &PlayerListWindow::btnPrintClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
-    m_listener = ctx.dm.srcPlayers.addListener([this](DataEvent, const QString &) { updateButtons(); });
+    m_listener = Subscription(ctx.dm.srcPlayers, [this](DataEvent, const QString &) { updateButtons(); });
     updateButtons();
-}
-
-PlayerListWindow::~PlayerListWindow()
-{
-    m_ctx.dm.srcPlayers.removeListener(m_listener);
 }
 
 void PlayerListWindow::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    ProgramWindow::showEvent(event);
     btnClose->setFocus();
-    if (m_shown)
-        return;
-    m_shown = true;
+}
+
+void PlayerListWindow::firstShown()
+{
     DataModule &dm = m_ctx.dm;
     m_poolId = dm.currentPoolId();
     fillPools();

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QDialog>
+#include "engine/data_source.h"
+#include "ui/program_window.h"
+
 #include <QStringList>
 
 class QComboBox;
@@ -16,12 +18,11 @@ class DbGrid;
 // frmPlayerList: the players, all of them or the members of one pool, from
 // which players are created, edited, printed and deleted. Choosing a pool in
 // the filter makes it the program's current pool.
-class PlayerListWindow : public QDialog {
+class PlayerListWindow : public ProgramWindow {
     Q_OBJECT
 public:
     // `helpAddress` is handed to the player editor.
     PlayerListWindow(AppContext &ctx, QWidget *parent = nullptr, const QString &helpAddress = QString());
-    ~PlayerListWindow() override;
 
     QLabel *lblNote;
     QLabel *lblRed;
@@ -47,17 +48,16 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void firstShown() override;
 
 private:
     void fillPools();
     void runEditor();
     void updateButtons();
 
-    AppContext &m_ctx;
     QString m_helpAddress;
     int m_poolId = 0; // the pool remembered while the list is open
-    int m_listener = 0;
-    bool m_shown = false;
+    Subscription m_listener;
 };
 
 // Deletes a player's picks in `scheduleType` (weeks 0 to 99), its memberships

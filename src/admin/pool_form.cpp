@@ -21,7 +21,7 @@ static QString S(const char *s)
 }
 
 PoolWindow::PoolWindow(AppContext &ctx, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx),
+    : ProgramWindow(ctx, parent),
       m_editor(new RecordEditor(*this, ctx.dm.srcPool, [this] { return storePool(); }))
 {
     setObjectName(S("frmPools"));
@@ -129,7 +129,7 @@ void PoolWindow::fillLeagues()
 
 void PoolWindow::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    ProgramWindow::showEvent(event);
     edtPoolTitle->setFocus();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/program_window.h"
 
 class QLabel;
 class QPushButton;
@@ -20,7 +20,7 @@ class RecordEditor;
 // with an OK result; "&Cancel" (and Escape) drops the pending edit and stays.
 // Closing the window any other way drops the pending edit and gives a cancel
 // result.
-class PoolWindow : public QDialog {
+class PoolWindow : public ProgramWindow {
     Q_OBJECT
 public:
     explicit PoolWindow(AppContext &ctx, QWidget *parent = nullptr);
@@ -53,7 +53,6 @@ private:
     // Posts a pending edit; a refused one is reported and stays.
     bool storePool();
 
-    AppContext &m_ctx;
     RecordEditor *m_editor;
 };
 

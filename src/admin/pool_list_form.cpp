@@ -27,7 +27,7 @@ static QString S(const char *s)
 }
 
 PoolListWindow::PoolListWindow(AppContext &ctx, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx)
+    : ProgramWindow(ctx, parent)
 {
     setObjectName(S("frmPoolList"));
     setWindowTitle(applicationTitle() + S(" - Pool List"));
@@ -70,18 +70,13 @@ PoolListWindow::PoolListWindow(AppContext &ctx, QWidget *parent)
     connect(btnDelete, &QPushButton::clicked, this, &PoolListWindow::btnDeleteClick);
     connect(btnPrint, &QPushButton::clicked, this, &PoolListWindow::btnPrintClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
-    m_listener = ctx.dm.srcPool.addListener([this](DataEvent, const QString &) { updateButtons(); });
+    m_listener = Subscription(ctx.dm.srcPool, [this](DataEvent, const QString &) { updateButtons(); });
     updateButtons();
-}
-
-PoolListWindow::~PoolListWindow()
-{
-    m_ctx.dm.srcPool.removeListener(m_listener);
 }
 
 void PoolListWindow::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    ProgramWindow::showEvent(event);
     btnClose->setFocus();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "engine/data_source.h"
+#include "ui/program_window.h"
 
 class QPushButton;
 
@@ -12,11 +13,10 @@ class DbGrid;
 
 // frmPoolList: every pool, from which pools are created, edited, printed and
 // deleted. Moving in the grid moves the program's current pool.
-class PoolListWindow : public QDialog {
+class PoolListWindow : public ProgramWindow {
     Q_OBJECT
 public:
     explicit PoolListWindow(AppContext &ctx, QWidget *parent = nullptr);
-    ~PoolListWindow() override;
 
     DbGrid *grdPools;
     QPushButton *btnNew;
@@ -39,8 +39,7 @@ private:
     int runEditor();
     void updateButtons();
 
-    AppContext &m_ctx;
-    int m_listener = 0;
+    Subscription m_listener;
     bool m_waiting = false;
 };
 

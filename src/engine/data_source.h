@@ -54,6 +54,45 @@ private:
     int m_nextId = 1;
 };
 
+// Keeps one listener on a source for its own life: a window holds one for
+// each source it follows and never has to remember to let go.
+class Subscription {
+public:
+    Subscription() = default;
+    Subscription(DataSource &source, DataSource::Listener listener)
+        : m_source(&source), m_id(source.addListener(std::move(listener)))
+    {
+    }
+    ~Subscription() { reset(); }
+    Subscription(Subscription &&other) noexcept : m_source(other.m_source), m_id(other.m_id)
+    {
+        other.m_source = nullptr;
+    }
+    Subscription &operator=(Subscription &&other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            m_source = other.m_source;
+            m_id = other.m_id;
+            other.m_source = nullptr;
+        }
+        return *this;
+    }
+    Subscription(const Subscription &) = delete;
+    Subscription &operator=(const Subscription &) = delete;
+
+    void reset()
+    {
+        if (m_source)
+            m_source->removeListener(m_id);
+        m_source = nullptr;
+    }
+
+private:
+    DataSource *m_source = nullptr;
+    int m_id = 0;
+};
+
 // Disables a source for the life of the scope, then enables it again.
 class DisabledSource {
 public:

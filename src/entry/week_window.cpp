@@ -12,8 +12,7 @@
 namespace gv {
 
 WeekWindow::WeekWindow(AppContext &ctx, QWidget *parent, const QString &captionTail)
-    : BusyAwareDialog(parent)
-    , m_ctx(ctx)
+    : BusyAwareDialog(ctx, parent)
     , m_captionTail(captionTail)
 {
 }
@@ -38,12 +37,8 @@ bool WeekWindow::downloadChosenWeek(const QComboBox *weeks,
     return downloadWeekScores(m_ctx, this, weeks->currentIndex() + 1, readRow);
 }
 
-void WeekWindow::showEvent(QShowEvent *event)
+void WeekWindow::firstShown()
 {
-    QDialog::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
     FormShow();
     if (m_firstFocus)
         m_firstFocus->setFocus();

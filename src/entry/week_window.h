@@ -26,7 +26,7 @@ public:
     virtual void FormShow() = 0;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
 
     void updateCaption();
     // Fills `weeks` afresh from the pool's schedule type (whole game table) and
@@ -38,12 +38,9 @@ protected:
     // The control that has the focus once the window is filled.
     void setFirstFocus(QWidget *widget) { m_firstFocus = widget; }
 
-    AppContext &m_ctx;
-
 private:
     QString m_captionTail;
     QWidget *m_firstFocus = nullptr;
-    bool m_shown = false;
 };
 
 } // namespace gv

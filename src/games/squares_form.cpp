@@ -62,7 +62,7 @@ void RotatedLabel::paintEvent(QPaintEvent *)
 }
 
 SquaresWindow::SquaresWindow(AppContext &ctx, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx)
+    : ProgramWindow(ctx, parent)
 {
     setObjectName(S("frmSportsBox"));
     cbWeek = new QComboBox(this);
@@ -148,12 +148,8 @@ void SquaresWindow::updateCaption()
     setWindowTitle(PoolWeekCaption(m_ctx.dm) + S(" - Squares Game"));
 }
 
-void SquaresWindow::showEvent(QShowEvent *event)
+void SquaresWindow::firstShown()
 {
-    QDialog::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
     FillWeekList(m_ctx.dm, cbWeek, m_ctx.dm.currentScheduleType());
     fillMatchUps();
 }

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "games/squares_board.h"
-
-#include <QDialog>
+#include "ui/program_window.h"
 
 class QComboBox;
 class QLabel;
@@ -15,7 +14,7 @@ struct AppContext;
 class RotatedLabel;
 
 // frmSportsBox: the squares game board of one match-up of a week.
-class SquaresWindow : public QDialog {
+class SquaresWindow : public ProgramWindow {
     Q_OBJECT
 public:
     explicit SquaresWindow(AppContext &ctx, QWidget *parent = nullptr);
@@ -41,17 +40,15 @@ public:
     void btnPrintClick();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
 
 private:
     void fillMatchUps();
     void showBoard();
     void updateCaption();
 
-    AppContext &m_ctx;
     SquaresBoard m_board;
     QString m_away, m_home;
-    bool m_shown = false;
 };
 
 // A label whose text runs down, turned by 90 degrees.

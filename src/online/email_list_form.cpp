@@ -36,8 +36,7 @@ void keepPainting()
 } // namespace
 
 EmailListWindow::EmailListWindow(AppContext &ctx, QWidget *parent)
-    : BusyAwareDialog(parent)
-    , m_ctx(ctx)
+    : BusyAwareDialog(ctx, parent)
 {
     setObjectName(QStringLiteral("frmEmailList"));
     setWindowTitle(QStringLiteral("Email "));
@@ -112,7 +111,7 @@ void EmailListWindow::setBodyLines(const QStringList &lines)
 
 void EmailListWindow::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    BusyAwareDialog::showEvent(event);
     FormShow();
     m_btnCancel->setFocus();
 }

@@ -47,7 +47,6 @@ private:
     void sendByDesktopMail(MailMessage &message, const QStringList &aliases);
     void sendBySmtp(MailMessage message);
 
-    AppContext &m_ctx;
     QListWidget *m_chklbEmailList;
     QListWidget *m_lbRecipientList;
     QLabel *m_lblNoEmail;

@@ -41,8 +41,7 @@ void addRow(QFormLayout *form, QWidget *parent, const QString &labelName, const 
 } // namespace
 
 InternetOptionsWindow::InternetOptionsWindow(AppContext &ctx, QWidget *parent)
-    : QDialog(parent)
-    , m_ctx(ctx)
+    : ProgramWindow(ctx, parent)
 {
     setObjectName(QStringLiteral("frmInternetOptions"));
     setWindowTitle(QStringLiteral("Email Settings"));
@@ -129,7 +128,7 @@ InternetOptionsWindow::InternetOptionsWindow(AppContext &ctx, QWidget *parent)
 
 void InternetOptionsWindow::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    ProgramWindow::showEvent(event);
     m_btnOk->setFocus();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/program_window.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -13,7 +13,7 @@ struct AppContext;
 // frmInternetOptions: the mail settings (server, login, sender) and the pool
 // service's address, read from the settings store when the window opens and
 // written back on Save.
-class InternetOptionsWindow : public QDialog {
+class InternetOptionsWindow : public ProgramWindow {
     Q_OBJECT
 public:
     explicit InternetOptionsWindow(AppContext &ctx, QWidget *parent = nullptr);
@@ -34,7 +34,6 @@ private:
     void askAndSave();
     bool saveServiceAddress();
 
-    AppContext &m_ctx;
     QCheckBox *m_cbLocalMailClient;
     QLineEdit *m_edtHostName;
     QLineEdit *m_edtHostUserID;

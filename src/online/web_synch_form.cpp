@@ -63,8 +63,7 @@ QString lastSynchText(const QVariant &value)
 } // namespace
 
 WebSynchWindow::WebSynchWindow(AppContext &ctx, QWidget *parent, const QString &loginPage)
-    : BusyAwareDialog(parent)
-    , m_ctx(ctx)
+    : BusyAwareDialog(ctx, parent)
     , m_loginPage(loginPage)
 {
     DataModule &dm = ctx.dm;
@@ -191,7 +190,7 @@ WebSynchWindow::~WebSynchWindow() = default;
 
 void WebSynchWindow::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    BusyAwareDialog::showEvent(event);
     if (!event->spontaneous()) {
         if (const QScreen *s = screen())
             move(s->availableGeometry().center() - rect().center());

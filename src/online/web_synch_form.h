@@ -53,7 +53,6 @@ private:
     void showLastSynch();
     void postPool();
 
-    AppContext &m_ctx;
     QString m_loginPage;
 
     QTabWidget *PageControl1;

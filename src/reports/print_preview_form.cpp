@@ -18,8 +18,7 @@
 namespace gv {
 
 PrintPreviewWindow::PrintPreviewWindow(AppContext &ctx, Report &report, QWidget *owner)
-    : QDialog(owner)
-    , m_ctx(ctx)
+    : ProgramWindow(ctx, owner)
     , m_report(report)
 {
     setObjectName(QStringLiteral("frmPrintPreview"));
@@ -82,7 +81,7 @@ QToolButton *PrintPreviewWindow::addButton(const QString &name, const QString &c
 
 void PrintPreviewWindow::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    ProgramWindow::showEvent(event);
     m_fit = true;
     if (!m_started) {
         m_started = true;

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "reports/report_pages.h"
-
-#include <QDialog>
+#include "ui/program_window.h"
 
 class QToolButton;
 
@@ -14,7 +13,7 @@ class ReportPreviewView;
 
 // frmPrintPreview: shows a report page by page while it generates, zooms,
 // and prints it through the print dialog. Opened by Report::preview.
-class PrintPreviewWindow : public QDialog {
+class PrintPreviewWindow : public ProgramWindow {
     Q_OBJECT
 public:
     // What the page store reports about the generation.
@@ -47,7 +46,6 @@ private:
     void generate();
     void pageAvailable();
 
-    AppContext &m_ctx;
     Report &m_report;
     ReportPages m_pages;
     ReportPreviewView *m_view;

@@ -31,7 +31,7 @@ static QString S(const char *s)
 }
 
 GameWindow::GameWindow(AppContext &ctx, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx),
+    : ProgramWindow(ctx, parent),
       m_editor(new RecordEditor(*this, ctx.dm.srcSchedule, [this] { return storeGame(true); }))
 {
     DataModule &dm = ctx.dm;
@@ -120,7 +120,7 @@ GameWindow::GameWindow(AppContext &ctx, QWidget *parent)
     connect(btnNew, &QPushButton::clicked, this, &GameWindow::btnNewClick);
     connect(btnCancel, &QPushButton::clicked, m_editor, &RecordEditor::cancelEdit);
 
-    m_listener = dm.srcSchedule.addListener([this](DataEvent event, const QString &) {
+    m_listener = Subscription(dm.srcSchedule, [this](DataEvent event, const QString &) {
         if (event == DataEvent::Scroll || event == DataEvent::Refresh)
             gameChanged();
         else if (event == DataEvent::StateChange)
@@ -133,17 +133,8 @@ GameWindow::GameWindow(AppContext &ctx, QWidget *parent)
     gameChanged();
 }
 
-GameWindow::~GameWindow()
+void GameWindow::firstShown()
 {
-    m_ctx.dm.srcSchedule.removeListener(m_listener);
-}
-
-void GameWindow::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
     fillTeamLists();
     selectGameTeams();
 }

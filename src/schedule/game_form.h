@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QDialog>
+#include "engine/data_source.h"
+#include "ui/program_window.h"
+
 #include <QStringList>
 
 class QCheckBox;
@@ -21,11 +23,10 @@ class TimeSpinner;
 // frmGame: the game editor, bound to the current row of tblSchedule within the
 // current week. Created, it stores the game at once (a game the schedule window
 // has just inserted is saved right away).
-class GameWindow : public QDialog {
+class GameWindow : public ProgramWindow {
     Q_OBJECT
 public:
     explicit GameWindow(AppContext &ctx, QWidget *parent = nullptr);
-    ~GameWindow() override;
 
     DbEdit *edtGame;
     QCheckBox *chkTieBreaker;
@@ -56,7 +57,7 @@ public:
     void reject() override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
 
 private:
     // `leaving`: the user moves off the game, which then needs its two teams;
@@ -73,14 +74,12 @@ private:
     // New is for a week that still has room for a game.
     void updateNewButton();
 
-    AppContext &m_ctx;
     RecordEditor *m_editor;
     QStringList m_teamIds;
     // The game this window created and stored at once, until it has its teams:
     // closing the window without them discards it.
     qint64 m_newGame = -1;
-    int m_listener = 0;
-    bool m_shown = false;
+    Subscription m_listener;
 };
 
 } // namespace gv

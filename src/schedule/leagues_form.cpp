@@ -66,7 +66,7 @@ bool postRow(Cursor &cursor, Messages &messages, QWidget *parent, const QString 
 } // namespace
 
 LeaguesWindow::LeaguesWindow(AppContext &ctx, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx)
+    : ProgramWindow(ctx, parent)
 {
     DataModule &dm = ctx.dm;
     setObjectName(S("frmLeagues"));
@@ -134,15 +134,8 @@ LeaguesWindow::LeaguesWindow(AppContext &ctx, QWidget *parent)
 
     DataSource *sources[] = {&dm.srcScheduleType, &dm.srcConference, &dm.srcDivision};
     for (int i = 0; i < 3; ++i)
-        m_listeners[i] = sources[i]->addListener([this](DataEvent, const QString &) { updateButtons(); });
+        m_listeners[i] = Subscription(*sources[i], [this](DataEvent, const QString &) { updateButtons(); });
     reloadGrids();
-}
-
-LeaguesWindow::~LeaguesWindow()
-{
-    DataSource *sources[] = {&m_ctx.dm.srcScheduleType, &m_ctx.dm.srcConference, &m_ctx.dm.srcDivision};
-    for (int i = 0; i < 3; ++i)
-        sources[i]->removeListener(m_listeners[i]);
 }
 
 void LeaguesWindow::updateButtons()

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/data_source.h"
 #include "schedule/league_entry_form.h"
-
-#include <QDialog>
+#include "ui/program_window.h"
 
 class QPushButton;
 
@@ -15,11 +15,10 @@ class DbGrid;
 // divisions; creates, renames and deletes them. Choosing a league makes it the
 // current schedule type while the window is open; on close the current pool's
 // schedule type and the week current on opening are put back.
-class LeaguesWindow : public QDialog {
+class LeaguesWindow : public ProgramWindow {
     Q_OBJECT
 public:
     explicit LeaguesWindow(AppContext &ctx, QWidget *parent = nullptr);
-    ~LeaguesWindow() override;
 
     DbGrid *grdLeagues;
     QPushButton *btnLeagueNew;
@@ -64,9 +63,8 @@ private:
     void renameCurrent(const Level &level);
     bool rename(const Level &level, const QString &name);
 
-    AppContext &m_ctx;
     int m_rememberedWeek = 0;
-    int m_listeners[3] = {0, 0, 0};
+    Subscription m_listeners[3];
     bool m_closed = false;
 };
 

@@ -28,7 +28,7 @@ static QString S(const char *s)
 }
 
 ScheduleMaintWindow::ScheduleMaintWindow(AppContext &ctx, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx)
+    : ProgramWindow(ctx, parent)
 {
     DataModule &dm = ctx.dm;
     setObjectName(S("frmScheduleMaint"));
@@ -102,23 +102,14 @@ ScheduleMaintWindow::ScheduleMaintWindow(AppContext &ctx, QWidget *parent)
     connect(btnLeagues, &QPushButton::clicked, this, &ScheduleMaintWindow::btnLeaguesClick);
 
     // The games follow the selected week.
-    m_listener = dm.srcWeeks.addListener([this](DataEvent event, const QString &) {
+    m_listener = Subscription(dm.srcWeeks, [this](DataEvent event, const QString &) {
         if (event == DataEvent::Scroll || event == DataEvent::Refresh)
             weekChanged();
     });
 }
 
-ScheduleMaintWindow::~ScheduleMaintWindow()
+void ScheduleMaintWindow::firstShown()
 {
-    m_ctx.dm.srcWeeks.removeListener(m_listener);
-}
-
-void ScheduleMaintWindow::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
     FillScheduleTypeList(m_ctx.dm, cbLeague);
     weekChanged();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "engine/data_source.h"
+#include "ui/program_window.h"
 
 class QComboBox;
 class QPushButton;
@@ -12,11 +13,10 @@ class DbGrid;
 
 // frmScheduleMaint: the weeks of one schedule type and the games of the
 // selected week, with the commands that add, edit and delete them.
-class ScheduleMaintWindow : public QDialog {
+class ScheduleMaintWindow : public ProgramWindow {
     Q_OBJECT
 public:
     explicit ScheduleMaintWindow(AppContext &ctx, QWidget *parent = nullptr);
-    ~ScheduleMaintWindow() override;
 
     QComboBox *cbLeague;
     DbGrid *grdWeeks;
@@ -40,7 +40,7 @@ public:
     void btnGameDeleteClick();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
 
 private:
     void weekChanged();
@@ -48,9 +48,7 @@ private:
     void updateGameButtons();
     void runEditor(QDialog &editor);
 
-    AppContext &m_ctx;
-    int m_listener = 0;
-    bool m_shown = false;
+    Subscription m_listener;
 };
 
 } // namespace gv

@@ -26,7 +26,7 @@ static QString S(const char *s)
 }
 
 TeamListWindow::TeamListWindow(AppContext &ctx, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx)
+    : ProgramWindow(ctx, parent)
 {
     setObjectName(S("frmTeamList"));
     setWindowTitle(applicationTitle() + S(" - Maintain Teams"));
@@ -66,12 +66,8 @@ TeamListWindow::TeamListWindow(AppContext &ctx, QWidget *parent)
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TeamListWindow::showEvent(QShowEvent *event)
+void TeamListWindow::firstShown()
 {
-    QDialog::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
     FillScheduleTypeList(m_ctx.dm, cbLeague);
     cbLeagueChange(cbLeague->currentIndex());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/program_window.h"
 
 class QComboBox;
 class QPushButton;
@@ -12,7 +12,7 @@ class DbGrid;
 
 // frmTeamList: the teams of one schedule type, with the commands that add,
 // edit and delete them.
-class TeamListWindow : public QDialog {
+class TeamListWindow : public ProgramWindow {
     Q_OBJECT
 public:
     explicit TeamListWindow(AppContext &ctx, QWidget *parent = nullptr);
@@ -30,13 +30,11 @@ public:
     void btnDeleteClick();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
 
 private:
     void openEditor();
 
-    AppContext &m_ctx;
-    bool m_shown = false;
 };
 
 } // namespace gv

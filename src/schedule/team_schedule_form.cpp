@@ -27,7 +27,7 @@ static QString S(const char *s)
 }
 
 TeamScheduleWindow::TeamScheduleWindow(AppContext &ctx, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx)
+    : ProgramWindow(ctx, parent)
 {
     setObjectName(S("frmSchedule"));
     setWindowTitle(applicationTitle() + S(" - Team Schedules"));
@@ -67,12 +67,8 @@ TeamScheduleWindow::TeamScheduleWindow(AppContext &ctx, QWidget *parent)
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TeamScheduleWindow::showEvent(QShowEvent *event)
+void TeamScheduleWindow::firstShown()
 {
-    QDialog::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
     m_rememberedWeek = m_ctx.dm.currentWeek();
     FillScheduleTypeList(m_ctx.dm, cbLeague);
     cbLeagueChange(cbLeague->currentIndex());
@@ -137,7 +133,7 @@ void TeamScheduleWindow::done(int result)
 {
     // The week of the pool's schedule type with the number current at the start.
     DataModule &dm = m_ctx.dm;
-    if (m_shown && dm.tblWeeks.isOpen()) {
+    if (shown() && dm.tblWeeks.isOpen()) {
         dm.tblWeeks.cancelRange();
         dm.tblWeeks.findKey({dm.currentScheduleType(), m_rememberedWeek});
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "schedule/team_schedule_rows.h"
+#include "ui/program_window.h"
 
-#include <QDialog>
 #include <QStringList>
 
 class QComboBox;
@@ -15,7 +15,7 @@ struct AppContext;
 
 // frmSchedule: one team's season week by week with its results, printed as
 // TeamScheduleReport.
-class TeamScheduleWindow : public QDialog {
+class TeamScheduleWindow : public ProgramWindow {
     Q_OBJECT
 public:
     explicit TeamScheduleWindow(AppContext &ctx, QWidget *parent = nullptr);
@@ -37,16 +37,14 @@ public:
     void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
 
 private:
     void buildGrid();
 
-    AppContext &m_ctx;
     QStringList m_teamIds;
     QList<TeamScheduleRow> m_rows;
     int m_rememberedWeek = 0;
-    bool m_shown = false;
 };
 
 } // namespace gv

@@ -24,7 +24,7 @@ static QString S(const char *s)
 }
 
 TeamsWindow::TeamsWindow(AppContext &ctx, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx),
+    : ProgramWindow(ctx, parent),
       m_editor(new RecordEditor(*this, ctx.dm.srcTeams, [this] {
           return StoreTeam(m_ctx.dm, {m_ctx.messages, this, [this] { edtTeamID->setFocus(); }});
       }))
@@ -75,16 +75,11 @@ TeamsWindow::TeamsWindow(AppContext &ctx, QWidget *parent)
     connect(btnNew, &QPushButton::clicked, this, &TeamsWindow::btnNewClick);
     connect(btnCancel, &QPushButton::clicked, this, &TeamsWindow::reject);
 
-    m_listener = dm.srcTeams.addListener([this](DataEvent event, const QString &field) {
+    m_listener = Subscription(dm.srcTeams, [this](DataEvent event, const QString &field) {
         if (event != DataEvent::FieldChange || field.compare(S("ConferenceID"), Qt::CaseInsensitive) == 0)
             showConference();
     });
     showConference();
-}
-
-TeamsWindow::~TeamsWindow()
-{
-    m_ctx.dm.srcTeams.removeListener(m_listener);
 }
 
 void TeamsWindow::showConference()

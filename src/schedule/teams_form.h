@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QDialog>
+#include "engine/data_source.h"
+#include "ui/program_window.h"
+
 #include <QStringList>
 
 class QComboBox;
@@ -14,11 +16,10 @@ class RecordEditor;
 
 // frmTeams: the team editor, bound to the current row of tblTeams (which the
 // team list puts into edit or insert mode before opening it).
-class TeamsWindow : public QDialog {
+class TeamsWindow : public ProgramWindow {
     Q_OBJECT
 public:
     explicit TeamsWindow(AppContext &ctx, QWidget *parent = nullptr);
-    ~TeamsWindow() override;
 
     DbEdit *edtTeamID;
     DbEdit *edtDivision;
@@ -44,10 +45,9 @@ public:
 private:
     void showConference();
 
-    AppContext &m_ctx;
     RecordEditor *m_editor;
     QStringList m_conferenceIds;
-    int m_listener = 0;
+    Subscription m_listener;
 };
 
 } // namespace gv

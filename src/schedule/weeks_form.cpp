@@ -23,7 +23,7 @@ static QString S(const char *s)
 }
 
 WeeksWindow::WeeksWindow(AppContext &ctx, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx),
+    : ProgramWindow(ctx, parent),
       m_editor(new RecordEditor(*this, ctx.dm.srcWeeks, [this] {
           return StoreWeek(m_ctx.dm, {m_ctx.messages, this, [this] { edtWeek->setFocus(); }});
       }))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/program_window.h"
 
 class QPushButton;
 
@@ -13,7 +13,7 @@ class RecordEditor;
 
 // frmWeeks: the week editor, bound to the current row of tblWeeks (which the
 // schedule window puts into edit or insert mode before opening it).
-class WeeksWindow : public QDialog {
+class WeeksWindow : public ProgramWindow {
     Q_OBJECT
 public:
     explicit WeeksWindow(AppContext &ctx, QWidget *parent = nullptr);
@@ -35,7 +35,6 @@ public:
     void reject() override;
 
 private:
-    AppContext &m_ctx;
     RecordEditor *m_editor;
 };
 

@@ -75,8 +75,7 @@ FormBusy::~FormBusy()
 }
 
 ResultsWindow::ResultsWindow(AppContext &ctx, QWidget *parent)
-    : BusyAwareDialog(parent)
-    , m_ctx(ctx)
+    : BusyAwareDialog(ctx, parent)
 {
 }
 
@@ -140,13 +139,9 @@ void ResultsWindow::reject()
         QDialog::reject();
 }
 
-void ResultsWindow::showEvent(QShowEvent *event)
+void ResultsWindow::firstShown()
 {
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        runGuarded(m_ctx, this, [this] { FormShow(); });
-    }
+    runGuarded(m_ctx, this, [this] { FormShow(); });
 }
 
 } // namespace gv

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "ui/form_buttons.h"
-
 #include "ui/busy_aware_dialog.h"
+#include "ui/form_buttons.h"
 
 #include <QDialog>
 #include <QString>
@@ -76,9 +75,7 @@ public:
     void reject() override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-
-    bool shown() const { return m_shown; }
+    void firstShown() override;
 
     // The window's name, caption and first size; the user may resize it.
     void setFrame(const QString &objectName, const QString &caption, int width, int height);
@@ -91,11 +88,6 @@ protected:
                                     const std::function<void()> &save, const std::function<void()> &email);
     // The week list (cbWeek) the window shows a week of.
     QComboBox *makeWeekChoice();
-
-    AppContext &m_ctx;
-
-private:
-    bool m_shown = false;
 };
 
 } // namespace gv

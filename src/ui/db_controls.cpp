@@ -22,16 +22,11 @@ namespace gv {
 FieldLink::FieldLink(DataSource &source, const QString &field, std::function<void()> show)
     : m_source(source), m_field(field), m_show(std::move(show))
 {
-    m_listener = m_source.addListener([this](DataEvent event, const QString &changed) {
+    m_listener = Subscription(m_source, [this](DataEvent event, const QString &changed) {
         if (event == DataEvent::FieldChange && changed.compare(m_field, Qt::CaseInsensitive) != 0)
             return;
         refresh();
     });
-}
-
-FieldLink::~FieldLink()
-{
-    m_source.removeListener(m_listener);
 }
 
 QVariant FieldLink::value() const
@@ -346,7 +341,7 @@ DbGrid::DbGrid(DataSource &source, const QList<Column> &columns, QWidget *parent
     verticalHeader()->setVisible(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
 
-    m_listener = m_source.addListener([this](DataEvent event, const QString &) {
+    m_listener = Subscription(m_source, [this](DataEvent event, const QString &) {
         Cursor *c = m_source.cursor();
         if (!c || !c->isOpen()) {
             setRowCount(0);
@@ -370,11 +365,6 @@ DbGrid::DbGrid(DataSource &source, const QList<Column> &columns, QWidget *parent
     });
     connect(this, &QTableWidget::cellDoubleClicked, this, [this](int, int) { Q_EMIT rowActivated(); });
     reload();
-}
-
-DbGrid::~DbGrid()
-{
-    m_source.removeListener(m_listener);
 }
 
 void DbGrid::reload()

@@ -21,7 +21,6 @@ namespace gv {
 class FieldLink {
 public:
     FieldLink(DataSource &source, const QString &field, std::function<void()> show);
-    ~FieldLink();
     FieldLink(const FieldLink &) = delete;
     FieldLink &operator=(const FieldLink &) = delete;
 
@@ -37,7 +36,7 @@ private:
     DataSource &m_source;
     QString m_field;
     std::function<void()> m_show;
-    int m_listener = 0;
+    Subscription m_listener;
     bool m_updating = false;
 };
 
@@ -186,7 +185,6 @@ public:
     };
 
     DbGrid(DataSource &source, const QList<Column> &columns, QWidget *parent = nullptr);
-    ~DbGrid() override;
 
     // Text colour of a row (invalid: the default colour).
     std::function<QColor(const Record &)> rowColor;
@@ -207,7 +205,7 @@ private:
     QList<Column> m_columns;
     QList<qint64> m_bookmarks;
     quint64 m_loadedStamp = 0;
-    int m_listener = 0;
+    Subscription m_listener;
     bool m_moving = false;
 };
 

@@ -20,14 +20,13 @@ public:
         , m_cancelEdit(std::move(cancelEdit))
     {
         // A row read, stored or dropped has nothing pending; a field set has.
-        m_listener = m_source.addListener([this](DataEvent event, const QString &) {
+        m_listener = Subscription(m_source, [this](DataEvent event, const QString &) {
             if (event == DataEvent::FieldChange)
                 m_pending = true;
             else
                 m_pending = false;
         });
     }
-    ~EditorEscape() override { m_source.removeListener(m_listener); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -51,7 +50,7 @@ private:
     QDialog &m_editor;
     DataSource &m_source;
     std::function<void()> m_cancelEdit;
-    int m_listener = 0;
+    Subscription m_listener;
     bool m_pending = false;
 };
 

@@ -28,7 +28,7 @@ static QString S(const char *s)
 
 ImportForm::ImportForm(AppContext &ctx, const QString &objectName, const QString &caption, const QString &fileFilters,
                        QWidget *parent)
-    : QDialog(parent), m_ctx(ctx), m_filters(fileFilters)
+    : ProgramWindow(ctx, parent), m_filters(fileFilters)
 {
     setObjectName(objectName);
     setWindowTitle(applicationTitle() + S(" - ") + caption);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/import_plan.h"
+#include "ui/program_window.h"
 
-#include <QDialog>
 #include <functional>
 
 class QCheckBox;
@@ -20,7 +20,7 @@ struct AppContext;
 // the preview of what the file changes (every bad line with its number and
 // reason), and "&Import", which writes it all in one transaction. A file with
 // bad lines imports nothing unless "Skip &bad lines" is ticked.
-class ImportForm : public QDialog {
+class ImportForm : public ProgramWindow {
 public:
     // `plan` reads the chosen file and works out the import; it may throw a
     // UserError, shown in the preview.
@@ -50,7 +50,6 @@ public:
 private:
     void updateButtons();
 
-    AppContext &m_ctx;
     QString m_filters;
     Planner m_planner;
     ImportPlan m_plan;

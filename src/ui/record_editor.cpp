@@ -53,12 +53,7 @@ void gridWithButtons(QWidget *box, QWidget *grid, const QList<QPushButton *> &bu
 RecordEditor::RecordEditor(QDialog &window, DataSource &source, std::function<bool()> store)
     : QObject(&window), m_window(window), m_source(source), m_store(std::move(store))
 {
-    m_listener = m_source.addListener([this](DataEvent, const QString &) { updateControls(); });
-}
-
-RecordEditor::~RecordEditor()
-{
-    m_source.removeListener(m_listener);
+    m_listener = Subscription(m_source, [this](DataEvent, const QString &) { updateControls(); });
 }
 
 Cursor &RecordEditor::cursor() const

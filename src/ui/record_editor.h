@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/data_source.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -39,7 +41,6 @@ void gridWithButtons(QWidget *box, QWidget *grid, const QList<QPushButton *> &bu
 class RecordEditor : public QObject {
 public:
     RecordEditor(QDialog &window, DataSource &source, std::function<bool()> store);
-    ~RecordEditor() override;
 
     Cursor &cursor() const;
     // True while the row has an edit or insert pending.
@@ -90,7 +91,7 @@ private:
     std::function<bool()> m_store;
     std::function<void()> m_afterMove;
     QList<QWidget *> m_editControls;
-    int m_listener = 0;
+    Subscription m_listener;
 };
 
 // Asks whether to delete the current row of `rows`, named by its `kind` and
