@@ -9,6 +9,8 @@
 #include "scoring/team_standings.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <sqlite3.h>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -19,6 +21,9 @@ namespace {
 
 // A full season (18 weeks of 16 games, every week picked and scored) with a
 // pool of the given number of active players, built once per size.
+// GV_BENCH_LEAGUE_DIR=dir keeps each size's file in dir/<players> and uses
+// it again in later runs (the standings benchmarks build the same files and
+// share the folder); delete the folder after a change to the generator.
 struct League {
     QTemporaryDir dir;
     std::unique_ptr<gv::DataModule> dm;
@@ -34,31 +39,44 @@ League &league(int players)
         return *slot;
     slot = std::make_unique<League>();
     League &l = *slot;
-    l.dm = std::make_unique<gv::DataModule>(l.dir.path());
+    const QString keptIn = qEnvironmentVariable("GV_BENCH_LEAGUE_DIR");
+    const QString where = keptIn.isEmpty() ? l.dir.path() : QDir(keptIn).filePath(QString::number(players));
+    QDir().mkpath(where);
+    QFile poolFile(QDir(where).filePath(QStringLiteral("pool_id")));
+    l.dm = std::make_unique<gv::DataModule>(where);
+    int poolId = 0;
+    if (!keptIn.isEmpty() && poolFile.open(QIODevice::ReadOnly)) {
+        poolId = poolFile.readAll().trimmed().toInt();
+        poolFile.close();
+    }
     l.dm->connect();
-    gv::SeasonOptions o;
-    o.players = players;
-    o.weeks = 18;
-    o.gamesPerWeek = 16;
-    o.pickedWeeks = 18;
-    o.scoredWeeks = 18;
-    const gv::SeasonSummary s = gv::buildSampleSeason(l.dm->db, o);
-    // GV_BENCH_WITHOUT_PICKS_READ_INDEX=1: the file as an earlier version
-    // wrote it (the picks read from the table), to compare in one build.
-    if (qEnvironmentVariableIntValue("GV_BENCH_WITHOUT_PICKS_READ_INDEX") == 1)
-        l.dm->db.exec(QStringLiteral("DROP INDEX \"Picks_PICKS_READ_IDX\""));
+    if (poolId == 0) {
+        gv::SeasonOptions o;
+        o.players = players;
+        o.weeks = 18;
+        o.gamesPerWeek = 16;
+        o.pickedWeeks = 18;
+        o.scoredWeeks = 18;
+        poolId = gv::buildSampleSeason(l.dm->db, o).poolId;
+        // GV_BENCH_WITHOUT_PICKS_READ_INDEX=1: the file as an earlier version
+        // wrote it (the picks read from the table), to compare in one build.
+        if (qEnvironmentVariableIntValue("GV_BENCH_WITHOUT_PICKS_READ_INDEX") == 1)
+            l.dm->db.exec(QStringLiteral("DROP INDEX \"Picks_PICKS_READ_IDX\""));
+        if (!keptIn.isEmpty() && poolFile.open(QIODevice::WriteOnly))
+            poolFile.write(QByteArray::number(poolId));
+    }
     // Opened again, as the program opens a pool's file it finds on disk: a
     // connection chooses some settings by the file's length at opening.
     l.dm->disconnect();
     l.dm->connect();
     l.dm->openTables();
     l.dm->tblWeeks.first();
-    l.dm->restorePosition(s.poolId, 1);
+    l.dm->restorePosition(poolId, 1);
 
     gv::Statement st = l.dm->db.prepare(QStringLiteral(
         "SELECT pp.\"Player_ID\" FROM \"PoolPlayers\" pp JOIN \"Players\" p ON p.\"Player_ID\" = pp.\"Player_ID\" "
         "WHERE pp.\"Pool_ID\" = ? AND p.\"Inactive\" = 0 ORDER BY pp.\"Player_ID\""));
-    st.bind(1, s.poolId);
+    st.bind(1, poolId);
     while (st.step())
         l.activePlayers << int(st.columnInt64(0));
     return l;

@@ -16,11 +16,15 @@
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 
 // A full season (18 weeks of 16 games, every week picked and scored) with a
 // pool of the given number of active players, built once per size.
+// GV_BENCH_LEAGUE_DIR=dir keeps each size's file in dir/<players> and uses
+// it again in later runs (building 10,000 players takes far longer than
+// measuring them); delete the folder after a change to the generator.
 struct League {
     QTemporaryDir dir;
     std::unique_ptr<gv::DataModule> dm;
@@ -35,26 +39,39 @@ League &league(int players)
         return *slot;
     slot = std::make_unique<League>();
     League &l = *slot;
-    l.dm = std::make_unique<gv::DataModule>(l.dir.path());
+    const QString keptIn = qEnvironmentVariable("GV_BENCH_LEAGUE_DIR");
+    const QString where = keptIn.isEmpty() ? l.dir.path() : QDir(keptIn).filePath(QString::number(players));
+    QDir().mkpath(where);
+    QFile poolFile(QDir(where).filePath(QStringLiteral("pool_id")));
+    l.dm = std::make_unique<gv::DataModule>(where);
+    int poolId = 0;
+    if (!keptIn.isEmpty() && poolFile.open(QIODevice::ReadOnly)) {
+        poolId = poolFile.readAll().trimmed().toInt();
+        poolFile.close();
+    }
     l.dm->connect();
-    gv::SeasonOptions o;
-    o.players = players;
-    o.weeks = 18;
-    o.gamesPerWeek = 16;
-    o.pickedWeeks = 18;
-    o.scoredWeeks = 18;
-    const gv::SeasonSummary s = gv::buildSampleSeason(l.dm->db, o);
-    // GV_BENCH_WITHOUT_PICKS_READ_INDEX=1: the file as an earlier version
-    // wrote it (the picks read from the table), to compare in one build.
-    if (qEnvironmentVariableIntValue("GV_BENCH_WITHOUT_PICKS_READ_INDEX") == 1)
-        l.dm->db.exec(QStringLiteral("DROP INDEX \"Picks_PICKS_READ_IDX\""));
+    if (poolId == 0) {
+        gv::SeasonOptions o;
+        o.players = players;
+        o.weeks = 18;
+        o.gamesPerWeek = 16;
+        o.pickedWeeks = 18;
+        o.scoredWeeks = 18;
+        poolId = gv::buildSampleSeason(l.dm->db, o).poolId;
+        // GV_BENCH_WITHOUT_PICKS_READ_INDEX=1: the file as an earlier version
+        // wrote it (the picks read from the table), to compare in one build.
+        if (qEnvironmentVariableIntValue("GV_BENCH_WITHOUT_PICKS_READ_INDEX") == 1)
+            l.dm->db.exec(QStringLiteral("DROP INDEX \"Picks_PICKS_READ_IDX\""));
+        if (!keptIn.isEmpty() && poolFile.open(QIODevice::WriteOnly))
+            poolFile.write(QByteArray::number(poolId));
+    }
     // Opened again, as the program opens a pool's file it finds on disk: a
     // connection chooses some settings by the file's length at opening.
     l.dm->disconnect();
     l.dm->connect();
     l.dm->openTables();
     l.dm->tblWeeks.first();
-    l.dm->restorePosition(s.poolId, 1);
+    l.dm->restorePosition(poolId, 1);
     return l;
 }
 
@@ -69,6 +86,16 @@ double residentMiB()
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return 0;
+}
+
+// The connection's page-cache hits and misses since the last call (each
+// reading resets them): misses are pages copied from the system again.
+std::pair<double, double> pageCacheReads(League &l)
+{
+    int hits = 0, misses = 0, high = 0;
+    sqlite3_db_status(l.dm->db.handle(), SQLITE_DBSTATUS_CACHE_HIT, &hits, &high, 1);
+    sqlite3_db_status(l.dm->db.handle(), SQLITE_DBSTATUS_CACHE_MISS, &misses, &high, 1);
+    return {double(hits), double(misses)};
 }
 
 // The overall ranking as the statistics window computes it: the table, the
@@ -112,8 +139,12 @@ void BM_Recap(benchmark::State &state)
     // What the calculations leave resident (the connection's page cache
     // among it): run alone to see one recap's share.
     const double before = residentMiB();
+    pageCacheReads(l);
     for (auto _ : state)
         benchmark::DoNotOptimize(gv::CalculateRecapStandings(*l.dm, l.globals, options));
+    const auto [hits, misses] = pageCacheReads(l);
+    state.counters["cache_hits"] = benchmark::Counter(hits, benchmark::Counter::kAvgIterations);
+    state.counters["cache_misses"] = benchmark::Counter(misses, benchmark::Counter::kAvgIterations);
     state.counters["rss_mib"] = residentMiB();
     state.counters["rss_growth_mib"] = residentMiB() - before;
 }

@@ -39,9 +39,53 @@ int PickTexts::codeOfShortUtf8(const char *utf8, int bytes, quint64 packed, size
     return c;
 }
 
+namespace {
+
+// Lists from this many picks on are kept: under it the allocator keeps
+// freed memory for the next list by itself.
+constexpr size_t kKeptPickList = (size_t(32) << 20) / sizeof(SnapshotPick);
+
+// The kept list of this thread; empty (no room) when none.
+std::vector<SnapshotPick> &keptPickList()
+{
+    thread_local std::vector<SnapshotPick> kept;
+    return kept;
+}
+
+bool isKeptSize(size_t capacity)
+{
+    return capacity >= kKeptPickList;
+}
+
+} // namespace
+
+std::vector<SnapshotPick> TakePickList(size_t count)
+{
+    std::vector<SnapshotPick> list;
+    std::vector<SnapshotPick> &kept = keptPickList();
+    if (kept.capacity() >= count)
+        list.swap(kept);
+    list.clear();
+    list.reserve(count);
+    return list;
+}
+
+ScoringSnapshot::~ScoringSnapshot()
+{
+    // Only the largest list is kept; a copied snapshot's list is its own.
+    if (!m_keepsPickList || !isKeptSize(m_picks.capacity()))
+        return;
+    std::vector<SnapshotPick> &kept = keptPickList();
+    if (m_picks.capacity() > kept.capacity()) {
+        m_picks.clear();
+        kept.swap(m_picks);
+    }
+}
+
 ScoringSnapshot::ScoringSnapshot(ScoringData data)
     : m_rules(std::move(data.rules)), m_texts(std::move(data.texts)), m_picks(std::move(data.picks)),
-      m_direct(size_t(kDirectWeeks) * kDirectGames, -1), m_directWeeks(size_t(kDirectWeeks))
+      m_keepsPickList(data.picksFromTakenList), m_direct(size_t(kDirectWeeks) * kDirectGames, -1),
+      m_directWeeks(size_t(kDirectWeeks))
 {
     for (const SnapshotWeek &w : data.weeks) {
         if (w.week >= 0 && w.week < kDirectWeeks) {
@@ -95,8 +139,9 @@ ScoringSnapshot::ScoringSnapshot(ScoringData data)
     }
 
     groupPicks();
-    // A reader may have reserved room for more picks than came.
-    if (m_picks.capacity() > 2 * m_picks.size() + 4096)
+    // A reader may have reserved room for more picks than came (a kept list
+    // keeps its room for the next calculation).
+    if (m_picks.capacity() > 2 * m_picks.size() + 4096 && !(m_keepsPickList && isKeptSize(m_picks.capacity())))
         m_picks.shrink_to_fit();
 }
 

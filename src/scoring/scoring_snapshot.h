@@ -74,6 +74,14 @@ private:
     std::vector<int> m_recentCode = std::vector<int>(size_t(1) << kRecentBits, 0);
 };
 
+// An empty list of picks with room for at least `count`. A large list (the
+// season of a pool of thousands) is the room the last snapshot of this
+// thread that was built from such a list left behind: memory that large is
+// otherwise handed back to the system when dropped and comes back as fresh
+// pages, faulted in and cleared one by one at every calculation. Only lists
+// taken here are kept when their snapshot is dropped, one per thread.
+std::vector<SnapshotPick> TakePickList(size_t count);
+
 // Everything a calculation reads. Games and weeks may come in any order (the
 // first row of a week, or of a week's game, counts, as a key lookup finds
 // it). Picks may come in any order too; already grouped by player and in key
@@ -84,6 +92,8 @@ struct ScoringData {
     std::vector<ScheduledGame> games;
     PickTexts texts;
     std::vector<SnapshotPick> picks;
+    // `picks` came from TakePickList: its snapshot leaves it to the next.
+    bool picksFromTakenList = false;
 
     void addPick(int playerId, int week, int game, const QString &pickTeam)
     {
@@ -100,6 +110,12 @@ struct ScoringData {
 class ScoringSnapshot {
 public:
     explicit ScoringSnapshot(ScoringData data);
+    ScoringSnapshot(const ScoringSnapshot &) = default;
+    ScoringSnapshot(ScoringSnapshot &&) = default;
+    ScoringSnapshot &operator=(const ScoringSnapshot &) = default;
+    ScoringSnapshot &operator=(ScoringSnapshot &&) = default;
+    // Leaves a list from TakePickList for the next one.
+    ~ScoringSnapshot();
 
     const PoolRules &rules() const { return m_rules; }
 
@@ -184,6 +200,7 @@ private:
     PoolRules m_rules;
     PickTexts m_texts;
     std::vector<SnapshotPick> m_picks;
+    bool m_keepsPickList = false;
     QHash<int, PlayerPicks> m_players;
     std::vector<Decided> m_games;
     std::vector<int> m_direct; // kDirectWeeks x kDirectGames -> position in m_games, or -1

@@ -26,6 +26,25 @@ bool declaresText(const char *declared)
     return type.contains("CHAR") || type.contains("CLOB") || type.contains("TEXT");
 }
 
+// Whether a stored week passes "Week >= first AND Week <= last" as SQLite
+// decides it: numbers by value; text and blobs sort after every number, so
+// they fail the upper bound; null fails both.
+bool weekInScope(sqlite3_value *week, const PickScope &scope)
+{
+    switch (sqlite3_value_type(week)) {
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 w = sqlite3_value_int64(week);
+        return w >= scope.firstWeek && w <= scope.lastWeek;
+    }
+    case SQLITE_FLOAT: {
+        const double w = sqlite3_value_double(week);
+        return w >= double(scope.firstWeek) && w <= double(scope.lastWeek);
+    }
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 ScoringData ReadScoringData(DataModule &dm, const PickScope &scope)
@@ -80,9 +99,10 @@ ScoringData ReadScoringData(DataModule &dm, const PickScope &scope)
     }
     QString sql;
     if (throughReadIndex) {
+        // The weeks are told apart below, as each row's week is read anyway:
+        // SQLite would read that column twice more per row to test it.
         sql = QStringLiteral("SELECT \"Player_ID\", \"Week\", \"Game\", \"PickTeam\" FROM \"Picks\" INDEXED BY \"%1\" "
-                             "WHERE \"ScheduleType\" = ? AND \"Week\" >= ? AND \"Week\" <= ? "
-                             "ORDER BY \"Player_ID\", \"Week\", \"Game\"")
+                             "WHERE \"ScheduleType\" = ? ORDER BY \"Player_ID\", \"Week\", \"Game\"")
                   .arg(QString::fromLatin1(kPicksReadIndexInFile));
     } else if (storageOrder) {
         sql = QStringLiteral("SELECT \"Player_ID\", \"Week\", \"Game\", \"PickTeam\" FROM \"Picks\" NOT INDEXED "
@@ -99,8 +119,10 @@ ScoringData ReadScoringData(DataModule &dm, const PickScope &scope)
     }
     Statement picks = dm.db.prepare(sql);
     picks.bind(1, scheduleType);
-    picks.bind(2, scope.firstWeek);
-    picks.bind(3, scope.lastWeek);
+    if (!throughReadIndex) {
+        picks.bind(2, scope.firstWeek);
+        picks.bind(3, scope.lastWeek);
+    }
     if (!manyPlayers && scope.playerId != 0)
         picks.bind(4, scope.playerId);
     else if (!manyPlayers && scope.poolId != 0)
@@ -124,12 +146,20 @@ ScoringData ReadScoringData(DataModule &dm, const PickScope &scope)
         Statement last = dm.db.prepare(QStringLiteral("SELECT max(rowid) FROM \"Picks\""));
         if (last.step()) {
             const qint64 rows = last.columnInt64(0);
-            if (rows > 0 && rows <= kMostPicksReserved)
-                data.picks.reserve(size_t(rows));
+            if (rows > 0 && rows <= kMostPicksReserved) {
+                data.picks = TakePickList(size_t(rows));
+                data.picksFromTakenList = true;
+            }
         }
     }
     while (picks.step()) {
-        const int playerId = int(sqlite3_column_int64(row, 0));
+        // Each value is fetched once and read from there: a fetch through the
+        // statement costs more than reading the value it hands over, and this
+        // runs for every pick. The statement is used by this thread alone.
+        sqlite3_value *const weekValue = sqlite3_column_value(row, 1);
+        if (throughReadIndex && !weekInScope(weekValue, scope))
+            continue;
+        const int playerId = int(sqlite3_value_int64(sqlite3_column_value(row, 0)));
         if (onlyMembers) {
             if (!seenOne || playerId != lastPlayer) {
                 seenOne = true;
@@ -139,15 +169,17 @@ ScoringData ReadScoringData(DataModule &dm, const PickScope &scope)
             if (!lastIsMember)
                 continue;
         }
+        const int week = int(sqlite3_value_int64(weekValue));
+        const int game = int(sqlite3_value_int64(sqlite3_column_value(row, 2)));
+        sqlite3_value *const team = sqlite3_column_value(row, 3);
         int text = 0;
-        if (textColumn || sqlite3_column_type(row, 3) == SQLITE_TEXT) {
-            const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(row, 3));
-            text = data.texts.codeOfUtf8(utf8, sqlite3_column_bytes(row, 3));
+        if (textColumn || sqlite3_value_type(team) == SQLITE_TEXT) {
+            const auto *utf8 = reinterpret_cast<const char *>(sqlite3_value_text(team));
+            text = data.texts.codeOfUtf8(utf8, sqlite3_value_bytes(team));
         } else {
             text = data.texts.code(picks.column(3).toString());
         }
-        data.picks.push_back({playerId, int(sqlite3_column_int64(row, 1)),
-                              int(sqlite3_column_int64(row, 2)), text});
+        data.picks.push_back({playerId, week, game, text});
     }
     return data;
 }
