@@ -171,8 +171,12 @@ void PoolReader::visitPicks(const QString &adminId, const QString &scheduleType,
 
 qint64 PoolReader::dataVersion(const QString &adminId, const QString &scheduleType)
 {
-    const QList<QVariantList> rows = m_db.rows(QStringLiteral("SELECT COALESCE(SUM(version), 0) FROM data_versions "
-                                                              "WHERE scope = ? OR scope = ?"),
+    // Each scope summed on its own: one walk of the key each, where an OR of
+    // the two made SQLite gather the rows in a table of its own first.
+    const QList<QVariantList> rows = m_db.rows(QStringLiteral("SELECT (SELECT COALESCE(SUM(version), 0) FROM "
+                                                              "data_versions WHERE scope = ?) + (SELECT "
+                                                              "COALESCE(SUM(version), 0) FROM data_versions WHERE "
+                                                              "scope = ?)"),
                                                {QStringLiteral("a:") + adminId, QStringLiteral("s:") + scheduleType});
     return rows.isEmpty() ? 0 : rows.first().value(0).toLongLong();
 }
