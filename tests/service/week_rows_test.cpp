@@ -79,17 +79,19 @@ League leagueOf(bool weekLocked)
     l.teams = {{S("A&B"), S("Alpha & Co"), S("<Bees>"), {}, {}},
                {S("Q\"T"), S("Quote \"City\""), S("O'Tigers"), {}, {}},
                {S("HOM"), S("Home"), S("Town"), {}, {}},
-               {S("AWY"), S(""), S(""), {}, {}}};
+               {S("AWY"), S(""), S(""), {}, {}},
+               {S("PAD"), S("  Pad "), S(" "), {}, {}}};
     l.weeks = {{1, S(""), false, 0, false}, {2, S("Wild <card>"), false, 12, weekLocked}, {3, S("  "), false, 0, false}};
     const QDateTime early = QDateTime(QDate(2026, 9, 13), QTime(17, 0), QTimeZone::utc());
     const QDateTime late = early.addSecs(3 * 3600 + 25 * 60);
     // Week 2: a game with a favourite and a spread, one whose favourite has
-    // no spread, one without a kick-off time, an unknown team, the
+    // no spread, one without a kick-off time (and a team named by its city
+    // alone, padded), an unknown team, the
     // tie-breaker game kicking off late.
     l.games = {{1, 1, early.addDays(-7), S("HOM"), S("AWY"), 0, 0, {}, 0},
                {2, 10, early, S("A&B"), S("Q\"T"), 0, 0, S("Q\"T"), 3.5},
                {2, 11, early, S("HOM"), S("AWY"), 0, 0, S("HOM"), 0},
-               {2, 13, QDateTime(), S("AWY"), S("A&B"), 0, 0, {}, 0},
+               {2, 13, QDateTime(), S("PAD"), S("A&B"), 0, 0, {}, 0},
                {2, 14, late, S("NOPE"), S("HOM"), 0, 0, S("NOPE"), 7},
                {2, 12, late, S("Q\"T"), S("HOM"), 0, 0, S("HOM"), 10}};
     return l;

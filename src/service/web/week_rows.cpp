@@ -10,6 +10,25 @@ void appendEscapedText(std::string &out, const QString &text)
     appendEscaped(out, std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
+// A team's name as teamName() gives it, escaped, without making the name
+// as a text of its own first (a page names every team of its week).
+void appendTeamName(std::string &out, const League &league, const QString &teamId)
+{
+    for (const League::Team &t : league.teams) {
+        if (t.id != teamId)
+            continue;
+        const QString city = t.city.trimmed(), mascott = t.mascott.trimmed();
+        if (city.isEmpty() && mascott.isEmpty())
+            break;
+        appendEscapedText(out, city);
+        if (!city.isEmpty() && !mascott.isEmpty())
+            out += ' ';
+        appendEscapedText(out, mascott);
+        return;
+    }
+    appendEscapedText(out, teamId);
+}
+
 void appendNumber(std::string &out, int n)
 {
     out += std::to_string(n);
@@ -40,7 +59,7 @@ void appendSide(std::string &out, const League &league, const League::Game &g, c
     out += "><span>";
     if (home)
         out += "at ";
-    appendEscapedText(out, teamName(league, team));
+    appendTeamName(out, league, team);
     if (pool.useSpreads && g.favoredTeam == team)
         out += " (favourite)";
     if (picks.saved.value(g.game) == team)
@@ -108,7 +127,7 @@ GameRowsSeen appendGameRows(std::string &out, const League &league, const WeekVi
         out += "</legend>\n";
         if (pool.useSpreads && !g->favoredTeam.isEmpty() && g->spread > 0) {
             out += "<p>Favourite: <strong>";
-            appendEscapedText(out, teamName(league, g->favoredTeam));
+            appendTeamName(out, league, g->favoredTeam);
             out += "</strong> by ";
             appendEscapedText(out, QString::number(g->spread, 'f', 1));
             out += "</p>";
