@@ -112,6 +112,30 @@ std::optional<std::pair<PoolRecord, MemberRecord>> PoolReader::poolOfMember(cons
     return std::pair{poolOf(Row{row}), memberOf(Row{row.mid(12)})};
 }
 
+PoolReader::SessionPool PoolReader::sessionPool(const QString &tokenDigest, const QString &adminId, qlonglong poolId)
+{
+    // The pool's columns are null when the session's player is not in it
+    // (or is of another account).
+    static const QString sql =
+        QStringLiteral("SELECT %1, p.player_id, p.alias, p.inactive, p.email, s.admin_id, s.player_id, pools.pool_id "
+                       "FROM sessions s JOIN players p ON p.admin_id = s.admin_id AND p.player_id = s.player_id "
+                       "AND p.removed = 0 LEFT JOIN pool_players pp ON pp.admin_id = s.admin_id AND pp.admin_id = ? "
+                       "AND pp.pool_id = ? AND pp.player_id = s.player_id LEFT JOIN pools ON pools.admin_id = "
+                       "pp.admin_id AND pools.pool_id = pp.pool_id WHERE s.token_hash = ? AND s.expires_at > ? "
+                       "AND s.kind = 'player'")
+            .arg(kPoolColumns);
+    const QList<QVariantList> rows = m_db.rows(sql, {adminId, poolId, tokenDigest, utcNow()});
+    SessionPool out;
+    if (rows.isEmpty())
+        return out;
+    const QVariantList &row = rows.first();
+    out.adminId = row.value(16).toString();
+    out.playerId = row.value(17).toLongLong();
+    if (!row.value(18).isNull() && out.adminId == adminId)
+        out.member = std::pair{poolOf(Row{row}), memberOf(Row{row.mid(12)})};
+    return out;
+}
+
 std::optional<MemberRecord> PoolReader::player(const QString &adminId, qlonglong playerId)
 {
     const QList<QVariantList> rows = m_db.rows(
@@ -147,8 +171,12 @@ void PoolReader::visitPicks(const QString &adminId, const QString &scheduleType,
 
 qint64 PoolReader::dataVersion(const QString &adminId, const QString &scheduleType)
 {
-    const QList<QVariantList> rows = m_db.rows(QStringLiteral("SELECT COALESCE(SUM(version), 0) FROM data_versions "
-                                                              "WHERE scope = ? OR scope = ?"),
+    // Each scope summed on its own: one walk of the key each, where an OR of
+    // the two made SQLite gather the rows in a table of its own first.
+    const QList<QVariantList> rows = m_db.rows(QStringLiteral("SELECT (SELECT COALESCE(SUM(version), 0) FROM "
+                                                              "data_versions WHERE scope = ?) + (SELECT "
+                                                              "COALESCE(SUM(version), 0) FROM data_versions WHERE "
+                                                              "scope = ?)"),
                                                {QStringLiteral("a:") + adminId, QStringLiteral("s:") + scheduleType});
     return rows.isEmpty() ? 0 : rows.first().value(0).toLongLong();
 }

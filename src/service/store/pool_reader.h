@@ -53,6 +53,18 @@ public:
     std::optional<std::pair<PoolRecord, MemberRecord>> poolOfMember(const QString &adminId, qlonglong poolId,
                                                                     qlonglong playerId);
 
+    // A live player's session (by its token's digest) and, when that
+    // player is a member of pool `poolId` of `adminId`, the pool and the
+    // player, in one read: what every page of a pool asks first. No session
+    // when the token opens none; a session without the pair when its player
+    // is of another account or not in the pool.
+    struct SessionPool {
+        qlonglong playerId = 0;
+        QString adminId; // empty: no live session
+        std::optional<std::pair<PoolRecord, MemberRecord>> member;
+    };
+    SessionPool sessionPool(const QString &tokenDigest, const QString &adminId, qlonglong poolId);
+
     // One player's picks of a week: game -> team (game 99: the tie-breaker points).
     QHash<int, QString> weekPicks(const QString &adminId, const QString &scheduleType, qlonglong playerId, int week);
     // Visits every pick of the schedule type in the account, in no order

@@ -72,9 +72,12 @@ League PublishedStore::league(const QString &scheduleType)
 {
     // Read before the rows it versions: a write after it only makes what is
     // kept newer than its version says.
-    QSqlQuery v = m_db.exec(QStringLiteral("SELECT COALESCE(SUM(version), 0) FROM data_versions WHERE scope = ?"),
-                            {QStringLiteral("s:") + scheduleType});
-    const qint64 version = v.next() ? v.value(0).toLongLong() : 0;
+    // A kept statement: every page asks this, and preparing it cost more
+    // than running it.
+    const QList<QVariantList> v = m_db.rows(
+        QStringLiteral("SELECT COALESCE(SUM(version), 0) FROM data_versions WHERE scope = ?"),
+        {QStringLiteral("s:") + scheduleType});
+    const qint64 version = v.isEmpty() ? 0 : v.first().value(0).toLongLong();
     {
         std::lock_guard lock(m_keptLock);
         const auto kept = m_kept.find(scheduleType);

@@ -96,6 +96,7 @@ ServiceDb::~ServiceDb()
     for (auto &[id, state] : m_threads) {
         // The statements and the handle go before the connection.
         state.sqliteRows.clear();
+        state.sqliteReads.clear();
         state.statements.clear();
         state.db = QSqlDatabase();
         QSqlDatabase::removeDatabase(state.name);
@@ -240,6 +241,18 @@ SqliteRows &ServiceDb::sqliteRows(const QString &sql)
 QList<QVariantList> ServiceDb::rows(const QString &sql, const QVariantList &values)
 {
     ThreadState &state = local();
+    if (isSqlite() && !values.isEmpty()) {
+        // Kept apart from the statements of sqliteRows(), which a caller may
+        // hold while it reads: making room here never finalises one of them.
+        auto kept = state.sqliteReads.find(sql);
+        if (kept == state.sqliteReads.end()) {
+            auto made = std::make_unique<SqliteRows>(state.db, sql);
+            if (state.sqliteReads.size() >= kKeptStatements)
+                state.sqliteReads.clear();
+            kept = state.sqliteReads.emplace(sql, std::move(made)).first;
+        }
+        return kept->second->read(values);
+    }
     QSqlQuery q = values.isEmpty() ? exec(sql) : runKept(state, sql, values);
     QList<QVariantList> out;
     const int columns = q.record().count();

@@ -83,7 +83,8 @@ public:
     // Runs a read and returns all its rows, each a list of its values. The
     // statement is kept for the thread on either database (on SQLite it is
     // reset before this returns, so it holds no snapshot): for the lookups
-    // every request makes, whose preparing cost more than their running.
+    // every request makes, whose preparing cost more than their running. On
+    // SQLite it runs straight on the connection (a NULL is an invalid value).
     QList<QVariantList> rows(const QString &sql, const QVariantList &values);
 
     // This thread's statement of `sql` run straight on its SQLite
@@ -122,6 +123,7 @@ private:
         QSqlDatabase db;
         std::unordered_map<QString, QSqlQuery> statements;
         std::unordered_map<QString, std::unique_ptr<SqliteRows>> sqliteRows;
+        std::unordered_map<QString, std::unique_ptr<SqliteRows>> sqliteReads; // of rows(), kept apart
     };
     ThreadState &local();
     // Runs `sql` as this thread's kept statement of that text.

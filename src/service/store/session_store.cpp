@@ -17,6 +17,11 @@ QString digest(const QString &token)
 
 } // namespace
 
+QString SessionStore::tokenDigest(const QString &token)
+{
+    return digest(token);
+}
+
 QString SessionStore::openSession(const QString &kind, const QString &adminId, qlonglong playerId, int hours)
 {
     const QString token = randomToken(32);

@@ -31,6 +31,9 @@ public:
     QString openPlayer(const QString &adminId, qlonglong playerId, int hours);
     // The player of a live player's session; not valid() when none.
     PlayerSession player(const QString &token);
+    // What the database keeps of a token (its digest), for reads that
+    // look a session up together with what it opens.
+    static QString tokenDigest(const QString &token);
     // Ends every session of the player (a new password was set).
     void closePlayer(const QString &adminId, qlonglong playerId, const QString &keepToken = QString());
 

@@ -55,6 +55,80 @@ void SqliteRows::run()
     sqlite3_reset(m_statement);
 }
 
+QList<QVariantList> SqliteRows::read(const QVariantList &values)
+{
+    sqlite3_reset(m_statement);
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant v = ServiceDb::bindable(values.at(i));
+        const int at = i + 1;
+        int rc = SQLITE_OK;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(m_statement, at);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::Long:
+            case QMetaType::Short:
+                rc = sqlite3_bind_int64(m_statement, at, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(m_statement, at, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = v.toByteArray();
+                rc = sqlite3_bind_blob(m_statement, at, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QString text = v.toString();
+                rc = sqlite3_bind_text16(m_statement, at, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            fail("The store cannot bind a value", rc);
+    }
+    QList<QVariantList> out;
+    const int columns = sqlite3_column_count(m_statement);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(m_statement)) == SQLITE_ROW) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(m_statement, c)) {
+            case SQLITE_INTEGER:
+                row << QVariant(qlonglong(sqlite3_column_int64(m_statement, c)));
+                break;
+            case SQLITE_FLOAT:
+                row << QVariant(sqlite3_column_double(m_statement, c));
+                break;
+            case SQLITE_TEXT:
+                row << QVariant(QString(static_cast<const QChar *>(sqlite3_column_text16(m_statement, c)),
+                                        sqlite3_column_bytes16(m_statement, c) / 2));
+                break;
+            case SQLITE_BLOB:
+                row << QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(m_statement, c)),
+                                           sqlite3_column_bytes(m_statement, c)));
+                break;
+            default:
+                row << QVariant();
+                break;
+            }
+        }
+        out << std::move(row);
+    }
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+    if (rc != SQLITE_DONE)
+        fail("A statement of the store failed", rc);
+    return out;
+}
+
 void SqliteRows::fail(const char *what, int code)
 {
     throw StoreError(QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(m_db))).toStdString(),

@@ -6,6 +6,7 @@
 #include "service/store/pool_store.h"
 #include "service/web/player_web.h"
 #include "service/web/pool_server.h"
+#include "service/web/week_rows.h"
 
 #include <httplib.h>
 
@@ -54,54 +55,17 @@ void weekPage(PlayerWeb &web, httplib::Response &res, const PoolAccess &access, 
     pageText(d, "week", std::to_string(week));
     pageText(d, "weekName", (view.week->name.trimmed().isEmpty() ? QStringLiteral("Week %1").arg(week) : view.week->name)
                           .toStdString());
-    PageList weeks;
-    for (const League::Week &w : league.weeks) {
-        PageData row;
-        pageText(row, "name", (w.name.trimmed().isEmpty() ? QStringLiteral("Week %1").arg(w.week) : w.name).toStdString());
-        pageText(row, "link", access.base + "/week/" + std::to_string(w.week));
-        row.set("current", pageFlag(w.week == week));
-        weeks.push_back(std::move(row));
-    }
-    pageSet(d, "weeks", pageList(std::move(weeks)));
+    std::string weekLinks;
+    appendWeekLinks(weekLinks, league, week, access.base);
+    pageText(d, "weekLinks", weekLinks);
     d.set("weekLocked", pageFlag(view.week->locked));
 
-    bool open = false;
-    bool favourites = false;
-    PageList games;
     const League::Game *tb = tieBreakerGame(pool, view);
-    for (const League::Game *g : view.games) {
-        const bool locked = gameLocked(*view.week, *g, now);
-        open = open || !locked;
-        PageData row;
-        pageText(row, "game", std::to_string(g->game));
-        pageText(row, "kickoff", kickoffText(g->kickoff, pool.timeZone).toStdString());
-        row.set("isTieBreaker", pageFlag(tb == g));
-        row.set("locked", pageFlag(locked));
-        pageText(row, "lockText", view.week->locked ? "Locked with the week." : "Kicked off: locked.");
-        const bool spread = pool.useSpreads && !g->favoredTeam.isEmpty() && g->spread > 0;
-        favourites = favourites || !g->favoredTeam.isEmpty();
-        if (spread) {
-            pageText(row, "spread", QString::number(g->spread, 'f', 1).toStdString());
-            pageText(row, "favourite", teamName(league, g->favoredTeam).toStdString());
-        }
-        PageList sides;
-        for (const auto &[team, side] : {std::pair{g->awayTeam, "away"}, std::pair{g->homeTeam, "home"}}) {
-            PageData s;
-            pageText(s, "game", std::to_string(g->game));
-            pageText(s, "side", side);
-            s.set("home", pageFlag(std::string(side) == "home"));
-            pageText(s, "team", team.toStdString());
-            pageText(s, "name", teamName(league, team).toStdString());
-            s.set("checked", pageFlag(state.chosen.value(g->game) == team));
-            s.set("saved", pageFlag(state.saved.value(g->game) == team));
-            s.set("favourite", pageFlag(pool.useSpreads && g->favoredTeam == team));
-            s.set("locked", pageFlag(locked));
-            sides.push_back(std::move(s));
-        }
-        pageSet(row, "sides", pageList(std::move(sides)));
-        games.push_back(std::move(row));
-    }
-    pageSet(d, "games", pageList(std::move(games)));
+    std::string gameRows;
+    gameRows.reserve(16384);
+    const GameRowsSeen seen =
+        appendGameRows(gameRows, league, view, pool, tb, GameRowPicks{state.chosen, state.saved}, now);
+    pageText(d, "gameRows", gameRows);
     if (tb) {
         PageData t;
         pageText(t, "tbGame", gameLabel(league, *tb).toStdString());
@@ -109,8 +73,8 @@ void weekPage(PlayerWeb &web, httplib::Response &res, const PoolAccess &access, 
         t.set("tbLocked", pageFlag(gameLocked(*view.week, *tb, now)));
         pageSet(d, "tieBreaker", std::move(t));
     }
-    d.set("canPick", pageFlag(open));
-    d.set("hasFavourites", pageFlag(favourites && pool.useSpreads));
+    d.set("canPick", pageFlag(seen.open));
+    d.set("hasFavourites", pageFlag(seen.favourites && pool.useSpreads));
     if (!state.error.isEmpty())
         pageText(d, "error", state.error.toStdString());
     if (!state.notice.isEmpty())

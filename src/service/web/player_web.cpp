@@ -39,18 +39,25 @@ std::optional<PoolAccess> requirePool(PlayerWeb &web, const httplib::Request &re
     const QString adminId = QString::fromStdString(req.matches[1]);
     const QString poolId = QString::fromStdString(req.matches[2]);
     const std::string token = requestCookie(req, kPlayerSessionCookie);
-    const PlayerSession session = web.sessions.player(QString::fromStdString(token));
-    if (!session.valid()) {
+    bool numeric = false;
+    const qlonglong id = poolId.toLongLong(&numeric);
+    // The session and the pool it asks for in one read; a pool number
+    // beyond any pool's looks the session up alone.
+    PoolReader::SessionPool session;
+    if (token.size() == 64 && numeric) {
+        session = web.reader.sessionPool(SessionStore::tokenDigest(QString::fromStdString(token)), adminId, id);
+    } else if (const PlayerSession alone = web.sessions.player(QString::fromStdString(token)); alone.valid()) {
+        session.adminId = alone.adminId;
+        session.playerId = alone.playerId;
+    }
+    if (session.adminId.isEmpty()) {
         QUrlQuery q;
         q.addQueryItem(QStringLiteral("admin"), QString::fromLatin1(QUrl::toPercentEncoding(adminId)));
         q.addQueryItem(QStringLiteral("pool"), QString::fromLatin1(QUrl::toPercentEncoding(poolId)));
         res.set_redirect("/login?" + q.toString(QUrl::FullyEncoded).toStdString(), 303);
         return std::nullopt;
     }
-    bool numeric = false;
-    const qlonglong id = poolId.toLongLong(&numeric);
-    const auto member =
-        session.adminId == adminId && numeric ? web.reader.poolOfMember(adminId, id, session.playerId) : std::nullopt;
+    const auto &member = session.member;
     if (!member) {
         sendNotFound(res);
         return std::nullopt;

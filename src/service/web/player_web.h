@@ -37,6 +37,7 @@ inline const char *kPlayerCsrfCookie = "gv_pcsrf";
 // send. The viewer's own row is marked at each request.
 struct StandingsTable {
     QStringList headings;
+    std::string headingCells; // the table head's cells, as the page shows them
     int columns = 0;
     QList<QStringList> cells;  // a row per player, as the ranking lists them
     std::string rows;          // every row's HTML, unmarked, one after another

@@ -66,13 +66,19 @@ std::string withRows(std::string html, const StandingsTable &table, const QStrin
     out.reserve(html.size() + table.rows.size() + 256);
     out.append(html, 0, split);
     size_t copied = 0; // of table.rows
+    // A row is marked in its opening tag alone: the kept row goes in with
+    // the marked tag in place of its own.
+    static const std::string plainTag = "<tr>", markedTag = "<tr class=\"notice\">";
     for (size_t r = 0; r + 1 < table.rowStarts.size(); ++r) {
         const QStringList &cells = table.cells[qsizetype(r)];
         if (cells.value(0) != alias)
             continue;
-        out.append(table.rows, copied, table.rowStarts[r] - copied);
-        out += standingsRow(cells, table.columns, true);
-        copied = table.rowStarts[r + 1];
+        const size_t start = table.rowStarts[r];
+        if (table.rows.compare(start, plainTag.size(), plainTag) != 0)
+            throw std::runtime_error("a kept standings row has no opening tag");
+        out.append(table.rows, copied, start - copied);
+        out += markedTag;
+        copied = start + plainTag.size();
     }
     out.append(table.rows, copied, std::string::npos);
     out.append(html, split, std::string::npos);
@@ -107,6 +113,9 @@ void standingsPage(PlayerWeb &web, const httplib::Request &req, httplib::Respons
                 StandingsTable table;
                 table.headings = grid.rows.value(0);
                 table.columns = grid.columnCount();
+                PageData head;
+                head.set("headings", cellsOf(table.headings, table.columns));
+                table.headingCells = renderFragment("standings_head.mustache", head);
                 for (qsizetype r = 1; r < grid.rows.size(); ++r) {
                     table.cells << grid.rows[r];
                     table.rowStarts.push_back(table.rows.size());
@@ -116,7 +125,7 @@ void standingsPage(PlayerWeb &web, const httplib::Request &req, httplib::Respons
                 return table;
             });
         kept = computed;
-        pageSet(d, "headings", pageList(cellsOf(kept->headings, kept->columns)));
+        pageText(d, "headingCells", kept->headingCells);
     } catch (const std::exception &e) {
         res.status = 500;
         d.set("error", std::string("The standings cannot be worked out: ") + e.what());
