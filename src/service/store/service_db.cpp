@@ -268,12 +268,27 @@ void ServiceDb::transaction(const std::function<void()> &work)
         runTransaction(work);
         return;
     }
+    retried([&] { runTransaction(work); });
+}
+
+void ServiceDb::statementAlone(const std::function<void()> &work)
+{
+    if (isSqlite()) {
+        std::lock_guard lock(m_write);
+        work();
+        return;
+    }
+    retried(work);
+}
+
+void ServiceDb::retried(const std::function<void()> &work)
+{
     // PostgreSQL ends one of two transactions that wait for each other; the
     // one it ended has changed nothing and is run again.
     constexpr int kAttempts = 5;
     for (int attempt = 1;; ++attempt) {
         try {
-            runTransaction(work);
+            work();
             return;
         } catch (const StoreError &e) {
             const bool again = e.code() == QLatin1String("40P01") || e.code() == QLatin1String("40001");

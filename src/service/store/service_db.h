@@ -101,6 +101,12 @@ public:
     // times), so `work` must do nothing but its statements.
     void transaction(const std::function<void()> &work);
 
+    // Runs `work`, one statement that is a transaction by itself (on
+    // PostgreSQL one round trip instead of three): under the write lock on
+    // SQLite; on PostgreSQL run again when the server ended it to break a
+    // deadlock, as transaction() does.
+    void statementAlone(const std::function<void()> &work);
+
     // Runs the reads of `work` on one snapshot of the database, without
     // holding back writers (SQLite: a deferred transaction in WAL mode;
     // PostgreSQL: a read-only repeatable-read transaction), so that a count
@@ -127,6 +133,9 @@ private:
     // Runs `sql` as this thread's kept statement of that text.
     QSqlQuery runKept(ThreadState &state, const QString &sql, const QVariantList &values);
     void runTransaction(const std::function<void()> &work);
+    // PostgreSQL: runs `work` again (a few times) when it failed on a
+    // deadlock or a serialization failure.
+    void retried(const std::function<void()> &work);
 
     ServiceConfig m_config;
     int m_serial = 0;

@@ -29,6 +29,9 @@ public:
     SqliteRows &number(int at, qlonglong value);
     // Runs the row with the values bound so far; StoreError on failure.
     void run();
+    // Runs the row as a read and gives the first column of its first row as
+    // UTF-8 text; a null text when it returns no row.
+    QByteArray firstText();
 
 private:
     [[noreturn]] void fail(const char *what, int code);
