@@ -174,7 +174,7 @@ QStringList webPickSaveFunction()
         "picked_at, delivered, stale) ");
     const QString conflict = QStringLiteral(" ON CONFLICT (admin_id, schedule_type, player_id, week, game) ");
     const QString body =
-        QStringLiteral("DECLARE v_player BIGINT; v_added TEXT[]; v_old JSONB; BEGIN "
+        QStringLiteral("DECLARE v_player BIGINT; v_added TEXT[]; v_old JSONB := '{}'; BEGIN "
                        "FOR v_player IN SELECT DISTINCT CAST(e->>1 AS BIGINT) FROM %1 ORDER BY 1 LOOP "
                        "PERFORM pg_advisory_xact_lock(hashtextextended('web picks|' || p_admin || '|' || v_player, 0)); "
                        "END LOOP; ")
@@ -183,6 +183,9 @@ QStringList webPickSaveFunction()
                          "CAST(json_build_array(schedule_type, player_id, week, game) AS TEXT) AS k) "
                          "SELECT COALESCE(array_agg(k), '{}') INTO v_added FROM added; ")
               .arg(insert, pickValues, elements, conflict)
+        // The rows that were there already, when there are any (a first
+        // save of a week only inserts).
+        + QStringLiteral("IF cardinality(v_added) < json_array_length(CAST(p_picks AS json)) THEN ")
         + QStringLiteral("SELECT COALESCE(jsonb_object_agg(k, pick_team), '{}') INTO v_old FROM (SELECT "
                          "CAST(json_build_array(schedule_type, player_id, week, game) AS TEXT) AS k, pick_team "
                          "FROM picks WHERE admin_id = p_admin AND (schedule_type, player_id, week, game) IN (SELECT "
@@ -191,7 +194,7 @@ QStringList webPickSaveFunction()
               .arg(elements, key)
         + QStringLiteral("%1SELECT %2 FROM %3 WHERE NOT (%4 = ANY (v_added)) ORDER BY n%5"
                          "DO UPDATE SET pick_team = excluded.pick_team, confidence = excluded.confidence, "
-                         "source = 'web', picked_at = excluded.picked_at, delivered = 0, stale = 0; ")
+                         "source = 'web', picked_at = excluded.picked_at, delivered = 0, stale = 0; END IF; ")
               .arg(insert, pickValues, elements, key, conflict)
         + QStringLiteral("INSERT INTO pick_history (schedule_type, player_id, week, game, old_team, new_team, admin_id, "
                          "source, address, at) SELECT CAST(e->>0 AS TEXT), CAST(e->>1 AS BIGINT), CAST(e->>2 AS INTEGER), "
