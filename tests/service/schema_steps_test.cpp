@@ -5,6 +5,7 @@
 #include "service_fixture.h"
 
 #include "service/store/migrations.h"
+#include "service/store/pool_store.h"
 #include "service/store/service_db.h"
 
 #include <QSqlQuery>
@@ -14,6 +15,20 @@
 
 namespace gv::test {
 namespace {
+
+// The rows of a query as text, one line a row.
+QStringList lines(service::ServiceDb &db, const QString &sql, const QVariantList &values = {})
+{
+    QStringList out;
+    QSqlQuery q = db.exec(sql, values);
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < q.record().count(); ++i)
+            row << q.value(i).toString();
+        out << row.join(QLatin1Char('|'));
+    }
+    return out;
+}
 
 // Every row of the tables a synchronisation writes, as text, in key order.
 QStringList contents(service::ServiceDb &db)
@@ -121,6 +136,73 @@ TEST_P(SchemaSteps, PicksSentAgainUnchangedNoLongerMoveTheVersionAndMigratingKee
     q = db.exec(S("SELECT version FROM data_versions WHERE scope = 'a:pat' AND shard = 1"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toLongLong(), first) << "player 2's change leaves player 1's counter";
+}
+
+TEST_P(SchemaSteps, AStoreFromBeforeTheOneCallSaveKeepsEveryRowAndItsWebSavesWriteWhatTheyDid)
+{
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const QTemporaryDir folder;
+    const TestStore store(GetParam());
+    service::ServiceDb db(store.config(folder.path()));
+    ASSERT_EQ(service::migrateTo(db, 8), 8);
+
+    // Two accounts with pools, players, picks from the program and the web,
+    // and the history of earlier web saves.
+    db.exec(S("INSERT INTO pools (admin_id, pool_id, schedule_type, title) VALUES ('pat', 1, 'NFL', 'Office'), "
+              "('lee', 1, 'NFL', 'Club')"));
+    db.exec(S("INSERT INTO players (admin_id, player_id, alias) VALUES ('pat', 1, 'Amy'), ('pat', 2, 'Zed'), "
+              "('lee', 1, 'Bo')"));
+    db.exec(S("INSERT INTO pool_players (admin_id, pool_id, player_id) VALUES ('pat', 1, 1), ('pat', 1, 2), "
+              "('lee', 1, 1)"));
+    for (int game = 1; game <= 6; ++game)
+        db.exec(S("INSERT INTO picks (admin_id, schedule_type, player_id, week, game, pick_team, source, picked_at, "
+                  "delivered) VALUES (?, 'NFL', ?, 12, ?, ?, ?, '2026-11-20T12:00:00Z', ?)"),
+                {game % 3 == 0 ? S("lee") : S("pat"), 1 + game % 2, game, game % 2 ? S("MIA") : S("BUF"),
+                 game % 2 ? S("web") : S("desktop"), game % 2 ? 0 : 1});
+    db.exec(S("INSERT INTO pick_history (admin_id, schedule_type, player_id, week, game, old_team, new_team, source, "
+              "address, at) VALUES ('pat', 'NFL', 2, 12, 1, '', 'MIA', 'web', '198.51.100.7', '2026-11-20T12:00:00Z')"));
+    const QString history =
+        S("SELECT admin_id, schedule_type, player_id, week, game, old_team, new_team, source, address FROM pick_history "
+          "ORDER BY id");
+    const QStringList before = contents(db);
+    const QStringList historyBefore = lines(db, history);
+
+    ASSERT_EQ(service::migrate(db), service::latestSchemaVersion() - 8);
+    EXPECT_EQ(contents(db), before) << "every row and every version as it was";
+    EXPECT_EQ(lines(db, history), historyBefore);
+
+    // Amy (player 1 of pat) saves: game 2 (BUF, from the program) changed,
+    // game 4 (BUF) sent unchanged, game 7 and the tie-breaker new.
+    const qint64 patBefore = versionOf(db, S("pat"));
+    const qint64 leeBefore = versionOf(db, S("lee"));
+    const QStringList zedCounter =
+        lines(db, S("SELECT version FROM data_versions WHERE scope = 'a:pat' AND shard = 2"));
+    service::PoolStore pools(db, service::PasswordCost{1, 64});
+    pools.recordWebPicks(S("pat"),
+                         {{S("NFL"), 1, 12, 2, S("NE"), 0},
+                          {S("NFL"), 1, 12, 4, S("BUF"), 0},
+                          {S("NFL"), 1, 12, 7, S("KC"), 0},
+                          {S("NFL"), 1, 12, 99, S("41"), 0}},
+                         S("203.0.113.9"));
+
+    EXPECT_EQ(lines(db,
+                    S("SELECT game, pick_team, source, delivered FROM picks WHERE admin_id = 'pat' AND player_id = 1 "
+                      "ORDER BY game")),
+              (QStringList{S("2|NE|web|0"), S("4|BUF|web|0"), S("7|KC|web|0"), S("99|41|web|0")}));
+    EXPECT_EQ(lines(db, S("SELECT COUNT(DISTINCT picked_at) FROM picks WHERE admin_id = 'pat' AND player_id = 1")),
+              QStringList{S("1")})
+        << "one moment for the whole save";
+    const QStringList saved{S("pat|NFL|1|12|2|BUF|NE|web|203.0.113.9"), S("pat|NFL|1|12|4|BUF|BUF|web|203.0.113.9"),
+                            S("pat|NFL|1|12|7||KC|web|203.0.113.9"), S("pat|NFL|1|12|99||41|web|203.0.113.9")};
+    EXPECT_EQ(lines(db, history), historyBefore + saved)
+        << "one history row per pick sent, in order, with the team it replaced";
+    EXPECT_EQ(lines(db, S("SELECT COUNT(*) FROM picks")), QStringList{S("8")}) << "two rows added, none twice";
+    // Two inserts and one change: each moves the account's version once.
+    EXPECT_EQ(versionOf(db, S("pat")), patBefore + 3);
+    EXPECT_EQ(versionOf(db, S("lee")), leeBefore) << "another account's version stays";
+    EXPECT_EQ(lines(db, S("SELECT version FROM data_versions WHERE scope = 'a:pat' AND shard = 2")), zedCounter)
+        << "another player's counter stays (PostgreSQL keeps one per player)";
 }
 
 TEST_P(SchemaSteps, NoVersionBeyondTheLatestIsMigratedTo)

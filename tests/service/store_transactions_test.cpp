@@ -1,12 +1,16 @@
 // Transactions of the store on PostgreSQL, where several processes write at
-// once: one that the server ends to break a deadlock runs again.
+// once: one that the server ends to break a deadlock runs again. On SQLite,
+// the log of written pages is copied back into the database file by the
+// store's writers and stays short.
 
 #include "service_fixture.h"
 
 #include "service/store/service_db.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
@@ -61,6 +65,40 @@ TEST(StoreTransactions, OfTwoThatDeadlockOnPostgresqlTheEndedOneRunsAgainAndBoth
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(0).toInt(), expected) << "each change once, none lost";
     }
+}
+
+TEST(StoreTransactions, OnSqliteTheLogOfWrittenPagesIsCopiedBackAndStaysShort)
+{
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const TestStore store(StoreKind::Sqlite);
+    service::ServiceDb db(store.config(folder.path()));
+    db.exec(S("CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT NOT NULL)"));
+    const QString path = db.config().databasePath();
+    const QString body(6000, QLatin1Char('x')); // two pages of 4 KiB a row
+
+    // Transactions and lone statements, as the server writes: each writes a
+    // few pages; all of them together are far more than the log may hold.
+    constexpr int kRows = 1500;
+    for (int i = 0; i < kRows; ++i) {
+        if (i % 3 == 0)
+            db.statementAlone([&] { db.exec(S("INSERT INTO notes (id, body) VALUES (?, ?)"), {i, body}); });
+        else
+            db.transaction([&] { db.exec(S("INSERT INTO notes (id, body) VALUES (?, ?)"), {i, body}); });
+    }
+    const qint64 pageSize = db.rows(S("PRAGMA page_size"), {}).value(0).value(0).toLongLong();
+    ASSERT_GT(pageSize, 0);
+    const qint64 logSize = QFileInfo(path + S("-wal")).size();
+    EXPECT_GT(logSize, 0) << "the store writes through the log";
+    EXPECT_LT(logSize, 1100 * (pageSize + 24)) << "copied back at about 1,000 pages, not left to grow";
+    EXPECT_GT(QFileInfo(path).size(), qint64(kRows) * pageSize) << "most rows are in the database file itself";
+
+    // Every row is there for a connection opened afresh.
+    service::ServiceDb again(store.config(folder.path()));
+    const QVariantList counted = again.rows(S("SELECT COUNT(*), SUM(length(body)) FROM notes"), {}).value(0);
+    ASSERT_EQ(counted.size(), 2);
+    EXPECT_EQ(counted.at(0).toLongLong(), kRows);
+    EXPECT_EQ(counted.at(1).toLongLong(), qint64(kRows) * body.size());
 }
 
 } // namespace

@@ -148,6 +148,64 @@ void oneVersionRowPerScope(ServiceDb &db)
     db.exec(QStringLiteral("DELETE FROM data_versions WHERE shard <> -1"));
 }
 
+// PostgreSQL: a web save of picks as one call of a function, so it costs one
+// round trip instead of one per statement (begin, the player's lock, four
+// statements, commit). It does what the separate statements did, in the same
+// order and each statement on its own snapshot as before: saves of one player
+// take turns from the start (their locks taken in the order of the players'
+// ids); first picks are inserted as they are, waiting for another save of the
+// same pick still under way; the rows that were there already are read and
+// held, so each history row's old team is the one this save replaced; they are
+// updated; then one history row per pick, in the order sent. `picks` is a JSON
+// array of [schedule type, player, week, game, team, confidence] naming each
+// game once. SQLite writes the same statements from the server, whose writers
+// take turns anyway.
+QStringList webPickSaveFunction()
+{
+    const QString elements = QStringLiteral("json_array_elements(CAST(p_picks AS json)) WITH ORDINALITY AS t(e, n)");
+    const QString key = QStringLiteral(
+        "CAST(json_build_array(CAST(e->>0 AS TEXT), CAST(e->>1 AS BIGINT), CAST(e->>2 AS INTEGER), "
+        "CAST(e->>3 AS INTEGER)) AS TEXT)");
+    const QString pickValues = QStringLiteral(
+        "CAST(e->>0 AS TEXT), CAST(e->>1 AS BIGINT), CAST(e->>2 AS INTEGER), CAST(e->>3 AS INTEGER), "
+        "CAST(e->>4 AS TEXT), CAST(e->>5 AS BIGINT), p_admin, 'web', p_at, 0, 0");
+    const QString insert = QStringLiteral(
+        "INSERT INTO picks (schedule_type, player_id, week, game, pick_team, confidence, admin_id, source, "
+        "picked_at, delivered, stale) ");
+    const QString conflict = QStringLiteral(" ON CONFLICT (admin_id, schedule_type, player_id, week, game) ");
+    const QString body =
+        QStringLiteral("DECLARE v_player BIGINT; v_added TEXT[]; v_old JSONB := '{}'; BEGIN "
+                       "FOR v_player IN SELECT DISTINCT CAST(e->>1 AS BIGINT) FROM %1 ORDER BY 1 LOOP "
+                       "PERFORM pg_advisory_xact_lock(hashtextextended('web picks|' || p_admin || '|' || v_player, 0)); "
+                       "END LOOP; ")
+            .arg(elements)
+        + QStringLiteral("WITH added AS (%1SELECT %2 FROM %3 ORDER BY n%4DO NOTHING RETURNING "
+                         "CAST(json_build_array(schedule_type, player_id, week, game) AS TEXT) AS k) "
+                         "SELECT COALESCE(array_agg(k), '{}') INTO v_added FROM added; ")
+              .arg(insert, pickValues, elements, conflict)
+        // The rows that were there already, when there are any (a first
+        // save of a week only inserts).
+        + QStringLiteral("IF cardinality(v_added) < json_array_length(CAST(p_picks AS json)) THEN ")
+        + QStringLiteral("SELECT COALESCE(jsonb_object_agg(k, pick_team), '{}') INTO v_old FROM (SELECT "
+                         "CAST(json_build_array(schedule_type, player_id, week, game) AS TEXT) AS k, pick_team "
+                         "FROM picks WHERE admin_id = p_admin AND (schedule_type, player_id, week, game) IN (SELECT "
+                         "CAST(e->>0 AS TEXT), CAST(e->>1 AS BIGINT), CAST(e->>2 AS INTEGER), CAST(e->>3 AS INTEGER) "
+                         "FROM %1 WHERE NOT (%2 = ANY (v_added))) FOR UPDATE) AS held; ")
+              .arg(elements, key)
+        + QStringLiteral("%1SELECT %2 FROM %3 WHERE NOT (%4 = ANY (v_added)) ORDER BY n%5"
+                         "DO UPDATE SET pick_team = excluded.pick_team, confidence = excluded.confidence, "
+                         "source = 'web', picked_at = excluded.picked_at, delivered = 0, stale = 0; END IF; ")
+              .arg(insert, pickValues, elements, key, conflict)
+        + QStringLiteral("INSERT INTO pick_history (schedule_type, player_id, week, game, old_team, new_team, admin_id, "
+                         "source, address, at) SELECT CAST(e->>0 AS TEXT), CAST(e->>1 AS BIGINT), CAST(e->>2 AS INTEGER), "
+                         "CAST(e->>3 AS INTEGER), COALESCE(v_old->>(%1), ''), CAST(e->>4 AS TEXT), p_admin, 'web', "
+                         "p_address, p_at FROM %2 ORDER BY n; END")
+              .arg(key, elements);
+    return {QStringLiteral("postgresql:CREATE FUNCTION record_web_picks(p_admin TEXT, p_address TEXT, p_at TEXT, "
+                           "p_picks TEXT) RETURNS void LANGUAGE plpgsql AS $body$ %1 $body$")
+                .arg(body)};
+}
+
 // A step of the schema: statements, or work that reads the database first.
 struct Step {
     Step(QStringList statements) : sql(std::move(statements)) {}
@@ -275,6 +333,8 @@ const std::vector<Step> &steps()
         picksChangeOnlySteps(),
         // 8: on SQLite one version row per scope.
         oneVersionRowPerScope,
+        // 9: on PostgreSQL a web save of picks is one call.
+        webPickSaveFunction(),
     };
     return list;
 }

@@ -471,31 +471,20 @@ void PoolStore::recordWebPick(const QString &adminId, const PickRecord &p, const
 
 namespace {
 
-QString webPickKey(const QString &scheduleType, qlonglong playerId, int week, int game)
-{
-    return QStringLiteral("%1|%2|%3|%4").arg(scheduleType).arg(playerId).arg(week).arg(game);
-}
-
-// "SELECT <element 0>, <element 1>, …, <more> FROM <the array> WHERE true
-// ORDER BY <position>": the rows of a JSON array of arrays bound as one
-// value (after the values `more` binds), in the array's order; `types` are
-// the SQL types of the elements. One value instead of one per field: the Qt
-// driver costs far more per bound value than the database per row, and the
-// statement's text does not depend on the number of rows.
-QString jsonRows(bool sqlite, const QStringList &types, const QString &more = QString())
-{
-    QStringList columns;
-    for (qsizetype i = 0; i < types.size(); ++i)
-        columns << (sqlite ? QStringLiteral("json_extract(value, '$[%1]')").arg(i)
-                           : QStringLiteral("CAST(e->>%1 AS %2)").arg(i).arg(types.at(i)));
-    if (!more.isEmpty())
-        columns << more;
-    return QStringLiteral("SELECT %1 FROM %2 WHERE true ORDER BY %3")
-        .arg(columns.join(QStringLiteral(", ")),
-             sqlite ? QStringLiteral("json_each(?)")
-                    : QStringLiteral("json_array_elements(CAST(? AS json)) WITH ORDINALITY AS t(e, n)"),
-             sqlite ? QStringLiteral("key") : QStringLiteral("n"));
-}
+// One pick of a web save on SQLite: its row written as today's pick (a new
+// row fires the insert triggers, a changed one the update triggers), and a
+// history row with the team it replaced ("" when there was none).
+const QString kSqliteWebPickRead = QStringLiteral(
+    "SELECT pick_team FROM picks WHERE admin_id = ?1 AND schedule_type = ?2 AND player_id = ?3 AND week = ?4 "
+    "AND game = ?5");
+const QString kSqliteWebPickWrite = QStringLiteral(
+    "INSERT INTO picks (admin_id, schedule_type, player_id, week, game, pick_team, confidence, source, picked_at, "
+    "delivered, stale) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'web', ?8, 0, 0) "
+    "ON CONFLICT (admin_id, schedule_type, player_id, week, game) DO UPDATE SET pick_team = excluded.pick_team, "
+    "confidence = excluded.confidence, source = 'web', picked_at = excluded.picked_at, delivered = 0, stale = 0");
+const QString kSqliteWebPickHistory = QStringLiteral(
+    "INSERT INTO pick_history (admin_id, schedule_type, player_id, week, game, old_team, new_team, source, address, "
+    "at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'web', ?8, ?9)");
 
 } // namespace
 
@@ -503,15 +492,51 @@ void PoolStore::recordWebPicks(const QString &adminId, const QList<PickRecord> &
 {
     if (picks.isEmpty())
         return;
-    // A save is a few statements for all its picks, whatever their number
-    // (on PostgreSQL each statement is a round trip). A list that names a
-    // game twice is written in runs without repeats, one after the other, so
-    // the later change's history starts from the earlier one.
+    const QString now = utcNow();
+    if (m_db.isSqlite()) {
+        // The values are encoded before the write lock is taken: the lock is
+        // what every save waits for, so it is held for the writes alone.
+        const QByteArray admin = adminId.toUtf8();
+        const QByteArray at = now.toUtf8();
+        const QByteArray from = address.toUtf8();
+        QList<QByteArray> teams;
+        QList<QByteArray> types;
+        teams.reserve(picks.size());
+        types.reserve(picks.size());
+        for (const PickRecord &p : picks) {
+            teams << p.pickTeam.toUtf8();
+            types << (types.isEmpty() || p.scheduleType != picks.first().scheduleType ? p.scheduleType.toUtf8()
+                                                                                      : types.first());
+        }
+        // One pick after the other, each read just before it is written:
+        // a list that names a game twice gets a history row for each change,
+        // the later one starting from the earlier.
+        m_db.transaction([&] {
+            SqliteRows &read = m_db.sqliteRows(kSqliteWebPickRead);
+            SqliteRows &write = m_db.sqliteRows(kSqliteWebPickWrite);
+            SqliteRows &history = m_db.sqliteRows(kSqliteWebPickHistory);
+            for (qsizetype i = 0; i < picks.size(); ++i) {
+                const PickRecord &p = picks.at(i);
+                read.utf8(1, admin).utf8(2, types.at(i)).number(3, p.playerId).number(4, p.week).number(5, p.game);
+                const QByteArray old = read.firstText();
+                write.utf8(1, admin).utf8(2, types.at(i)).number(3, p.playerId).number(4, p.week).number(5, p.game);
+                write.utf8(6, teams.at(i)).number(7, p.confidence).utf8(8, at).run();
+                history.utf8(1, admin).utf8(2, types.at(i)).number(3, p.playerId).number(4, p.week).number(5, p.game);
+                history.utf8(6, old).utf8(7, teams.at(i)).utf8(8, from).utf8(9, at).run();
+            }
+        });
+        return;
+    }
+
+    // PostgreSQL: one call of the store's function per run of picks that
+    // names each game once (see the schema's step 9); a list that names a
+    // game twice is written in such runs, one after the other, so the later
+    // change's history starts from the earlier one.
     QList<QList<PickRecord>> runs(1);
     {
-        QSet<QString> inRun;
+        QSet<PickKey> inRun;
         for (const PickRecord &p : picks) {
-            const QString key = webPickKey(p.scheduleType, p.playerId, p.week, p.game);
+            const PickKey key{p.scheduleType, p.playerId, p.week, p.game};
             if (inRun.contains(key)) {
                 runs.emplaceBack();
                 inRun.clear();
@@ -520,90 +545,30 @@ void PoolStore::recordWebPicks(const QString &adminId, const QList<PickRecord> &
             runs.last().append(p);
         }
     }
-    // On PostgreSQL, saves of one player take turns from the start: each
-    // save holds rows of its picks and then the player's data version, and
-    // two saves that took them in the other order ended in a deadlock (run
-    // again, but under a crowd of saves again and again until one failed).
+    const QString call = QStringLiteral("SELECT record_web_picks(?, ?, ?, ?)");
+    if (runs.size() == 1) {
+        // One statement is a transaction by itself: one round trip.
+        const QString rows = picksJson(runs.first());
+        m_db.statementAlone([&] { m_db.exec(call, {adminId, address, now, rows}); });
+        return;
+    }
+    // Saves of one player take turns from the start: each save holds rows of
+    // its picks and then the player's data version, and two saves that took
+    // them in the other order would end in a deadlock. The locks of every
+    // player of the list are taken first, in order (the function takes them
+    // again, which holds them no longer than the transaction).
     QList<qlonglong> players;
     for (const PickRecord &p : picks)
         if (!players.contains(p.playerId))
             players << p.playerId;
     std::sort(players.begin(), players.end());
     m_db.transaction([&] {
-        if (!m_db.isSqlite())
-            for (const qlonglong player : players)
-                m_db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))"),
-                          {QStringLiteral("web picks|%1|%2").arg(adminId).arg(player)});
-        const QString now = utcNow();
+        for (const qlonglong player : players)
+            m_db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))"),
+                      {QStringLiteral("web picks|%1|%2").arg(adminId).arg(player)});
         for (const QList<PickRecord> &run : runs)
-            recordWebPickRun(adminId, run, address, now);
+            m_db.exec(call, {adminId, address, now, picksJson(run)});
     });
-}
-
-void PoolStore::recordWebPickRun(const QString &adminId, const QList<PickRecord> &run, const QString &address,
-                                 const QString &now)
-{
-    const bool sqlite = m_db.isSqlite();
-    const QStringList key{QStringLiteral("TEXT"), QStringLiteral("BIGINT"), QStringLiteral("INTEGER"),
-                          QStringLiteral("INTEGER")};
-    // Values: account, moment, the picks (as picksJson() writes them).
-    const QString upsert = QStringLiteral("INSERT INTO picks (schedule_type, player_id, week, game, pick_team, "
-                                          "confidence, admin_id, source, picked_at, delivered, stale) %1 "
-                                          "ON CONFLICT (admin_id, schedule_type, player_id, week, game) ")
-                               .arg(jsonRows(sqlite, key + QStringList{QStringLiteral("TEXT"), QStringLiteral("BIGINT")},
-                                             QStringLiteral("?, 'web', ?, 0, 0")));
-    // First picks are inserted as they are; when another save of the same
-    // pick is under way this waits for it, so the old team read below is the
-    // one that save left (two first saves racing would both have found no row
-    // to hold, and both written "no pick" as the old team).
-    QSet<QString> inserted;
-    {
-        QSqlQuery q = m_db.exec(upsert + QStringLiteral("DO NOTHING RETURNING schedule_type, player_id, week, game"),
-                                {adminId, now, picksJson(run)});
-        while (q.next())
-            inserted.insert(webPickKey(q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toInt(),
-                                       q.value(3).toInt()));
-    }
-    QList<PickRecord> existing;
-    for (const PickRecord &p : run)
-        if (!inserted.contains(webPickKey(p.scheduleType, p.playerId, p.week, p.game)))
-            existing << p;
-
-    QHash<QString, QString> old;
-    if (!existing.isEmpty()) {
-        const QString changes = picksJson(existing);
-        // Held until the end on PostgreSQL, so the history's old team is the
-        // one this change replaced even when another process saves the same pick.
-        QSqlQuery q = m_db.exec(
-            QStringLiteral("SELECT schedule_type, player_id, week, game, pick_team FROM picks WHERE admin_id = ? "
-                           "AND (schedule_type, player_id, week, game) IN (%1)")
-                    .arg(jsonRows(sqlite, key))
-                + m_db.rowLock(),
-            {adminId, changes});
-        while (q.next())
-            old.insert(webPickKey(q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toInt(), q.value(3).toInt()),
-                       q.value(4).toString());
-        // Every one of these rows exists and is held: the upsert only updates.
-        m_db.exec(upsert + QStringLiteral("DO UPDATE SET pick_team = excluded.pick_team, confidence = "
-                                          "excluded.confidence, source = 'web', picked_at = excluded.picked_at, "
-                                          "delivered = 0, stale = 0"),
-                  {adminId, now, changes});
-    }
-
-    JsonRows history(run.size());
-    for (const PickRecord &p : run)
-        history.row()
-            .text(p.scheduleType)
-            .number(p.playerId)
-            .number(p.week)
-            .number(p.game)
-            .text(old.value(webPickKey(p.scheduleType, p.playerId, p.week, p.game)))
-            .text(ServiceDb::bindable(p.pickTeam).toString());
-    m_db.exec(QStringLiteral("INSERT INTO pick_history (schedule_type, player_id, week, game, old_team, new_team, "
-                             "admin_id, source, address, at) %1")
-                  .arg(jsonRows(sqlite, key + QStringList{QStringLiteral("TEXT"), QStringLiteral("TEXT")},
-                                QStringLiteral("?, 'web', ?, ?"))),
-              {adminId, address, now, history.finish()});
 }
 
 QueryBean PoolStore::players(const QString &adminId)

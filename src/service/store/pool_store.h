@@ -108,9 +108,6 @@ private:
     // The account's current round of picks replacement.
     qlonglong picksRound(const QString &adminId);
     QueryBean pickAnswer(const QString &adminId, bool onlyNew);
-    // Web picks that name no game twice, inside the caller's transaction.
-    void recordWebPickRun(const QString &adminId, const QList<PickRecord> &run, const QString &address,
-                          const QString &now);
 
     // Whether `sent` is the value the stored desktop hash was made from,
     // checked with Argon2id only when it is not the value last seen for it.

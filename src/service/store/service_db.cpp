@@ -5,10 +5,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <atomic>
 #include <chrono>
+#include <sqlite3.h>
 
 namespace gv::service {
 
@@ -26,6 +28,14 @@ thread_local LastUsed t_last;
 
 // Statements kept per thread at most; a store runs a few dozen distinct ones.
 constexpr size_t kKeptStatements = 256;
+
+// SQLite: the write-ahead log is copied back into the database file once it
+// holds this many pages (SQLite's own default), by the writer that found it
+// so after it has let the next writer in; a writer that is not one of the
+// server's transactions (a lone statement) copies it itself past four times
+// as many.
+constexpr int kCheckpointPages = 1000;
+constexpr int kCheckpointAtCommitPages = 4 * kCheckpointPages;
 
 bool isWrite(const QString &sql)
 {
@@ -163,6 +173,18 @@ ServiceDb::ThreadState &ServiceDb::local()
     ThreadState &state = m_threads[std::this_thread::get_id()];
     state.name = name;
     state.db = db;
+    if (isSqlite()) {
+        // SQLite copies the log back at the commit that made it long, while
+        // that writer still holds the server's write lock and every save
+        // waits behind it. The hook replaces that: it notes the log's length,
+        // and the writer copies it after letting the next one in; writers
+        // go on beside the copy.
+        const QVariant handle = db.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            state.sqlite = *static_cast<sqlite3 *const *>(handle.constData());
+        if (state.sqlite)
+            sqlite3_wal_hook(state.sqlite, &ServiceDb::walWritten, this);
+    }
     t_last = LastUsed{m_serial, &state};
     return state;
 }
@@ -277,16 +299,61 @@ QVariant ServiceDb::bindable(const QVariant &value)
 void ServiceDb::transaction(const std::function<void()> &work)
 {
     if (isSqlite()) {
-        std::lock_guard lock(m_write);
-        runTransaction(work);
+        {
+            std::lock_guard lock(m_write);
+            runTransaction(work);
+        }
+        checkpointIfDue();
         return;
     }
+    retried([&] { runTransaction(work); });
+}
+
+void ServiceDb::statementAlone(const std::function<void()> &work)
+{
+    if (isSqlite()) {
+        {
+            std::lock_guard lock(m_write);
+            work();
+        }
+        checkpointIfDue();
+        return;
+    }
+    retried(work);
+}
+
+int ServiceDb::walWritten(void *self, sqlite3 *db, const char *name, int pages)
+{
+    auto *me = static_cast<ServiceDb *>(self);
+    me->m_walPages.store(pages, std::memory_order_relaxed);
+    if (pages >= kCheckpointAtCommitPages)
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return SQLITE_OK;
+}
+
+void ServiceDb::checkpointIfDue()
+{
+    if (m_walPages.load(std::memory_order_relaxed) < kCheckpointPages)
+        return;
+    if (m_checkpointing.exchange(true))
+        return; // another thread is at it
+    ThreadState &state = local();
+    // Passive: copies what no reader still needs, waits for no one. Pages
+    // it could not copy yet stay in the log and are copied by a later writer.
+    if (state.sqlite && sqlite3_wal_checkpoint_v2(state.sqlite, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr)
+                            == SQLITE_OK)
+        m_walPages.store(0, std::memory_order_relaxed);
+    m_checkpointing.store(false);
+}
+
+void ServiceDb::retried(const std::function<void()> &work)
+{
     // PostgreSQL ends one of two transactions that wait for each other; the
     // one it ended has changed nothing and is run again.
     constexpr int kAttempts = 5;
     for (int attempt = 1;; ++attempt) {
         try {
-            runTransaction(work);
+            work();
             return;
         } catch (const StoreError &e) {
             const bool again = e.code() == QLatin1String("40P01") || e.code() == QLatin1String("40001");

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -15,6 +16,8 @@
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
+
+struct sqlite3;
 
 namespace gv::service {
 
@@ -102,6 +105,12 @@ public:
     // times), so `work` must do nothing but its statements.
     void transaction(const std::function<void()> &work);
 
+    // Runs `work`, one statement that is a transaction by itself (on
+    // PostgreSQL one round trip instead of three): under the write lock on
+    // SQLite; on PostgreSQL run again when the server ended it to break a
+    // deadlock, as transaction() does.
+    void statementAlone(const std::function<void()> &work);
+
     // Runs the reads of `work` on one snapshot of the database, without
     // holding back writers (SQLite: a deferred transaction in WAL mode;
     // PostgreSQL: a read-only repeatable-read transaction), so that a count
@@ -124,11 +133,19 @@ private:
         std::unordered_map<QString, QSqlQuery> statements;
         std::unordered_map<QString, std::unique_ptr<SqliteRows>> sqliteRows;
         std::unordered_map<QString, std::unique_ptr<SqliteRows>> sqliteReads; // of rows(), kept apart
+        sqlite3 *sqlite = nullptr;
     };
     ThreadState &local();
     // Runs `sql` as this thread's kept statement of that text.
     QSqlQuery runKept(ThreadState &state, const QString &sql, const QVariantList &values);
     void runTransaction(const std::function<void()> &work);
+    // PostgreSQL: runs `work` again (a few times) when it failed on a
+    // deadlock or a serialization failure.
+    void retried(const std::function<void()> &work);
+    // SQLite: copies the log of written pages back into the database file
+    // when it has grown long enough, outside the write lock (see local()).
+    void checkpointIfDue();
+    static int walWritten(void *self, sqlite3 *db, const char *name, int pages);
 
     ServiceConfig m_config;
     int m_serial = 0;
@@ -136,6 +153,10 @@ private:
     std::mutex m_connections;
     std::map<std::thread::id, ThreadState> m_threads;
     WriterQueue m_write;
+    // SQLite: pages in the write-ahead log after the last commit, and
+    // whether a thread is copying them back now.
+    std::atomic<int> m_walPages{0};
+    std::atomic<bool> m_checkpointing{false};
 };
 
 // The current moment in UTC as the store keeps moments ("2026-12-13T05:00:00Z").

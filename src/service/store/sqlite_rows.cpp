@@ -129,6 +129,23 @@ QList<QVariantList> SqliteRows::read(const QVariantList &values)
     return out;
 }
 
+QByteArray SqliteRows::firstText()
+{
+    const int rc = sqlite3_step(m_statement);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        sqlite3_reset(m_statement);
+        fail("A statement of the store failed", rc);
+    }
+    QByteArray out;
+    if (rc == SQLITE_ROW) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, 0));
+        out = text ? QByteArray(text, sqlite3_column_bytes(m_statement, 0)) : QByteArray("");
+    }
+    // Reset at once: a read left open would hold its snapshot.
+    sqlite3_reset(m_statement);
+    return out;
+}
+
 void SqliteRows::fail(const char *what, int code)
 {
     throw StoreError(QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(m_db))).toStdString(),

@@ -39,6 +39,9 @@ public:
     // reset before this returns, so it holds no snapshot. StoreError on
     // failure.
     QList<QVariantList> read(const QVariantList &values);
+    // Runs the row as a read and gives the first column of its first row as
+    // UTF-8 text; a null text when it returns no row.
+    QByteArray firstText();
 
 private:
     [[noreturn]] void fail(const char *what, int code);
