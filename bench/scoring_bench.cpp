@@ -7,6 +7,7 @@
 #include "scoring/snapshot_reader.h"
 #include "scoring/season_record.h"
 #include "scoring/team_standings.h"
+#include "support/bench_support.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,11 +20,7 @@
 
 namespace {
 
-// A full season (18 weeks of 16 games, every week picked and scored) with a
-// pool of the given number of active players, built once per size.
-// GV_BENCH_LEAGUE_DIR=dir keeps each size's file in dir/<players> and uses
-// it again in later runs (the standings benchmarks build the same files and
-// share the folder); delete the folder after a change to the generator.
+// The benchmark season of each size (see openBenchSeason), built once per size.
 struct League {
     QTemporaryDir dir;
     std::unique_ptr<gv::DataModule> dm;
@@ -39,39 +36,9 @@ League &league(int players)
         return *slot;
     slot = std::make_unique<League>();
     League &l = *slot;
-    const QString keptIn = qEnvironmentVariable("GV_BENCH_LEAGUE_DIR");
-    const QString where = keptIn.isEmpty() ? l.dir.path() : QDir(keptIn).filePath(QString::number(players));
-    QDir().mkpath(where);
-    QFile poolFile(QDir(where).filePath(QStringLiteral("pool_id")));
-    l.dm = std::make_unique<gv::DataModule>(where);
-    int poolId = 0;
-    if (!keptIn.isEmpty() && poolFile.open(QIODevice::ReadOnly)) {
-        poolId = poolFile.readAll().trimmed().toInt();
-        poolFile.close();
-    }
-    l.dm->connect();
-    if (poolId == 0) {
-        gv::SeasonOptions o;
-        o.players = players;
-        o.weeks = 18;
-        o.gamesPerWeek = 16;
-        o.pickedWeeks = 18;
-        o.scoredWeeks = 18;
-        poolId = gv::buildSampleSeason(l.dm->db, o).poolId;
-        // GV_BENCH_WITHOUT_PICKS_READ_INDEX=1: the file as an earlier version
-        // wrote it (the picks read from the table), to compare in one build.
-        if (qEnvironmentVariableIntValue("GV_BENCH_WITHOUT_PICKS_READ_INDEX") == 1)
-            l.dm->db.exec(QStringLiteral("DROP INDEX \"Picks_PICKS_READ_IDX\""));
-        if (!keptIn.isEmpty() && poolFile.open(QIODevice::WriteOnly))
-            poolFile.write(QByteArray::number(poolId));
-    }
-    // Opened again, as the program opens a pool's file it finds on disk: a
-    // connection chooses some settings by the file's length at opening.
-    l.dm->disconnect();
-    l.dm->connect();
-    l.dm->openTables();
-    l.dm->tblWeeks.first();
-    l.dm->restorePosition(poolId, 1);
+    gv::bench::BenchSeason season = gv::bench::openBenchSeason(l.dir.path(), players);
+    l.dm = std::move(season.dm);
+    const int poolId = season.poolId;
 
     gv::Statement st = l.dm->db.prepare(QStringLiteral(
         "SELECT pp.\"Player_ID\" FROM \"PoolPlayers\" pp JOIN \"Players\" p ON p.\"Player_ID\" = pp.\"Player_ID\" "

@@ -5,6 +5,11 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+namespace gv {
+class DataModule;
+}
 
 namespace gv::bench {
 
@@ -32,5 +37,17 @@ public:
 // passes its error output on when it fails.
 int runServerCommand(const QString &serverBinary, const QString &config, const QStringList &args,
                      const QByteArray &input = {}, int timeoutMs = 300000);
+
+// A full season (18 weeks of 16 games, every week picked and scored) with a
+// pool of `players` active players, its tables open on the pool's first
+// week. It is built in `scratch`; with GV_BENCH_LEAGUE_DIR=dir it is kept in
+// dir/<players> and used again by later runs (and by the other benchmarks:
+// building 10,000 players takes far longer than measuring them); delete the
+// folder after a change to the generator.
+struct BenchSeason {
+    std::unique_ptr<DataModule> dm;
+    int poolId = 0;
+};
+BenchSeason openBenchSeason(const QString &scratch, int players);
 
 } // namespace gv::bench
