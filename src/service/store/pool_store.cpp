@@ -517,12 +517,14 @@ void PoolStore::recordWebPicks(const QString &adminId, const QList<PickRecord> &
             SqliteRows &history = m_db.sqliteRows(kSqliteWebPickHistory);
             for (qsizetype i = 0; i < picks.size(); ++i) {
                 const PickRecord &p = picks.at(i);
-                read.utf8(1, admin).utf8(2, types.at(i)).number(3, p.playerId).number(4, p.week).number(5, p.game);
-                const QByteArray old = read.firstText();
-                write.utf8(1, admin).utf8(2, types.at(i)).number(3, p.playerId).number(4, p.week).number(5, p.game);
-                write.utf8(6, teams.at(i)).number(7, p.confidence).utf8(8, at).run();
-                history.utf8(1, admin).utf8(2, types.at(i)).number(3, p.playerId).number(4, p.week).number(5, p.game);
-                history.utf8(6, old).utf8(7, teams.at(i)).utf8(8, from).utf8(9, at).run();
+                // The pick's key is the first five values of all three statements.
+                const auto key = [&](SqliteRows &statement) -> SqliteRows & {
+                    return statement.utf8(1, admin).utf8(2, types.at(i)).number(3, p.playerId).number(4, p.week).number(
+                        5, p.game);
+                };
+                const QByteArray old = key(read).firstText();
+                key(write).utf8(6, teams.at(i)).number(7, p.confidence).utf8(8, at).run();
+                key(history).utf8(6, old).utf8(7, teams.at(i)).utf8(8, from).utf8(9, at).run();
             }
         });
         return;

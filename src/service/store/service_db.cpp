@@ -247,17 +247,25 @@ QSqlQuery ServiceDb::runKept(ThreadState &state, const QString &sql, const QVari
     return q;
 }
 
+// The thread's kept statement of `sql` in `kept`, prepared on first use; a
+// full map is emptied first (its statements are prepared again when needed).
+static SqliteRows &keptSqlite(std::unordered_map<QString, std::unique_ptr<SqliteRows>> &kept, QSqlDatabase &db,
+                              const QString &sql)
+{
+    auto found = kept.find(sql);
+    if (found == kept.end()) {
+        auto made = std::make_unique<SqliteRows>(db, sql);
+        if (kept.size() >= kKeptStatements)
+            kept.clear();
+        found = kept.emplace(sql, std::move(made)).first;
+    }
+    return *found->second;
+}
+
 SqliteRows &ServiceDb::sqliteRows(const QString &sql)
 {
     ThreadState &state = local();
-    auto kept = state.sqliteRows.find(sql);
-    if (kept == state.sqliteRows.end()) {
-        auto made = std::make_unique<SqliteRows>(state.db, sql);
-        if (state.sqliteRows.size() >= kKeptStatements)
-            state.sqliteRows.clear();
-        kept = state.sqliteRows.emplace(sql, std::move(made)).first;
-    }
-    return *kept->second;
+    return keptSqlite(state.sqliteRows, state.db, sql);
 }
 
 QList<QVariantList> ServiceDb::rows(const QString &sql, const QVariantList &values)
@@ -266,14 +274,7 @@ QList<QVariantList> ServiceDb::rows(const QString &sql, const QVariantList &valu
     if (isSqlite() && !values.isEmpty()) {
         // Kept apart from the statements of sqliteRows(), which a caller may
         // hold while it reads: making room here never finalises one of them.
-        auto kept = state.sqliteReads.find(sql);
-        if (kept == state.sqliteReads.end()) {
-            auto made = std::make_unique<SqliteRows>(state.db, sql);
-            if (state.sqliteReads.size() >= kKeptStatements)
-                state.sqliteReads.clear();
-            kept = state.sqliteReads.emplace(sql, std::move(made)).first;
-        }
-        return kept->second->read(values);
+        return keptSqlite(state.sqliteReads, state.db, sql).read(values);
     }
     QSqlQuery q = values.isEmpty() ? exec(sql) : runKept(state, sql, values);
     QList<QVariantList> out;
