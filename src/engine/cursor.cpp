@@ -454,45 +454,34 @@ bool Cursor::last()
 
 bool Cursor::next()
 {
-    requireOpen();
-    checkBrowseMode();
-    refreshIfStale();
-    if (m_rowid == 0) {
-        m_eof = true;
-        return false;
-    }
-    Record rec;
-    qint64 rowid = 0;
-    if (seekFrom(m_buf, m_rowid, Dir::Forward, rec, rowid)) {
-        setCurrent(rec, rowid);
-        m_bof = false;
-        m_eof = false;
-        notify(DataEvent::Scroll);
-        return true;
-    }
-    m_eof = true;
-    return false;
+    return step(Dir::Forward);
 }
 
 bool Cursor::prior()
 {
+    return step(Dir::Backward);
+}
+
+bool Cursor::step(Dir dir)
+{
     requireOpen();
     checkBrowseMode();
     refreshIfStale();
+    bool &atEnd = dir == Dir::Forward ? m_eof : m_bof;
     if (m_rowid == 0) {
-        m_bof = true;
+        atEnd = true;
         return false;
     }
     Record rec;
     qint64 rowid = 0;
-    if (seekFrom(m_buf, m_rowid, Dir::Backward, rec, rowid)) {
+    if (seekFrom(m_buf, m_rowid, dir, rec, rowid)) {
         setCurrent(rec, rowid);
         m_bof = false;
         m_eof = false;
         notify(DataEvent::Scroll);
         return true;
     }
-    m_bof = true;
+    atEnd = true;
     return false;
 }
 

@@ -129,6 +129,8 @@ private:
     QString selectFrom() const;
     // Moves to the first (Forward) or last row of the view, or to nothing.
     void placeAtEnd(Dir dir) const;
+    // Moves one row along the view; at its end sets the end flag of that side.
+    bool step(Dir dir);
     void setCurrent(const Record &rec, qint64 rowid) const;
     void setEmpty() const;
     void repositionAfterLoss(const Record &lost, qint64 lostRowid) const;

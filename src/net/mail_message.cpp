@@ -41,25 +41,9 @@ bool isMailAddress(const QString &address)
 
 bool isPlainAddress(const QString &address)
 {
-    if (address.isEmpty())
-        return false;
-    for (QChar c : address) {
-        if (c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
-            return false;
-        switch (c.unicode()) {
-        case '?':
-        case '&':
-        case ',':
-        case '<':
-        case '>':
-        case ';': // a list separator to some mail programs: still more than one address
-            return false;
-        default:
-            break;
-        }
-    }
-    const int at = address.indexOf(QLatin1Char('@'));
-    return at > 0 && at == address.lastIndexOf(QLatin1Char('@')) && at < address.size() - 1 &&
+    // '?' and '&' would start or add fields of a mail link; a leading '-'
+    // would read as an option to the mail program.
+    return isMailAddress(address) && !address.contains(QLatin1Char('?')) && !address.contains(QLatin1Char('&')) &&
            !address.startsWith(QLatin1Char('-'));
 }
 

@@ -243,25 +243,22 @@ XmlTokenizer::Token XmlTokenizer::markup()
             return more();
         return endTag(static_cast<const char *>(gt) - b);
     }
-    if (second == '?') {
-        const qsizetype end = m_buffer.indexOf("?>", m_pos + 2);
+    // Processing instructions and comments are passed over up to their close.
+    const auto skipPast = [&](const char *close, qsizetype closeSize, qsizetype from) {
+        const qsizetype end = m_buffer.indexOf(close, from);
         if (end < 0)
             return more();
-        m_pos = end + 2;
+        m_pos = end + closeSize;
         m_skipped = true;
         return Token::NeedMore;
-    }
+    };
+    if (second == '?')
+        return skipPast("?>", 2, m_pos + 2);
     if (second == '!') {
         if (size - m_pos < 4)
             return more();
-        if (std::memcmp(b + m_pos, "<!--", 4) == 0) {
-            const qsizetype end = m_buffer.indexOf("-->", m_pos + 4);
-            if (end < 0)
-                return more();
-            m_pos = end + 3;
-            m_skipped = true;
-            return Token::NeedMore;
-        }
+        if (std::memcmp(b + m_pos, "<!--", 4) == 0)
+            return skipPast("-->", 3, m_pos + 4);
         if (size - m_pos < 9)
             return more();
         if (std::memcmp(b + m_pos, "<![CDATA[", 9) == 0) {

@@ -55,10 +55,7 @@ void poolPlayersPage(PlayerWeb &web, const httplib::Request &req, httplib::Respo
     d.set("missing", missing);
     d.set("canRemind", pageFlag(web.mailer.configured()));
     d.set("players", players);
-    if (!message.empty())
-        d.set("message", message);
-    if (!notice.empty())
-        d.set("notice", notice);
+    setPageMessages(d, message, notice);
     sendPage(res, renderPage("admin_players.mustache", d, ("Players - " + pool.title).toStdString()));
 }
 

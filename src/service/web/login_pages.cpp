@@ -191,8 +191,7 @@ void LoginPages::loginPage(const httplib::Request &req, httplib::Response &res, 
     data d;
     d.set("csrf", csrfToken(req, res));
     d.set("id", id);
-    if (!message.empty())
-        d.set("message", message);
+    setPageMessages(d, message);
     d.set("registration", m_config.registrationOpen ? data::type::bool_true : data::type::bool_false);
     d.set("mail", m_mailer.configured() ? data::type::bool_true : data::type::bool_false);
     page(res, render("login.mustache", d, "Log in"));
@@ -379,8 +378,7 @@ void LoginPages::resetPage(const httplib::Request &req, httplib::Response &res, 
     d.set("csrf", csrfToken(req, res));
     d.set("id", id);
     d.set("token", token);
-    if (!message.empty())
-        d.set("message", message);
+    setPageMessages(d, message);
     page(res, render("reset.mustache", d, "A new password"));
 }
 

@@ -45,10 +45,7 @@ void mePage(PlayerWeb &web, httplib::Response &res, const PoolAccess &access, co
     }
     d.set("hasWeeks", pageFlag(!weeks.empty()));
     d.set("weeks", weeks);
-    if (!message.empty())
-        d.set("message", message);
-    if (!notice.empty())
-        d.set("notice", notice);
+    setPageMessages(d, message, notice);
     sendPage(res, renderPage("me.mustache", d, ("My picks - " + pool.title).toStdString()));
 }
 

@@ -28,8 +28,7 @@ void loginPage(PlayerWeb &web, const httplib::Request &req, httplib::Response &r
     d.set("adminQuery", QUrl::toPercentEncoding(adminId).toStdString());
     d.set("pool", poolId.toStdString());
     d.set("alias", alias.toStdString());
-    if (!message.empty())
-        d.set("message", message);
+    setPageMessages(d, message);
     d.set("canReset", pageFlag(web.mailer.configured()));
     if (req.has_param("reset"))
         d.set("notice", "Your new password is set; log in with it.");

@@ -26,8 +26,7 @@ void forgotPage(PlayerWeb &web, const httplib::Request &req, httplib::Response &
     d.set("csrf", web.cookies.csrfToken(req, res, kPlayerCsrfCookie));
     d.set("admin", adminId.toStdString());
     d.set("adminQuery", QUrl::toPercentEncoding(adminId).toStdString());
-    if (!notice.empty())
-        d.set("notice", notice);
+    setPageMessages(d, {}, notice);
     sendPage(res, renderPage("player_forgot.mustache", d, "Forgot password"));
 }
 
@@ -37,8 +36,7 @@ void resetPage(PlayerWeb &web, const httplib::Request &req, httplib::Response &r
     PageData d;
     d.set("csrf", web.cookies.csrfToken(req, res, kPlayerCsrfCookie));
     d.set("token", token.toStdString());
-    if (!message.empty())
-        d.set("message", message);
+    setPageMessages(d, message);
     sendPage(res, renderPage("player_reset.mustache", d, "New password"));
 }
 

@@ -158,6 +158,14 @@ PageData pageFlag(bool on)
     return on ? PageData::type::bool_true : PageData::type::bool_false;
 }
 
+void setPageMessages(PageData &values, const std::string &message, const std::string &notice)
+{
+    if (!message.empty())
+        values.set("message", message);
+    if (!notice.empty())
+        values.set("notice", notice);
+}
+
 PageData pageList(PageList &&rows)
 {
     PageData list(PageData::type::list);

@@ -41,6 +41,9 @@ std::string requestCookie(const httplib::Request &req, const char *name);
 QString formField(const httplib::Request &req, const char *name);
 
 PageData pageFlag(bool on);
+// Sets the page's error message and its notice, each only when there is one
+// (a template shows its box only when the value is set).
+void setPageMessages(PageData &values, const std::string &message, const std::string &notice = {});
 
 // A page's values copy whole subtrees when set; these move them instead:
 // `rows` as a list value, and `value` into `into` under `name`.
