@@ -220,22 +220,19 @@ int admin(const ServiceConfig &config, QStringList args)
         err(QStringLiteral("password of %1 set").arg(id));
         return 0;
     }
-    if (what == QLatin1String("confirm")) {
-        if (!accounts.confirm(id)) {
+    // What a command on an existing administrator says it did, or that there is none.
+    const auto doneOnExisting = [&id](bool found, const QString &done) {
+        if (!found) {
             err(QStringLiteral("there is no pool administrator %1").arg(id));
             return 1;
         }
-        err(QStringLiteral("the e-mail address of %1 is confirmed").arg(id));
+        err(done);
         return 0;
-    }
-    if (what == QLatin1String("remove")) {
-        if (!accounts.remove(id)) {
-            err(QStringLiteral("there is no pool administrator %1").arg(id));
-            return 1;
-        }
-        err(QStringLiteral("removed %1 and everything it held").arg(id));
-        return 0;
-    }
+    };
+    if (what == QLatin1String("confirm"))
+        return doneOnExisting(accounts.confirm(id), QStringLiteral("the e-mail address of %1 is confirmed").arg(id));
+    if (what == QLatin1String("remove"))
+        return doneOnExisting(accounts.remove(id), QStringLiteral("removed %1 and everything it held").arg(id));
     throw UsageError(QStringLiteral("admin has no command %1.").arg(what).toStdString());
 }
 
