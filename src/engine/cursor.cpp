@@ -349,9 +349,7 @@ void Cursor::setOrder(const QStringList &columns)
         // Resolved against the table's indexes when the cursor opens.
         m_orderCols = columns;
         m_indexName.clear();
-        m_hasRange = false;
-        m_rangeLo.clear();
-        m_rangeHi.clear();
+        forgetRange();
         return;
     }
     const IndexDef *ix = m_db.tableDef(m_table).findIndexByColumns(columns);
@@ -362,9 +360,7 @@ void Cursor::setOrder(const QStringList &columns)
     refreshIfStale();
     m_orderCols = ix->columns;
     m_indexName = ix->name;
-    m_hasRange = false; // a range limits the leading columns of the order it was set on
-    m_rangeLo.clear();
-    m_rangeHi.clear();
+    forgetRange(); // a range limits the leading columns of the order it was set on
     rebuildSql();
 }
 
@@ -373,9 +369,7 @@ void Cursor::setIndexName(const QString &indexName)
     if (!isOpen()) {
         m_indexName = indexName;
         m_orderCols.clear();
-        m_hasRange = false;
-        m_rangeLo.clear();
-        m_rangeHi.clear();
+        forgetRange();
         return;
     }
     const IndexDef *ix = m_db.tableDef(m_table).findIndexByName(indexName);
@@ -406,12 +400,17 @@ void Cursor::cancelRange()
     requireOpen();
     checkBrowseMode();
     refreshIfStale();
-    m_hasRange = false;
-    m_rangeLo.clear();
-    m_rangeHi.clear();
+    forgetRange();
     if (m_rowid == 0)
         first();
     notify(DataEvent::Refresh);
+}
+
+void Cursor::forgetRange()
+{
+    m_hasRange = false;
+    m_rangeLo.clear();
+    m_rangeHi.clear();
 }
 
 void Cursor::setFiltered(bool on)

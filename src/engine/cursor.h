@@ -131,6 +131,7 @@ private:
     void placeAtEnd(Dir dir) const;
     // Moves one row along the view; at its end sets the end flag of that side.
     bool step(Dir dir);
+    void forgetRange();
     void setCurrent(const Record &rec, qint64 rowid) const;
     void setEmpty() const;
     void repositionAfterLoss(const Record &lost, qint64 lostRowid) const;

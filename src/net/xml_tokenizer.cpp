@@ -268,38 +268,8 @@ XmlTokenizer::Token XmlTokenizer::markup()
             if (end < 0)
                 return more();
             m_text.resize(0);
-            // Only line ends change inside a section.
-            qsizetype i = m_pos + 9;
-            while (i < end) {
-                qsizetype run = i;
-                while (run < end && b[run] != '\r' && static_cast<unsigned char>(b[run]) >= 0x20
-                       && static_cast<unsigned char>(b[run]) < 0x80)
-                    ++run;
-                if (run > i)
-                    m_text.append(QLatin1StringView(b + i, run - i));
-                if (run == end)
-                    break;
-                const unsigned char c = static_cast<unsigned char>(b[run]);
-                if (c == '\r') {
-                    m_text += QLatin1Char('\n');
-                    i = run + 1 < end && b[run + 1] == '\n' ? run + 2 : run + 1;
-                } else if (c == '\t' || c == '\n') {
-                    m_text += QLatin1Char(char(c));
-                    i = run + 1;
-                } else if (c < 0x20) {
-                    m_pos = run;
-                    return fail("Invalid XML character.");
-                } else {
-                    qsizetype stop = run;
-                    while (stop < end && static_cast<unsigned char>(b[stop]) >= 0x80)
-                        ++stop;
-                    if (!appendUtf8(b + run, stop - run, m_text)) {
-                        m_pos = run;
-                        return fail("Invalid byte sequence in UTF-8.");
-                    }
-                    i = stop;
-                }
-            }
+            if (appendText(m_pos + 9, end, m_text, TextKind::Section) != TextResult::Ok)
+                return Token::Error;
             m_pos = end + 3;
             return Token::Characters;
         }
@@ -421,7 +391,7 @@ XmlTokenizer::Token XmlTokenizer::startTag(qsizetype end)
         }
         const qsizetype valueEnd = static_cast<const char *>(close) - b;
         r.value.at = m_names.size();
-        const TextResult t = appendText(i + 1, valueEnd, m_names, true);
+        const TextResult t = appendText(i + 1, valueEnd, m_names, TextKind::Attribute);
         if (t != TextResult::Ok)
             return t == TextResult::Entity ? fail(QStringLiteral("Entity '%1' not declared.").arg(m_entity))
                                            : Token::Error;
@@ -504,7 +474,7 @@ XmlTokenizer::Token XmlTokenizer::endTag(qsizetype end)
 XmlTokenizer::Token XmlTokenizer::characters(qsizetype end)
 {
     m_text.resize(0);
-    switch (appendText(m_pos, end, m_text, false)) {
+    switch (appendText(m_pos, end, m_text, TextKind::Content)) {
     case TextResult::Ok:
         m_pos = end;
         return Token::Characters;
@@ -516,9 +486,12 @@ XmlTokenizer::Token XmlTokenizer::characters(qsizetype end)
     return Token::Error;
 }
 
-XmlTokenizer::TextResult XmlTokenizer::appendText(qsizetype from, qsizetype to, QString &out, bool attribute)
+XmlTokenizer::TextResult XmlTokenizer::appendText(qsizetype from, qsizetype to, QString &out, TextKind kind)
 {
     const char *b = m_buffer.constData();
+    const bool attribute = kind == TextKind::Attribute;
+    // Inside a section '&' and '<' are plain characters.
+    const bool markup = kind != TextKind::Section;
     qsizetype i = from;
     const auto failAt = [&](qsizetype at, const char *why) {
         m_pos = at;
@@ -529,7 +502,7 @@ XmlTokenizer::TextResult XmlTokenizer::appendText(qsizetype from, qsizetype to, 
         qsizetype run = i;
         while (run < to) {
             const unsigned char c = static_cast<unsigned char>(b[run]);
-            if (c < 0x20 || c >= 0x80 || c == '&' || c == '<')
+            if (c < 0x20 || c >= 0x80 || (markup && (c == '&' || c == '<')))
                 break;
             ++run;
         }

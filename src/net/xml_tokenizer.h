@@ -92,10 +92,13 @@ private:
     Token endTag(qsizetype end);
     Token characters(qsizetype end);
     Token markup();
-    // Appends the text of bytes [from, to) to `out`, entities replaced;
-    // false (with the error set) when it is not sound.
+    // Appends the text of bytes [from, to) to `out`: line ends normalised,
+    // entities replaced (not in a CDATA section), and in an attribute value
+    // white space turned into blanks; Failed (with the error set) when it is
+    // not sound.
     enum class TextResult { Ok, Entity, Failed };
-    TextResult appendText(qsizetype from, qsizetype to, QString &out, bool attribute);
+    enum class TextKind { Content, Attribute, Section };
+    TextResult appendText(qsizetype from, qsizetype to, QString &out, TextKind kind);
     bool appendUtf8(const char *p, qsizetype n, QString &out);
     qsizetype scanName(qsizetype at, qsizetype end) const; // end of the name starting at `at`, or `at`
     Span storeBytes(qsizetype from, qsizetype to);
