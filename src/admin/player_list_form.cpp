@@ -5,6 +5,7 @@
 #include "data/data_module.h"
 #include "ui/app_context.h"
 #include "ui/db_controls.h"
+#include "ui/form_widgets.h"
 #include "ui/guarded_application.h"
 #include "ui/messages.h"
 #include "ui/modal_runner.h"
@@ -37,10 +38,8 @@ PlayerListWindow::PlayerListWindow(AppContext &ctx, QWidget *parent, const QStri
     setObjectName(S("frmPlayerList"));
     setWindowTitle(applicationTitle() + S(" - Player List"));
 
-    lblNote = new QLabel(S("Note: Inactive players shown in "), this);
-    lblNote->setObjectName(S("lblNote"));
-    lblRed = new QLabel(S("red"), this);
-    lblRed->setObjectName(S("lblRed"));
+    lblNote = makeFormLabel(this, S("lblNote"), S("Note: Inactive players shown in "));
+    lblRed = makeFormLabel(this, S("lblRed"), S("red"));
     QPalette red = lblRed->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     lblRed->setPalette(red);

@@ -8,6 +8,7 @@
 #include "reports/report_export.h"
 #include "scoring/shown_numbers.h"
 #include "ui/app_context.h"
+#include "ui/form_widgets.h"
 #include "ui/messages.h"
 
 #include <QCheckBox>
@@ -72,14 +73,9 @@ void PickSheetWindow::buildLayout()
     m_memoComments->setTabChangesFocus(true);
     m_memoComments->setMaximumHeight(70);
     commentsLabel->setBuddy(m_memoComments);
-    m_cbShowSpread = new QCheckBox(S("Show &Spread"), this);
-    m_cbShowSpread->setObjectName(S("cbShowSpread"));
-    m_cbShowRecord = new QCheckBox(S("Show &Record"), this);
-    m_cbShowRecord->setObjectName(S("cbShowRecord"));
-    m_cbShowRecord->setChecked(true);
-    m_cbPrintAutoPicks = new QCheckBox(S("Print Computer Picks"), this);
-    m_cbPrintAutoPicks->setObjectName(S("cbPrintAutoPicks"));
-    m_cbPrintAutoPicks->setChecked(true);
+    m_cbShowSpread = makeFormCheck(this, S("cbShowSpread"), S("Show &Spread"));
+    m_cbShowRecord = makeFormCheck(this, S("cbShowRecord"), S("Show &Record"), true);
+    m_cbPrintAutoPicks = makeFormCheck(this, S("cbPrintAutoPicks"), S("Print Computer Picks"), true);
     for (QCheckBox *box : {m_cbShowSpread, m_cbShowRecord, m_cbPrintAutoPicks})
         connect(box, &QCheckBox::clicked, this, &PickSheetWindow::cbShowSpreadClick);
     connect(m_cbWeek, &QComboBox::activated, this, [this] { cbWeekChange(); });
@@ -106,9 +102,7 @@ void PickSheetWindow::buildLayout()
         },
         {1, 3});
     m_lblTieBreaker = makeTieBreakerLegend(this);
-    m_lblOpenDates = new QLabel(this);
-    m_lblOpenDates->setObjectName(S("lblOpenDates"));
-    m_lblOpenDates->setTextFormat(Qt::PlainText);
+    m_lblOpenDates = makeFormLabel(this, S("lblOpenDates"), QString(), Qt::PlainText);
     m_lblOpenDates->setWordWrap(true);
 
     m_btnEmail = makeFormButton(this, S("btnEmail"), S("&Email"), S("Send weekly pick sheet via email"));

@@ -9,6 +9,7 @@
 #include "reports/report_export.h"
 #include "scoring/outcome.h"
 #include "ui/app_context.h"
+#include "ui/form_widgets.h"
 #include "ui/list_fillers.h"
 #include "ui/messages.h"
 
@@ -76,9 +77,7 @@ void PicksWindow::buildLayout()
     m_cbPlayer->setStatusTip(S("Click to select player"));
     m_cbPlayer->setMinimumContentsLength(16);
     playerLabel->setBuddy(m_cbPlayer);
-    m_lblPlayerFullName = new QLabel(this);
-    m_lblPlayerFullName->setObjectName(S("lblPlayerFullName"));
-    m_lblPlayerFullName->setTextFormat(Qt::PlainText);
+    m_lblPlayerFullName = makeFormLabel(this, S("lblPlayerFullName"), QString(), Qt::PlainText);
     m_lblWeekLocked = makeWeekLockedLabel(this);
 
     auto *top = new QHBoxLayout;
@@ -105,13 +104,11 @@ void PicksWindow::buildLayout()
         },
         {1, 2});
     // The confidence column's heading stands above its boxes.
-    m_lblConfidence = new QLabel(S("Confidence"), this);
-    m_lblConfidence->setObjectName(S("lblConfidence"));
+    m_lblConfidence = makeFormLabel(this, S("lblConfidence"), S("Confidence"));
     m_lblConfidence->hide();
     grid->addWidget(m_lblConfidence, 0, 3);
 
-    m_lblTieBreaker = new QLabel(S("* &Tie Breaker Score"), this);
-    m_lblTieBreaker->setObjectName(S("lblTieBreaker"));
+    m_lblTieBreaker = makeFormLabel(this, S("lblTieBreaker"), S("* &Tie Breaker Score"));
     m_edtTieBreakerPoints = new EntryEdit(this);
     m_edtTieBreakerPoints->setObjectName(S("edtTieBreakerPoints"));
     m_edtTieBreakerPoints->acceptDigitsOnly(3);

@@ -8,6 +8,7 @@
 #include "net/query_bean.h"
 #include "net/soap_value.h"
 #include "ui/app_context.h"
+#include "ui/form_widgets.h"
 #include "ui/list_fillers.h"
 #include "ui/messages.h"
 
@@ -53,10 +54,8 @@ void SpreadsWindow::buildLayout()
     const WeekBar top = makeWeekBar(this);
     m_cbWeek = top.combo;
     m_lblWeekLocked = top.locked;
-    m_lblWarning1 = new QLabel(S("Current pool settings do not allow the"), this);
-    m_lblWarning1->setObjectName(S("lblWarning1"));
-    m_lblWarning2 = new QLabel(S("use of point spreads to determine winner"), this);
-    m_lblWarning2->setObjectName(S("lblWarning2"));
+    m_lblWarning1 = makeFormLabel(this, S("lblWarning1"), S("Current pool settings do not allow the"));
+    m_lblWarning2 = makeFormLabel(this, S("lblWarning2"), S("use of point spreads to determine winner"));
     for (QLabel *l : {m_lblWarning1, m_lblWarning2}) {
         setTextColour(l, Qt::blue);
         l->hide();
