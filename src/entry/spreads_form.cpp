@@ -8,7 +8,6 @@
 #include "net/query_bean.h"
 #include "net/soap_value.h"
 #include "ui/app_context.h"
-#include "ui/form_widgets.h"
 #include "ui/list_fillers.h"
 #include "ui/messages.h"
 
@@ -54,16 +53,13 @@ void SpreadsWindow::buildLayout()
     const WeekBar top = makeWeekBar(this);
     m_cbWeek = top.combo;
     m_lblWeekLocked = top.locked;
-    m_lblWarning1 = makeFormLabel(this, S("lblWarning1"), S("Current pool settings do not allow the"));
-    m_lblWarning2 = makeFormLabel(this, S("lblWarning2"), S("use of point spreads to determine winner"));
-    for (QLabel *l : {m_lblWarning1, m_lblWarning2}) {
+    m_warning = SpreadsWarning::make(this, S("lblWarning1"), S("lblWarning2"));
+    for (QLabel *l : {m_warning.first, m_warning.second}) {
         setTextColour(l, Qt::blue);
         l->hide();
     }
-    auto *warnings = new QVBoxLayout;
+    QVBoxLayout *warnings = m_warning.lines();
     warnings->setSpacing(0);
-    warnings->addWidget(m_lblWarning1);
-    warnings->addWidget(m_lblWarning2);
 
     QGridLayout *grid = gameRowGrid(
         [this](int n) -> QList<QWidget *> {
@@ -133,8 +129,7 @@ void SpreadsWindow::BuildSpreadRows()
 {
     DataModule &dm = m_ctx.dm;
     const bool useSpreads = dm.tblPool.boolean(S("UseSpreads"));
-    m_lblWarning1->setVisible(!useSpreads);
-    m_lblWarning2->setVisible(!useSpreads);
+    m_warning.showFor(useSpreads);
     ClearSpreadDisplay();
     const WeekGames week = currentWeekGames(dm);
     LockSpreads(week.locked);

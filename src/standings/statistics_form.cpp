@@ -42,10 +42,7 @@ StatisticsWindow::StatisticsWindow(AppContext &ctx, QWidget *parent)
     m_cbWeek = makeWeekChoice();
     m_BitBtn1 = makeFormButton(this, S("BitBtn1"), S("Overall"), S("Switch between the weekly and the overall ranking"));
     m_cbIncludePreseason = makeFormCheck(this, S("cbIncludePreseason"), S("Incl. preseason"));
-    m_lblPointSpreadsWarning1 = makeFormLabel(this, S("lblPointSpreadsWarning1"),
-                                              S("Current pool settings do not allow the"), Qt::PlainText);
-    m_lblPointSpreadsWarning2 = makeFormLabel(this, S("lblPointSpreadsWarning2"),
-                                              S("use of point spreads to determine winner"), Qt::PlainText);
+    m_spreadsWarning = SpreadsWarning::make(this, S("lblPointSpreadsWarning1"), S("lblPointSpreadsWarning2"));
     // Says what the colours of the first three rows stand for; shown with them.
     m_lblRankColours = makeFormLabel(this, S("lblRankColours"),
                                      S("The first three rows of the ranking are shown in "
@@ -67,19 +64,14 @@ StatisticsWindow::StatisticsWindow(AppContext &ctx, QWidget *parent)
     top->addWidget(m_cbIncludePreseason);
     top->addWidget(m_BitBtn1);
     top->addStretch();
-    auto *warnings = new QVBoxLayout;
-    warnings->addWidget(m_lblPointSpreadsWarning1);
-    warnings->addWidget(m_lblPointSpreadsWarning2);
-    top->addLayout(warnings);
+    top->addLayout(m_spreadsWarning.lines());
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_MyGrid, 1);
     layout->addWidget(m_lblRankColours);
     layout->addLayout(outputs.row());
 
-    const bool spreads = ctx.dm.tblPool.boolean(S("UseSpreads"));
-    m_lblPointSpreadsWarning1->setVisible(!spreads);
-    m_lblPointSpreadsWarning2->setVisible(!spreads);
+    m_spreadsWarning.showFor(ctx.dm.tblPool.boolean(S("UseSpreads")));
 
     connect(m_cbWeek, &QComboBox::activated, this, [this] { runGuarded(m_ctx, this, [this] { cbWeekChange(); }); });
     runOnClick(m_BitBtn1, [this] { BitBtn1Click(); });
