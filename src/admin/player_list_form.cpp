@@ -2,6 +2,7 @@
 
 #include "admin/player_form.h"
 #include "admin/player_report.h"
+#include "data/cursor_range.h"
 #include "data/data_module.h"
 #include "ui/app_context.h"
 #include "ui/db_controls.h"
@@ -194,16 +195,7 @@ void DeletePlayerRows(DataModule &dm, const QString &scheduleType)
     Transaction tx(dm.db);
 
     // Its picks of this schedule type; those of other schedule types stay.
-    Cursor &picks = dm.tblPicks;
-    picks.setRange({scheduleType, playerId, 0}, {scheduleType, playerId, 99});
-    try {
-        while (!picks.isEmpty())
-            picks.remove();
-    } catch (...) {
-        picks.cancelRange();
-        throw;
-    }
-    picks.cancelRange();
+    removeRange(dm.tblPicks, {scheduleType, playerId, 0}, {scheduleType, playerId, 99});
 
     // Its memberships in every pool, through the view ordered by player.
     Cursor &members = dm.tblPoolPlayersLookup;

@@ -1,6 +1,7 @@
 #include "entry/pick_sheet_form.h"
 
 #include "data/captions.h"
+#include "data/cursor_range.h"
 #include "data/data_module.h"
 #include "entry/game_rows.h"
 #include "entry/pick_sheet_report.h"
@@ -221,8 +222,7 @@ PickSheetData PickSheetWindow::reportData() const
     if (week > 0) {
         // Every game of the week, above the sixteen rows of the window too.
         Cursor &games = dm.tblSchedule;
-        games.setRange({type, week, 0}, {type, week, 9999});
-        try {
+        withRange(games, {type, week, 0}, {type, week, 9999}, [&] {
             for (games.first(); !games.eof(); games.next()) {
                 PickSheetGame g;
                 const int game = games.integer(S("Game"));
@@ -238,11 +238,7 @@ PickSheetData PickSheetWindow::reportData() const
                 g.homeBold = showSpread && !favored.isEmpty() && favored == games.text(S("HomeTeam"));
                 out.games.append(g);
             }
-        } catch (...) {
-            games.cancelRange();
-            throw;
-        }
-        games.cancelRange();
+        });
     }
     out.openDates = m_openDates;
     out.showSpread = showSpread;

@@ -1,6 +1,7 @@
 #include "entry/picks_form.h"
 
 #include "data/captions.h"
+#include "data/cursor_range.h"
 #include "data/data_module.h"
 #include "data/program_state.h"
 #include "data/schema.h"
@@ -405,19 +406,9 @@ void PicksWindow::StorePick(int game, const QString &text)
 void PicksWindow::DeleteWeekPicks()
 {
     DataModule &dm = m_ctx.dm;
-    Cursor &picks = dm.tblPicks;
     const QString type = dm.currentScheduleType();
     Transaction tx(dm.db);
-    picks.setRange({type, m_playerId, m_week, 0}, {type, m_playerId, m_week, kTieBreakerGame});
-    try {
-        picks.first();
-        while (!picks.eof())
-            picks.remove();
-    } catch (...) {
-        picks.cancelRange();
-        throw;
-    }
-    picks.cancelRange();
+    removeRange(dm.tblPicks, {type, m_playerId, m_week, 0}, {type, m_playerId, m_week, kTieBreakerGame});
     tx.commit();
 }
 

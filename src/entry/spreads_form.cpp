@@ -1,6 +1,7 @@
 #include "entry/spreads_form.h"
 
 #include "data/captions.h"
+#include "data/cursor_range.h"
 #include "data/data_module.h"
 #include "engine/errors.h"
 #include "entry/game_rows.h"
@@ -253,19 +254,10 @@ void SpreadsWindow::ClearWeekSpreads()
     const QString type = dm.currentScheduleType();
     const int week = dm.currentWeek();
     Transaction tx(dm.db);
-    games.setRange({type, week, 0}, {type, week, 99});
-    try {
-        for (games.first(); !games.eof(); games.next()) {
-            games.edit();
-            games.setField(S("FavoredTeam"), QString());
-            games.setField(S("Spread"), 0.0);
-            games.post();
-        }
-    } catch (...) {
-        games.cancelRange();
-        throw;
-    }
-    games.cancelRange();
+    withRange(games, {type, week, 0}, {type, week, 99}, [&] {
+        for (games.first(); !games.eof(); games.next())
+            StoreSpread(QString(), 0.0);
+    });
     tx.commit();
 }
 
