@@ -6,6 +6,7 @@
 #include "ui/app_context.h"
 #include "ui/db_controls.h"
 #include "ui/explore_web.h"
+#include "ui/form_widgets.h"
 #include "ui/messages.h"
 #include "ui/record_editor.h"
 
@@ -38,8 +39,7 @@ PlayerWindow::PlayerWindow(AppContext &ctx, QWidget *parent, const QString &help
     setWindowTitle(applicationTitle() + S(" - Player Maintenance"));
     DataSource &players = ctx.dm.srcPlayers;
 
-    gbPlayerInfo = new QGroupBox(S(" Player Information "), this);
-    gbPlayerInfo->setObjectName(S("gbPlayerInfo"));
+    gbPlayerInfo = makeFormGroup(this, S("gbPlayerInfo"), S(" Player Information "));
     auto makeEdit = [&](const char *name, const char *field) {
         auto *e = new DbEdit(players, S(field), gbPlayerInfo);
         e->setObjectName(S(name));
@@ -58,8 +58,7 @@ PlayerWindow::PlayerWindow(AppContext &ctx, QWidget *parent, const QString &help
     edtPassword->setEchoMode(QLineEdit::Password);
     // Hidden characters show as '*'.
     edtPassword->setStyleSheet(S("QLineEdit { lineedit-password-character: 42; }"));
-    chkShowPassword = new QCheckBox(S("Sh&ow"), gbPlayerInfo);
-    chkShowPassword->setObjectName(S("chkShowPassword"));
+    chkShowPassword = makeFormCheck(gbPlayerInfo, S("chkShowPassword"), S("Sh&ow"));
     setHint(chkShowPassword, S("Show the password while typing it"));
     chkInactive = new DbCheckBox(QString(), players, S("Inactive"), gbPlayerInfo);
     chkInactive->setObjectName(S("chkInactive"));

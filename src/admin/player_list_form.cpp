@@ -2,9 +2,11 @@
 
 #include "admin/player_form.h"
 #include "admin/player_report.h"
+#include "data/cursor_range.h"
 #include "data/data_module.h"
 #include "ui/app_context.h"
 #include "ui/db_controls.h"
+#include "ui/form_widgets.h"
 #include "ui/guarded_application.h"
 #include "ui/messages.h"
 #include "ui/modal_runner.h"
@@ -37,10 +39,8 @@ PlayerListWindow::PlayerListWindow(AppContext &ctx, QWidget *parent, const QStri
     setObjectName(S("frmPlayerList"));
     setWindowTitle(applicationTitle() + S(" - Player List"));
 
-    lblNote = new QLabel(S("Note: Inactive players shown in "), this);
-    lblNote->setObjectName(S("lblNote"));
-    lblRed = new QLabel(S("red"), this);
-    lblRed->setObjectName(S("lblRed"));
+    lblNote = makeFormLabel(this, S("lblNote"), S("Note: Inactive players shown in "));
+    lblRed = makeFormLabel(this, S("lblRed"), S("red"));
     QPalette red = lblRed->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     lblRed->setPalette(red);
@@ -195,16 +195,7 @@ void DeletePlayerRows(DataModule &dm, const QString &scheduleType)
     Transaction tx(dm.db);
 
     // Its picks of this schedule type; those of other schedule types stay.
-    Cursor &picks = dm.tblPicks;
-    picks.setRange({scheduleType, playerId, 0}, {scheduleType, playerId, 99});
-    try {
-        while (!picks.isEmpty())
-            picks.remove();
-    } catch (...) {
-        picks.cancelRange();
-        throw;
-    }
-    picks.cancelRange();
+    removeRange(dm.tblPicks, {scheduleType, playerId, 0}, {scheduleType, playerId, 99});
 
     // Its memberships in every pool, through the view ordered by player.
     Cursor &members = dm.tblPoolPlayersLookup;

@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "ui/app_context.h"
 #include "ui/db_controls.h"
+#include "ui/form_widgets.h"
 #include "ui/guarded_application.h"
 #include "ui/messages.h"
 #include "ui/record_editor.h"
@@ -47,10 +48,9 @@ PoolWindow::PoolWindow(AppContext &ctx, QWidget *parent)
     chkUseSpreads->setObjectName(S("chkUseSpreads"));
     chkSpreadTies = new DbCheckBox(QString(), pool, S("SpreadTiesGoToCorrectPick"), this);
     chkSpreadTies->setObjectName(S("chkSpreadTies"));
-    lblSpreadTies = new QLabel(S("Tie games as a result of using point spreads result in win for winning team pick "
-                                 "even if spread is not met"),
-                               this);
-    lblSpreadTies->setObjectName(S("lblSpreadTies"));
+    lblSpreadTies = makeFormLabel(this, S("lblSpreadTies"),
+                                  S("Tie games as a result of using point spreads result in win for winning team "
+                                    "pick even if spread is not met"));
     lblSpreadTies->setWordWrap(true);
     lblSpreadTies->setBuddy(chkSpreadTies);
 

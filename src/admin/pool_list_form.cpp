@@ -2,6 +2,7 @@
 
 #include "admin/pool_form.h"
 #include "admin/pool_report.h"
+#include "data/cursor_range.h"
 #include "data/data_module.h"
 #include "engine/errors.h"
 #include "net/pool_service.h"
@@ -133,16 +134,7 @@ void PoolListWindow::btnEditClick()
 void DeletePoolRows(DataModule &dm, int poolId)
 {
     Transaction tx(dm.db);
-    Cursor &members = dm.tblPoolPlayersLookup;
-    members.setRange({poolId}, {poolId});
-    try {
-        while (!members.isEmpty())
-            members.remove();
-        members.cancelRange();
-    } catch (...) {
-        members.cancelRange();
-        throw;
-    }
+    removeRange(dm.tblPoolPlayersLookup, {poolId}, {poolId});
     dm.tblPool.remove();
     tx.commit();
 }

@@ -5,6 +5,8 @@
 #include "seed_run.h"
 #include "ui/app_context.h"
 #include "ui/busy_cursor.h"
+#include "ui/form_buttons.h"
+#include "ui/form_widgets.h"
 #include "ui/guarded_application.h"
 #include "ui/messages.h"
 
@@ -30,16 +32,11 @@ GettingStartedPanel::GettingStartedPanel(QAction *importSchedule, QAction *creat
 {
     setObjectName(S("pnlGettingStarted"));
     setFrameShape(QFrame::StyledPanel);
-    lblGettingStarted = new QLabel(S("There is no league yet. To start a season:"), this);
-    lblGettingStarted->setObjectName(S("lblGettingStarted"));
+    lblGettingStarted = makeFormLabel(this, S("lblGettingStarted"), S("There is no league yet. To start a season:"));
 
     auto *buttons = new QHBoxLayout;
     auto button = [&](const char *name, const char *caption, const char *hint, QAction *command) {
-        auto *b = new QPushButton(S(caption), this);
-        b->setObjectName(S(name));
-        b->setAutoDefault(false);
-        b->setStatusTip(S(hint));
-        b->setToolTip(S(hint));
+        QPushButton *b = makeFormButton(this, S(name), S(caption), S(hint));
         b->setEnabled(command->isEnabled());
         connect(command, &QAction::enabledChanged, b, &QWidget::setEnabled);
         connect(b, &QPushButton::clicked, command, &QAction::trigger);

@@ -1,6 +1,7 @@
 #include "app/splash_form.h"
 
 #include "app/build_config.h"
+#include "ui/form_widgets.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -15,9 +16,7 @@ namespace gv {
 
 static QLabel *linkLabel(QWidget *parent, const QString &name, const QString &url, const QString &text)
 {
-    auto *l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::RichText);
+    auto *l = makeFormLabel(parent, name, QString(), Qt::RichText);
     l->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped()));
     l->setOpenExternalLinks(true);
     return l;
@@ -29,12 +28,10 @@ SplashWindow::SplashWindow(const ProgramVersion &version, QWidget *parent)
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(QStringLiteral("Gridvale"));
 
-    auto *image = new QLabel(this);
-    image->setObjectName(QStringLiteral("imgSplash"));
+    auto *image = makeFormLabel(this, QStringLiteral("imgSplash"));
     image->setPixmap(picture());
 
-    lblVersion = new QLabel(splashVersionText(version), this);
-    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    lblVersion = makeFormLabel(this, QStringLiteral("lblVersion"), splashVersionText(version));
     lblVersion->setAlignment(Qt::AlignHCenter);
 
     const QString site = QStringLiteral(GV_WEB_SITE);
@@ -46,9 +43,7 @@ SplashWindow::SplashWindow(const ProgramVersion &version, QWidget *parent)
     links->addWidget(linkLabel(this, QStringLiteral("lnkEmail"), QStringLiteral("mailto:") + mail, mail), 1, 1);
     links->setColumnStretch(1, 1);
 
-    WhatsUp = new QLabel(QStringLiteral("Whats Up?"), this);
-    WhatsUp->setObjectName(QStringLiteral("WhatsUp"));
-    WhatsUp->setTextFormat(Qt::PlainText);
+    WhatsUp = makeFormLabel(this, QStringLiteral("WhatsUp"), QStringLiteral("Whats Up?"), Qt::PlainText);
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));

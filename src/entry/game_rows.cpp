@@ -2,6 +2,7 @@
 
 #include "data/captions.h"
 #include "data/data_module.h"
+#include "ui/form_widgets.h"
 #include "ui/list_fillers.h"
 
 #include <QButtonGroup>
@@ -40,8 +41,7 @@ WeekList makeWeekList(QWidget *parent)
 
 QLabel *makeWeekLockedLabel(QWidget *parent)
 {
-    auto *label = new QLabel(QStringLiteral("Week is Locked"), parent);
-    label->setObjectName(QStringLiteral("lblWeekLocked"));
+    auto *label = makeFormLabel(parent, QStringLiteral("lblWeekLocked"), QStringLiteral("Week is Locked"));
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
@@ -80,8 +80,7 @@ QLabel *makeGameLabel(QWidget *parent, int row)
 
 QLabel *makeTieBreakerLegend(QWidget *parent)
 {
-    auto *label = new QLabel(QStringLiteral("* Tie Breaker"), parent);
-    label->setObjectName(QStringLiteral("lblTieBreaker"));
+    auto *label = makeFormLabel(parent, QStringLiteral("lblTieBreaker"), QStringLiteral("* Tie Breaker"));
     label->hide();
     return label;
 }

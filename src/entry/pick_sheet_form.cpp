@@ -1,6 +1,7 @@
 #include "entry/pick_sheet_form.h"
 
 #include "data/captions.h"
+#include "data/cursor_range.h"
 #include "data/data_module.h"
 #include "entry/game_rows.h"
 #include "entry/pick_sheet_report.h"
@@ -8,6 +9,7 @@
 #include "reports/report_export.h"
 #include "scoring/shown_numbers.h"
 #include "ui/app_context.h"
+#include "ui/form_widgets.h"
 #include "ui/messages.h"
 
 #include <QCheckBox>
@@ -72,14 +74,9 @@ void PickSheetWindow::buildLayout()
     m_memoComments->setTabChangesFocus(true);
     m_memoComments->setMaximumHeight(70);
     commentsLabel->setBuddy(m_memoComments);
-    m_cbShowSpread = new QCheckBox(S("Show &Spread"), this);
-    m_cbShowSpread->setObjectName(S("cbShowSpread"));
-    m_cbShowRecord = new QCheckBox(S("Show &Record"), this);
-    m_cbShowRecord->setObjectName(S("cbShowRecord"));
-    m_cbShowRecord->setChecked(true);
-    m_cbPrintAutoPicks = new QCheckBox(S("Print Computer Picks"), this);
-    m_cbPrintAutoPicks->setObjectName(S("cbPrintAutoPicks"));
-    m_cbPrintAutoPicks->setChecked(true);
+    m_cbShowSpread = makeFormCheck(this, S("cbShowSpread"), S("Show &Spread"));
+    m_cbShowRecord = makeFormCheck(this, S("cbShowRecord"), S("Show &Record"), true);
+    m_cbPrintAutoPicks = makeFormCheck(this, S("cbPrintAutoPicks"), S("Print Computer Picks"), true);
     for (QCheckBox *box : {m_cbShowSpread, m_cbShowRecord, m_cbPrintAutoPicks})
         connect(box, &QCheckBox::clicked, this, &PickSheetWindow::cbShowSpreadClick);
     connect(m_cbWeek, &QComboBox::activated, this, [this] { cbWeekChange(); });
@@ -106,9 +103,7 @@ void PickSheetWindow::buildLayout()
         },
         {1, 3});
     m_lblTieBreaker = makeTieBreakerLegend(this);
-    m_lblOpenDates = new QLabel(this);
-    m_lblOpenDates->setObjectName(S("lblOpenDates"));
-    m_lblOpenDates->setTextFormat(Qt::PlainText);
+    m_lblOpenDates = makeFormLabel(this, S("lblOpenDates"), QString(), Qt::PlainText);
     m_lblOpenDates->setWordWrap(true);
 
     m_btnEmail = makeFormButton(this, S("btnEmail"), S("&Email"), S("Send weekly pick sheet via email"));
@@ -227,8 +222,7 @@ PickSheetData PickSheetWindow::reportData() const
     if (week > 0) {
         // Every game of the week, above the sixteen rows of the window too.
         Cursor &games = dm.tblSchedule;
-        games.setRange({type, week, 0}, {type, week, 9999});
-        try {
+        withRange(games, {type, week, 0}, {type, week, 9999}, [&] {
             for (games.first(); !games.eof(); games.next()) {
                 PickSheetGame g;
                 const int game = games.integer(S("Game"));
@@ -244,11 +238,7 @@ PickSheetData PickSheetWindow::reportData() const
                 g.homeBold = showSpread && !favored.isEmpty() && favored == games.text(S("HomeTeam"));
                 out.games.append(g);
             }
-        } catch (...) {
-            games.cancelRange();
-            throw;
-        }
-        games.cancelRange();
+        });
     }
     out.openDates = m_openDates;
     out.showSpread = showSpread;

@@ -1,6 +1,7 @@
 #include "entry/picks_form.h"
 
 #include "data/captions.h"
+#include "data/cursor_range.h"
 #include "data/data_module.h"
 #include "data/program_state.h"
 #include "data/schema.h"
@@ -9,6 +10,7 @@
 #include "reports/report_export.h"
 #include "scoring/outcome.h"
 #include "ui/app_context.h"
+#include "ui/form_widgets.h"
 #include "ui/list_fillers.h"
 #include "ui/messages.h"
 
@@ -76,9 +78,7 @@ void PicksWindow::buildLayout()
     m_cbPlayer->setStatusTip(S("Click to select player"));
     m_cbPlayer->setMinimumContentsLength(16);
     playerLabel->setBuddy(m_cbPlayer);
-    m_lblPlayerFullName = new QLabel(this);
-    m_lblPlayerFullName->setObjectName(S("lblPlayerFullName"));
-    m_lblPlayerFullName->setTextFormat(Qt::PlainText);
+    m_lblPlayerFullName = makeFormLabel(this, S("lblPlayerFullName"), QString(), Qt::PlainText);
     m_lblWeekLocked = makeWeekLockedLabel(this);
 
     auto *top = new QHBoxLayout;
@@ -105,13 +105,11 @@ void PicksWindow::buildLayout()
         },
         {1, 2});
     // The confidence column's heading stands above its boxes.
-    m_lblConfidence = new QLabel(S("Confidence"), this);
-    m_lblConfidence->setObjectName(S("lblConfidence"));
+    m_lblConfidence = makeFormLabel(this, S("lblConfidence"), S("Confidence"));
     m_lblConfidence->hide();
     grid->addWidget(m_lblConfidence, 0, 3);
 
-    m_lblTieBreaker = new QLabel(S("* &Tie Breaker Score"), this);
-    m_lblTieBreaker->setObjectName(S("lblTieBreaker"));
+    m_lblTieBreaker = makeFormLabel(this, S("lblTieBreaker"), S("* &Tie Breaker Score"));
     m_edtTieBreakerPoints = new EntryEdit(this);
     m_edtTieBreakerPoints->setObjectName(S("edtTieBreakerPoints"));
     m_edtTieBreakerPoints->acceptDigitsOnly(3);
@@ -408,19 +406,9 @@ void PicksWindow::StorePick(int game, const QString &text)
 void PicksWindow::DeleteWeekPicks()
 {
     DataModule &dm = m_ctx.dm;
-    Cursor &picks = dm.tblPicks;
     const QString type = dm.currentScheduleType();
     Transaction tx(dm.db);
-    picks.setRange({type, m_playerId, m_week, 0}, {type, m_playerId, m_week, kTieBreakerGame});
-    try {
-        picks.first();
-        while (!picks.eof())
-            picks.remove();
-    } catch (...) {
-        picks.cancelRange();
-        throw;
-    }
-    picks.cancelRange();
+    removeRange(dm.tblPicks, {type, m_playerId, m_week, 0}, {type, m_playerId, m_week, kTieBreakerGame});
     tx.commit();
 }
 

@@ -1,6 +1,7 @@
 #include "entry/spreads_form.h"
 
 #include "data/captions.h"
+#include "data/cursor_range.h"
 #include "data/data_module.h"
 #include "engine/errors.h"
 #include "entry/game_rows.h"
@@ -53,18 +54,13 @@ void SpreadsWindow::buildLayout()
     const WeekBar top = makeWeekBar(this);
     m_cbWeek = top.combo;
     m_lblWeekLocked = top.locked;
-    m_lblWarning1 = new QLabel(S("Current pool settings do not allow the"), this);
-    m_lblWarning1->setObjectName(S("lblWarning1"));
-    m_lblWarning2 = new QLabel(S("use of point spreads to determine winner"), this);
-    m_lblWarning2->setObjectName(S("lblWarning2"));
-    for (QLabel *l : {m_lblWarning1, m_lblWarning2}) {
+    m_warning = SpreadsWarning::make(this, S("lblWarning1"), S("lblWarning2"));
+    for (QLabel *l : {m_warning.first, m_warning.second}) {
         setTextColour(l, Qt::blue);
         l->hide();
     }
-    auto *warnings = new QVBoxLayout;
+    QVBoxLayout *warnings = m_warning.lines();
     warnings->setSpacing(0);
-    warnings->addWidget(m_lblWarning1);
-    warnings->addWidget(m_lblWarning2);
 
     QGridLayout *grid = gameRowGrid(
         [this](int n) -> QList<QWidget *> {
@@ -134,8 +130,7 @@ void SpreadsWindow::BuildSpreadRows()
 {
     DataModule &dm = m_ctx.dm;
     const bool useSpreads = dm.tblPool.boolean(S("UseSpreads"));
-    m_lblWarning1->setVisible(!useSpreads);
-    m_lblWarning2->setVisible(!useSpreads);
+    m_warning.showFor(useSpreads);
     ClearSpreadDisplay();
     const WeekGames week = currentWeekGames(dm);
     LockSpreads(week.locked);
@@ -259,19 +254,10 @@ void SpreadsWindow::ClearWeekSpreads()
     const QString type = dm.currentScheduleType();
     const int week = dm.currentWeek();
     Transaction tx(dm.db);
-    games.setRange({type, week, 0}, {type, week, 99});
-    try {
-        for (games.first(); !games.eof(); games.next()) {
-            games.edit();
-            games.setField(S("FavoredTeam"), QString());
-            games.setField(S("Spread"), 0.0);
-            games.post();
-        }
-    } catch (...) {
-        games.cancelRange();
-        throw;
-    }
-    games.cancelRange();
+    withRange(games, {type, week, 0}, {type, week, 99}, [&] {
+        for (games.first(); !games.eof(); games.next())
+            StoreSpread(QString(), 0.0);
+    });
     tx.commit();
 }
 

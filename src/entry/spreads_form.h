@@ -2,6 +2,7 @@
 
 #include "entry/game_rows.h"
 #include "entry/week_window.h"
+#include "ui/spreads_warning.h"
 
 #include <array>
 
@@ -69,8 +70,7 @@ private:
     void choose(int row, bool home);
 
     QComboBox *m_cbWeek;
-    QLabel *m_lblWarning1;
-    QLabel *m_lblWarning2;
+    SpreadsWarning m_warning;
     QLabel *m_lblWeekLocked;
     DownloadButtons m_buttons;
     std::array<GameRow, kGameRows> m_rows;

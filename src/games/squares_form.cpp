@@ -4,6 +4,7 @@
 #include "data/data_module.h"
 #include "games/squares_report.h"
 #include "ui/app_context.h"
+#include "ui/form_widgets.h"
 #include "ui/list_fillers.h"
 #include "ui/messages.h"
 #include "ui/record_editor.h"
@@ -76,9 +77,7 @@ SquaresWindow::SquaresWindow(AppContext &ctx, QWidget *parent)
 
     lblAwayTeam = new RotatedLabel(this);
     lblAwayTeam->setObjectName(S("lblAwayTeam"));
-    lblHomeTeam = new QLabel(this);
-    lblHomeTeam->setObjectName(S("lblHomeTeam"));
-    lblHomeTeam->setTextFormat(Qt::PlainText);
+    lblHomeTeam = makeFormLabel(this, S("lblHomeTeam"), QString(), Qt::PlainText);
     lblHomeTeam->setAlignment(Qt::AlignCenter);
 
     sgBoard = new QTableWidget(SquaresBoard::kSize, SquaresBoard::kSize, this);

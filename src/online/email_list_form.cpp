@@ -10,6 +10,7 @@
 #include "online/internet_options_form.h"
 #include "ui/app_context.h"
 #include "ui/form_buttons.h"
+#include "ui/form_widgets.h"
 #include "ui/messages.h"
 
 #include <QApplication>
@@ -42,28 +43,23 @@ EmailListWindow::EmailListWindow(AppContext &ctx, QWidget *parent)
     setWindowTitle(QStringLiteral("Email "));
     setSizeGripEnabled(true);
 
-    auto *toLabel = new QLabel(QStringLiteral("To:"), this);
-    toLabel->setObjectName(QStringLiteral("lblTo"));
+    auto *toLabel = makeFormLabel(this, QStringLiteral("lblTo"), QStringLiteral("To:"));
     m_chklbEmailList = new QListWidget(this);
     m_chklbEmailList->setObjectName(QStringLiteral("chklbEmailList"));
     m_lbRecipientList = new QListWidget(this);
     m_lbRecipientList->setObjectName(QStringLiteral("lbRecipientList"));
     m_lbRecipientList->hide();
-    m_lblNoEmail = new QLabel(QStringLiteral("No Email Addresses"), this);
-    m_lblNoEmail->setObjectName(QStringLiteral("lblNoEmail"));
+    m_lblNoEmail = makeFormLabel(this, QStringLiteral("lblNoEmail"), QStringLiteral("No Email Addresses"));
     m_lblNoEmail->setAlignment(Qt::AlignCenter);
     m_lblNoEmail->hide();
 
-    auto *subjectLabel = new QLabel(QStringLiteral("Subject:"), this);
-    subjectLabel->setObjectName(QStringLiteral("lblSubject"));
+    auto *subjectLabel = makeFormLabel(this, QStringLiteral("lblSubject"), QStringLiteral("Subject:"));
     m_edtSubject = new QLineEdit(this);
     m_edtSubject->setObjectName(QStringLiteral("edtSubject"));
     subjectLabel->setBuddy(m_edtSubject);
     m_memoBody = new QPlainTextEdit(this);
     m_memoBody->setObjectName(QStringLiteral("memoBody"));
-    m_lblStatus = new QLabel(this);
-    m_lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    m_lblStatus->setTextFormat(Qt::PlainText);
+    m_lblStatus = makeFormLabel(this, QStringLiteral("lblStatus"), QString(), Qt::PlainText);
     m_lblStatus->setFrameShape(QFrame::StyledPanel);
 
     m_btnSelectAll = makeFormButton(this, QStringLiteral("btnSelectAll"), QStringLiteral("Select &All"),

@@ -5,6 +5,8 @@
 #include "net/mail_secret.h"
 #include "online/service_access.h"
 #include "ui/app_context.h"
+#include "ui/form_buttons.h"
+#include "ui/form_widgets.h"
 #include "ui/messages.h"
 #include "ui/modal_runner.h"
 
@@ -32,8 +34,7 @@ QLineEdit *makeEdit(QWidget *parent, const QString &name)
 
 void addRow(QFormLayout *form, QWidget *parent, const QString &labelName, const QString &caption, QLineEdit *edit)
 {
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(labelName);
+    auto *label = makeFormLabel(parent, labelName, caption);
     label->setBuddy(edit);
     form->addRow(label, edit);
 }
@@ -46,11 +47,10 @@ InternetOptionsWindow::InternetOptionsWindow(AppContext &ctx, QWidget *parent)
     setObjectName(QStringLiteral("frmInternetOptions"));
     setWindowTitle(QStringLiteral("Email Settings"));
 
-    auto *server = new QGroupBox(QStringLiteral(" Server Information "), this);
-    server->setObjectName(QStringLiteral("gbServer"));
+    auto *server = makeFormGroup(this, QStringLiteral("gbServer"), QStringLiteral(" Server Information "));
     auto *serverForm = new QFormLayout(server);
-    m_cbLocalMailClient = new QCheckBox(QStringLiteral("Use Default Email Client:"), server);
-    m_cbLocalMailClient->setObjectName(QStringLiteral("cbLocalMailClient"));
+    m_cbLocalMailClient =
+        makeFormCheck(server, QStringLiteral("cbLocalMailClient"), QStringLiteral("Use Default Email Client:"));
     serverForm->addRow(m_cbLocalMailClient);
     m_edtHostName = makeEdit(server, QStringLiteral("edtHostName"));
     m_edtHostUserID = makeEdit(server, QStringLiteral("edtHostUserID"));
@@ -67,8 +67,7 @@ InternetOptionsWindow::InternetOptionsWindow(AppContext &ctx, QWidget *parent)
     addRow(serverForm, server, QStringLiteral("lblHostPassword"), QStringLiteral("Pass&word: "), m_edtHostPassword);
     addRow(serverForm, server, QStringLiteral("lblPortID"), QStringLiteral("&Port:"), m_edtPortID);
 
-    auto *local = new QGroupBox(QStringLiteral(" Local Information "), this);
-    local->setObjectName(QStringLiteral("gbLocal"));
+    auto *local = makeFormGroup(this, QStringLiteral("gbLocal"), QStringLiteral(" Local Information "));
     auto *localForm = new QFormLayout(local);
     m_edtEmailName = makeEdit(local, QStringLiteral("edtEmailName"));
     m_edtEmailAddress = makeEdit(local, QStringLiteral("edtEmailAddress"));
@@ -76,22 +75,16 @@ InternetOptionsWindow::InternetOptionsWindow(AppContext &ctx, QWidget *parent)
     addRow(localForm, local, QStringLiteral("lblEmailAddress"), QStringLiteral("&EMail Address: "), m_edtEmailAddress);
 
     // The pool service the online commands use; empty for none.
-    auto *service = new QGroupBox(QStringLiteral(" Pool Service "), this);
-    service->setObjectName(QStringLiteral("gbService"));
+    auto *service = makeFormGroup(this, QStringLiteral("gbService"), QStringLiteral(" Pool Service "));
     auto *serviceForm = new QFormLayout(service);
     m_edtServiceAddress = makeEdit(service, QStringLiteral("edtServiceAddress"));
     m_edtServiceAddress->setPlaceholderText(QStringLiteral("https://pool.example.org/cfcs/gridvale.cfc"));
     addRow(serviceForm, service, QStringLiteral("lblServiceAddress"), QStringLiteral("Pool service &address:"),
            m_edtServiceAddress);
 
-    m_btnSave = new QPushButton(QStringLiteral("&Save"), this);
-    m_btnSave->setObjectName(QStringLiteral("btnSave"));
-    m_btnSave->setAutoDefault(false);
-    m_btnOk = new QPushButton(QStringLiteral("&Close"), this);
-    m_btnOk->setObjectName(QStringLiteral("btnOk"));
-    m_btnOk->setToolTip(QStringLiteral("Close current screen"));
-    m_btnOk->setStatusTip(QStringLiteral("Close current screen"));
-    m_btnOk->setAutoDefault(false);
+    m_btnSave = makeFormButton(this, QStringLiteral("btnSave"), QStringLiteral("&Save"));
+    m_btnOk = makeFormButton(this, QStringLiteral("btnOk"), QStringLiteral("&Close"),
+                             QStringLiteral("Close current screen"));
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

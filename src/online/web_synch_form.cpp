@@ -9,6 +9,7 @@
 #include "ui/app_context.h"
 #include "ui/form_buttons.h"
 #include "ui/db_controls.h"
+#include "ui/form_widgets.h"
 #include "ui/guarded_application.h"
 #include "ui/list_fillers.h"
 #include "ui/messages.h"
@@ -31,20 +32,6 @@ namespace {
 QString S(const char *s)
 {
     return QString::fromLatin1(s);
-}
-
-QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
-QGroupBox *makeGroup(QWidget *parent, const QString &name, const QString &title)
-{
-    auto *g = new QGroupBox(title, parent);
-    g->setObjectName(name);
-    return g;
 }
 
 // The local short date and the long time without a zone: 12/13/26 1:05:07 PM.
@@ -79,7 +66,7 @@ WebSynchWindow::WebSynchWindow(AppContext &ctx, QWidget *parent, const QString &
     cbPools = new QComboBox(tsSettings);
     cbPools->setObjectName(S("cbPools"));
 
-    auto *gbSignon = makeGroup(tsSettings, S("gbSignon"), S(" Pool Signon "));
+    auto *gbSignon = makeFormGroup(tsSettings, S("gbSignon"), S(" Pool Signon "));
     edtPoolAdmin_ID = new DbEdit(dm.srcPool, S("PoolAdmin_ID"), gbSignon);
     edtPoolAdmin_ID->setObjectName(S("edtPoolAdmin_ID"));
     edtPoolAdmin_ID->setMaxLengthFromField();
@@ -89,11 +76,11 @@ WebSynchWindow::WebSynchWindow(AppContext &ctx, QWidget *parent, const QString &
     edtPassword->setEchoMode(QLineEdit::Password);
     // Typed characters show as '*'.
     edtPassword->setStyleSheet(S("QLineEdit { lineedit-password-character: 42; }"));
-    auto *lblPoolAdmin = makeLabel(gbSignon, S("lblPoolAdmin_ID"), S("&Pool Admin ID:"));
+    auto *lblPoolAdmin = makeFormLabel(gbSignon, S("lblPoolAdmin_ID"), S("&Pool Admin ID:"));
     lblPoolAdmin->setBuddy(edtPoolAdmin_ID);
-    auto *lblPassword = makeLabel(gbSignon, S("lblPassword"), S("&Password:"));
+    auto *lblPassword = makeFormLabel(gbSignon, S("lblPassword"), S("&Password:"));
     lblPassword->setBuddy(edtPassword);
-    lblLastSynchCaption = makeLabel(gbSignon, S("lblLastSynchCaption"), S("Last Synchronized:"));
+    lblLastSynchCaption = makeFormLabel(gbSignon, S("lblLastSynchCaption"), S("Last Synchronized:"));
     lblLastSynch = new DbLabel(dm.srcPool, S("LastSynch"), gbSignon);
     lblLastSynch->setObjectName(S("lblLastSynch"));
     lblLastSynch->format = lastSynchText;
@@ -108,15 +95,15 @@ WebSynchWindow::WebSynchWindow(AppContext &ctx, QWidget *parent, const QString &
     signon->addWidget(lblLastSynchCaption, 2, 0);
     signon->addWidget(lblLastSynch, 2, 1, 1, 2);
 
-    auto *gbSynch = makeGroup(tsSettings, S("gbSynch"), S(" Synchronization "));
+    auto *gbSynch = makeFormGroup(tsSettings, S("gbSynch"), S(" Synchronization "));
     btnSynch = makeFormButton(gbSynch, S("btnSynch"), S("Update"));
     auto *synch = new QGridLayout(gbSynch);
-    synch->addWidget(makeLabel(gbSynch, S("lblSynch"), S("Synchronize data for the selected pool:")), 0, 0);
+    synch->addWidget(makeFormLabel(gbSynch, S("lblSynch"), S("Synchronize data for the selected pool:")), 0, 0);
     synch->addWidget(btnSynch, 0, 1);
-    synch->addWidget(makeLabel(gbSynch, S("lblSynchNote"),
-                               S("Note: If you have lost your data You should not update\n"
-                                 "the player picks.  Doing so will remove all of your online\n"
-                                 "players and associated information.")),
+    synch->addWidget(makeFormLabel(gbSynch, S("lblSynchNote"),
+                                   S("Note: If you have lost your data You should not update\n"
+                                     "the player picks.  Doing so will remove all of your online\n"
+                                     "players and associated information.")),
                      1, 0, 1, 2);
 
     auto *settings = new QVBoxLayout(tsSettings);
@@ -130,9 +117,9 @@ WebSynchWindow::WebSynchWindow(AppContext &ctx, QWidget *parent, const QString &
     // start of a new season.
     auto *tsRecovery = new QWidget;
     tsRecovery->setObjectName(S("tsRecovery"));
-    auto *gbRecover = makeGroup(tsRecovery, S("gbRecover"), S(" Recover Lost Pool/Player Data "));
+    auto *gbRecover = makeFormGroup(tsRecovery, S("gbRecover"), S(" Recover Lost Pool/Player Data "));
     btnRecover = makeFormButton(gbRecover, S("btnRecover"), S("Recover"));
-    auto *lblOverwritten = makeLabel(gbRecover, S("lblOverwritten"), S("All local data will be overwritten!"));
+    auto *lblOverwritten = makeFormLabel(gbRecover, S("lblOverwritten"), S("All local data will be overwritten!"));
     QFont bold = lblOverwritten->font();
     bold.setBold(true);
     lblOverwritten->setFont(bold);
@@ -140,26 +127,27 @@ WebSynchWindow::WebSynchWindow(AppContext &ctx, QWidget *parent, const QString &
     red.setColor(QPalette::WindowText, Qt::red);
     lblOverwritten->setPalette(red);
     auto *recover = new QGridLayout(gbRecover);
-    recover->addWidget(makeLabel(gbRecover, S("lblRecover"), S("Recover lost data:")), 0, 0);
+    recover->addWidget(makeFormLabel(gbRecover, S("lblRecover"), S("Recover lost data:")), 0, 0);
     recover->addWidget(btnRecover, 0, 1);
-    recover->addWidget(makeLabel(gbRecover, S("lblRecoverNote"),
-                                 S("This tool will retrieve player data based on the information\n"
-                                   "stored on the web server.  But will not recover the pool\n"
-                                   "record(s).  You will need to associated players as needed\n"
-                                   "after recovery.")),
+    recover->addWidget(makeFormLabel(gbRecover, S("lblRecoverNote"),
+                                     S("This tool will retrieve player data based on the information\n"
+                                       "stored on the web server.  But will not recover the pool\n"
+                                       "record(s).  You will need to associated players as needed\n"
+                                       "after recovery.")),
                        1, 0, 1, 2);
     recover->addWidget(lblOverwritten, 2, 0, 1, 2);
 
-    auto *gbNewSeason = makeGroup(tsRecovery, S("gbNewSeason"), S(" Start New Season "));
+    auto *gbNewSeason = makeFormGroup(tsRecovery, S("gbNewSeason"), S(" Start New Season "));
     BitBtn2 = makeFormButton(gbNewSeason, S("BitBtn2"), S("Clear"));
     auto *season = new QGridLayout(gbNewSeason);
-    season->addWidget(makeLabel(gbNewSeason, S("lblClear"), S("Clear All Picks:")), 0, 0);
+    season->addWidget(makeFormLabel(gbNewSeason, S("lblClear"), S("Clear All Picks:")), 0, 0);
     season->addWidget(BitBtn2, 0, 1);
-    season->addWidget(makeLabel(gbNewSeason, S("lblClearNote"),
-                                S("Note: To start a new season - press the \"Clear\" button.")),
+    season->addWidget(makeFormLabel(gbNewSeason, S("lblClearNote"),
+                                    S("Note: To start a new season - press the \"Clear\" button.")),
                       1, 0, 1, 2);
-    season->addWidget(makeLabel(gbNewSeason, S("lblClearNote2"), S("Doing so will remove all existing player picks.")),
-                      2, 0, 1, 2);
+    season->addWidget(
+        makeFormLabel(gbNewSeason, S("lblClearNote2"), S("Doing so will remove all existing player picks.")), 2, 0, 1,
+        2);
 
     auto *recovery = new QVBoxLayout(tsRecovery);
     recovery->addWidget(gbRecover);

@@ -9,6 +9,7 @@
 #include "schedule/schedule_store.h"
 #include "ui/app_context.h"
 #include "ui/db_controls.h"
+#include "ui/form_widgets.h"
 #include "ui/messages.h"
 #include "ui/record_editor.h"
 
@@ -44,8 +45,7 @@ GameWindow::GameWindow(AppContext &ctx, QWidget *parent)
     edtGame = new DbEdit(dm.srcSchedule, S("Game"), this);
     edtGame->setObjectName(S("edtGame"));
     edtGame->setValidator(new QIntValidator(0, 99, edtGame));
-    chkTieBreaker = new QCheckBox(S("Tie &Breaker"), this);
-    chkTieBreaker->setObjectName(S("chkTieBreaker"));
+    chkTieBreaker = makeFormCheck(this, S("chkTieBreaker"), S("Tie &Breaker"));
     cbAwayTeam = new QComboBox(this);
     cbAwayTeam->setObjectName(S("cbAwayTeam"));
     cbHomeTeam = new QComboBox(this);

@@ -12,10 +12,31 @@
 
 namespace gv {
 
+// ---------------------------------------------------------------- GameFieldEdit
+
+GameFieldEdit::GameFieldEdit(DataSource &source, const QString &field, QWidget *parent, std::function<void()> show)
+    : QLineEdit(parent), m_link(source, field, std::move(show))
+{
+    connect(this, &QLineEdit::textEdited, this, [this] { Q_EMIT editingStarted(); });
+    connect(this, &QLineEdit::editingFinished, this, [this] { commit(); });
+}
+
+// Return hands the typed text over (the box's editing ends) and is used up
+// there: it does not also press the window's default button.
+void GameFieldEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    Q_EMIT editingFinished();
+    event->accept();
+}
+
 // ---------------------------------------------------------------- GameDateEdit
 
 GameDateEdit::GameDateEdit(DataSource &source, const QString &field, QWidget *parent)
-    : QLineEdit(parent), m_link(source, field, [this] {
+    : GameFieldEdit(source, field, parent, [this] {
         // Text being typed into a row being edited is kept until it is handed over.
         if (isModified() && m_link.cursor() && m_link.cursor()->isEditing())
             return;
@@ -23,8 +44,6 @@ GameDateEdit::GameDateEdit(DataSource &source, const QString &field, QWidget *pa
         setModified(false);
     })
 {
-    connect(this, &QLineEdit::textEdited, this, [this] { Q_EMIT editingStarted(); });
-    connect(this, &QLineEdit::editingFinished, this, [this] { commit(); });
     m_link.refresh();
 }
 
@@ -43,27 +62,10 @@ bool GameDateEdit::commit()
     return true;
 }
 
-// Return hands the typed text over (the box's editing ends) and is used up
-// there: it does not also press the window's default button.
-static bool takesReturn(QLineEdit &box, QKeyEvent *event)
-{
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
-        return false;
-    Q_EMIT box.editingFinished();
-    event->accept();
-    return true;
-}
-
-void GameDateEdit::keyPressEvent(QKeyEvent *event)
-{
-    if (!takesReturn(*this, event))
-        QLineEdit::keyPressEvent(event);
-}
-
 // ---------------------------------------------------------------- GameTimeEdit
 
 GameTimeEdit::GameTimeEdit(DataSource &source, const QString &field, QWidget *parent)
-    : QLineEdit(parent), m_link(source, field, [this] {
+    : GameFieldEdit(source, field, parent, [this] {
         const QDateTime when = m_link.value().toDateTime();
         // Text being typed into a row being edited is kept until it is handed
         // over, and a time typed before the game had a date until it has one.
@@ -73,8 +75,6 @@ GameTimeEdit::GameTimeEdit(DataSource &source, const QString &field, QWidget *pa
         setModified(false);
     })
 {
-    connect(this, &QLineEdit::textEdited, this, [this] { Q_EMIT editingStarted(); });
-    connect(this, &QLineEdit::editingFinished, this, [this] { commit(); });
     m_link.refresh();
 }
 
@@ -92,12 +92,6 @@ bool GameTimeEdit::commit()
     setModified(!m_link.value().toDateTime().isValid());
     Q_EMIT timeEntered(typed);
     return true;
-}
-
-void GameTimeEdit::keyPressEvent(QKeyEvent *event)
-{
-    if (!takesReturn(*this, event))
-        QLineEdit::keyPressEvent(event);
 }
 
 QTime GameTimeEdit::shownTime() const

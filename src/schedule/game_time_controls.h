@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QTime>
 
+#include <functional>
+
 class QToolButton;
 
 namespace gv {
@@ -15,46 +17,51 @@ namespace gv {
 // handed to the window (which combines the date and the time into the field),
 // and the first keystroke or click tells it that editing began.
 
-// The date, typed as "9/14/2026" (see ParseGameDate).
-class GameDateEdit : public QLineEdit {
+// A box the user types one part of the kick-off into. It follows the field
+// (keeping text being typed until it is handed over), tells the window when
+// typing begins, and hands the typed text over when editing ends; Return
+// hands it over and is used up there.
+class GameFieldEdit : public QLineEdit {
     Q_OBJECT
 public:
-    GameDateEdit(DataSource &source, const QString &field, QWidget *parent = nullptr);
-    // Hands over typed text not handed over yet; text that is no date is put
-    // back to the field's date. False when the text was refused.
-    bool commit();
+    // Hands over typed text not handed over yet; false when the text was refused.
+    virtual bool commit() = 0;
 
 Q_SIGNALS:
     void editingStarted();
-    void dateEntered(const QDate &date);
 
 protected:
-    // Return takes the typed date and stays in the window.
+    // `show` puts the field's value into the box. The derived box calls
+    // m_link.refresh() once it is built.
+    GameFieldEdit(DataSource &source, const QString &field, QWidget *parent, std::function<void()> show);
     void keyPressEvent(QKeyEvent *event) override;
 
-private:
     FieldLink m_link;
 };
 
+// The date, typed as "9/14/2026" (see ParseGameDate). Text that is no date is
+// put back to the field's date.
+class GameDateEdit : public GameFieldEdit {
+    Q_OBJECT
+public:
+    GameDateEdit(DataSource &source, const QString &field, QWidget *parent = nullptr);
+    bool commit() override;
+
+Q_SIGNALS:
+    void dateEntered(const QDate &date);
+};
+
 // The time, typed as "1:05" or "1:05 PM" (see ParseGameTime).
-class GameTimeEdit : public QLineEdit {
+class GameTimeEdit : public GameFieldEdit {
     Q_OBJECT
 public:
     GameTimeEdit(DataSource &source, const QString &field, QWidget *parent = nullptr);
-    bool commit();
+    bool commit() override;
     // The time the box shows (typed or the field's); invalid when none.
     QTime shownTime() const;
 
 Q_SIGNALS:
-    void editingStarted();
     void timeEntered(const QTime &time);
-
-protected:
-    // Return takes the typed time and stays in the window.
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    FieldLink m_link;
 };
 
 // A month calendar on the field's date.

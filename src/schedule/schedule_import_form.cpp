@@ -5,6 +5,7 @@
 #include "formats/field_values.h"
 #include "schedule/season_import.h"
 #include "ui/app_context.h"
+#include "ui/form_widgets.h"
 #include "ui/modal_runner.h"
 
 #include <QCheckBox>
@@ -57,8 +58,7 @@ ScheduleImportWindow::ScheduleImportWindow(AppContext &ctx, QWidget *parent)
     edtWeekProperty->setObjectName(S("edtWeekProperty"));
     edtWeekProperty->setPlaceholderText(S("iCalendar: weeks from the dates"));
 
-    chkCreateTeams = new QCheckBox(S("Create teams not found"), this);
-    chkCreateTeams->setObjectName(S("chkCreateTeams"));
+    chkCreateTeams = makeFormCheck(this, S("chkCreateTeams"), S("Create teams not found"));
 
     addOption(S("&What:"), cbKind);
     addOption(S("&League:"), cbLeague);

@@ -10,6 +10,7 @@
 #include "standings/form_kit.h"
 #include "ui/app_context.h"
 #include "ui/busy_cursor.h"
+#include "ui/form_widgets.h"
 #include "ui/frozen_panes.h"
 #include "ui/list_fillers.h"
 #include "ui/messages.h"
@@ -38,14 +39,6 @@ QString S(const char *s)
     return QString::fromUtf8(s);
 }
 
-QCheckBox *makeCheck(QWidget *parent, const QString &name, const QString &caption, bool checked)
-{
-    auto *c = new QCheckBox(caption, parent);
-    c->setObjectName(name);
-    c->setChecked(checked);
-    return c;
-}
-
 constexpr int kHeaderGridRows = 4;
 constexpr int kFixedGridColumns = 2;
 // The column of the "Score:", "Winning Team:" and "Winning Pick:" labels.
@@ -71,12 +64,12 @@ RecapWindow::RecapWindow(AppContext &ctx, QWidget *parent)
     setFrame(S("frmPrintRecap"), applicationTitle(), 960, 560);
 
     m_cbWeek = makeWeekChoice();
-    m_cbShowAbsentPlayers = makeCheck(this, S("cbShowAbsentPlayers"), S("&Show players w/no picks"), false);
-    m_cbIncludePreseason = makeCheck(this, S("cbIncludePreseason"), S("&Include preseason in overall stats"), false);
-    m_cbPrintPoolValue = makeCheck(this, S("cbPrintPoolValue"), S("Print Pool Value"), true);
+    m_cbShowAbsentPlayers = makeFormCheck(this, S("cbShowAbsentPlayers"), S("&Show players w/no picks"), false);
+    m_cbIncludePreseason =
+        makeFormCheck(this, S("cbIncludePreseason"), S("&Include preseason in overall stats"), false);
+    m_cbPrintPoolValue = makeFormCheck(this, S("cbPrintPoolValue"), S("Print Pool Value"), true);
 
-    m_rgSortType = new QGroupBox(S(" Sort "), this);
-    m_rgSortType->setObjectName(S("rgSortType"));
+    m_rgSortType = makeFormGroup(this, S("rgSortType"), S(" Sort "));
     m_sortButtons = new QButtonGroup(this);
     auto *sortLayout = new QHBoxLayout(m_rgSortType);
     const char *sortNames[] = {"rbSortAlias", "rbSortWeek", "rbSortSeason"};
@@ -89,11 +82,8 @@ RecapWindow::RecapWindow(AppContext &ctx, QWidget *parent)
     }
     m_sortButtons->button(0)->setChecked(true);
 
-    auto *playersLabel = new QLabel(S("Total Players:"), this);
-    playersLabel->setObjectName(S("lblTotalPlayers"));
-    m_lblPlayerCount = new QLabel(S("0"), this);
-    m_lblPlayerCount->setObjectName(S("lblPlayerCount"));
-    m_lblPlayerCount->setTextFormat(Qt::PlainText);
+    auto *playersLabel = makeFormLabel(this, S("lblTotalPlayers"), S("Total Players:"));
+    m_lblPlayerCount = makeFormLabel(this, S("lblPlayerCount"), S("0"), Qt::PlainText);
 
     m_MyGrid = makeStringGrid(this, S("MyGrid"));
     m_MyGrid->horizontalHeader()->hide();

@@ -8,6 +8,7 @@
 #include "standings/form_kit.h"
 #include "ui/app_context.h"
 #include "ui/busy_cursor.h"
+#include "ui/form_widgets.h"
 #include "ui/list_fillers.h"
 #include "ui/messages.h"
 
@@ -31,14 +32,6 @@ QString S(const char *s)
     return QString::fromUtf8(s);
 }
 
-QLabel *plainLabel(QWidget *parent, const QString &name, const QString &text)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
 } // namespace
 
 StatisticsWindow::StatisticsWindow(AppContext &ctx, QWidget *parent)
@@ -48,18 +41,15 @@ StatisticsWindow::StatisticsWindow(AppContext &ctx, QWidget *parent)
 
     m_cbWeek = makeWeekChoice();
     m_BitBtn1 = makeFormButton(this, S("BitBtn1"), S("Overall"), S("Switch between the weekly and the overall ranking"));
-    m_cbIncludePreseason = new QCheckBox(S("Incl. preseason"), this);
-    m_cbIncludePreseason->setObjectName(S("cbIncludePreseason"));
-    m_lblPointSpreadsWarning1 = plainLabel(this, S("lblPointSpreadsWarning1"), S("Current pool settings do not allow the"));
-    m_lblPointSpreadsWarning2 = plainLabel(this, S("lblPointSpreadsWarning2"), S("use of point spreads to determine winner"));
+    m_cbIncludePreseason = makeFormCheck(this, S("cbIncludePreseason"), S("Incl. preseason"));
+    m_spreadsWarning = SpreadsWarning::make(this, S("lblPointSpreadsWarning1"), S("lblPointSpreadsWarning2"));
     // Says what the colours of the first three rows stand for; shown with them.
-    m_lblRankColours = new QLabel(this);
-    m_lblRankColours->setObjectName(S("lblRankColours"));
-    m_lblRankColours->setTextFormat(Qt::RichText);
-    m_lblRankColours->setText(S("The first three rows of the ranking are shown in "
-                                "<span style=\"color:#0000ff\">blue</span>, "
-                                "<span style=\"color:#ff0000\">red</span> and "
-                                "<span style=\"color:#008000\">green</span>."));
+    m_lblRankColours = makeFormLabel(this, S("lblRankColours"),
+                                     S("The first three rows of the ranking are shown in "
+                                       "<span style=\"color:#0000ff\">blue</span>, "
+                                       "<span style=\"color:#ff0000\">red</span> and "
+                                       "<span style=\"color:#008000\">green</span>."),
+                                     Qt::RichText);
     m_lblRankColours->hide();
     m_MyGrid = makeStringGrid(this, S("MyGrid"));
     m_MyGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -74,19 +64,14 @@ StatisticsWindow::StatisticsWindow(AppContext &ctx, QWidget *parent)
     top->addWidget(m_cbIncludePreseason);
     top->addWidget(m_BitBtn1);
     top->addStretch();
-    auto *warnings = new QVBoxLayout;
-    warnings->addWidget(m_lblPointSpreadsWarning1);
-    warnings->addWidget(m_lblPointSpreadsWarning2);
-    top->addLayout(warnings);
+    top->addLayout(m_spreadsWarning.lines());
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_MyGrid, 1);
     layout->addWidget(m_lblRankColours);
     layout->addLayout(outputs.row());
 
-    const bool spreads = ctx.dm.tblPool.boolean(S("UseSpreads"));
-    m_lblPointSpreadsWarning1->setVisible(!spreads);
-    m_lblPointSpreadsWarning2->setVisible(!spreads);
+    m_spreadsWarning.showFor(ctx.dm.tblPool.boolean(S("UseSpreads")));
 
     connect(m_cbWeek, &QComboBox::activated, this, [this] { runGuarded(m_ctx, this, [this] { cbWeekChange(); }); });
     runOnClick(m_BitBtn1, [this] { BitBtn1Click(); });

@@ -4,6 +4,7 @@
 #include "scoring/statistics_sheet.h"
 #include "standings/form_kit.h"
 #include "standings/statistics_report.h"
+#include "ui/spreads_warning.h"
 
 #include <memory>
 
@@ -55,8 +56,7 @@ private:
     QComboBox *m_cbWeek;
     QPushButton *m_BitBtn1;
     QCheckBox *m_cbIncludePreseason;
-    QLabel *m_lblPointSpreadsWarning1;
-    QLabel *m_lblPointSpreadsWarning2;
+    SpreadsWarning m_spreadsWarning;
     QLabel *m_lblRankColours;
     QTableWidget *m_MyGrid;
     QPlainTextEdit *m_Memo1;

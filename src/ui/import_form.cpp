@@ -1,3 +1,5 @@
+#include "ui/form_buttons.h"
+#include "ui/form_widgets.h"
 #include "ui/import_form.h"
 
 #include "data/data_module.h"
@@ -36,9 +38,7 @@ ImportForm::ImportForm(AppContext &ctx, const QString &objectName, const QString
     m_edtFile = new QLineEdit(this);
     m_edtFile->setObjectName(S("edtFile"));
     m_edtFile->setMinimumWidth(360);
-    m_btnBrowse = new QPushButton(S("&Browse..."), this);
-    m_btnBrowse->setObjectName(S("btnBrowse"));
-    m_btnBrowse->setAutoDefault(false);
+    m_btnBrowse = makeFormButton(this, S("btnBrowse"), S("&Browse..."));
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(m_edtFile, 1);
     fileRow->addWidget(m_btnBrowse);
@@ -47,23 +47,16 @@ ImportForm::ImportForm(AppContext &ctx, const QString &objectName, const QString
     m_options->addRow(S("&File:"), fileRow);
     qobject_cast<QLabel *>(m_options->labelForField(fileRow))->setBuddy(m_edtFile);
 
-    m_lblSummary = new QLabel(this);
-    m_lblSummary->setObjectName(S("lblSummary"));
-    m_lblSummary->setTextFormat(Qt::PlainText);
+    m_lblSummary = makeFormLabel(this, S("lblSummary"), QString(), Qt::PlainText);
     m_memoPreview = new QPlainTextEdit(this);
     m_memoPreview->setObjectName(S("memoPreview"));
     m_memoPreview->setReadOnly(true);
     m_memoPreview->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_memoPreview->setMinimumSize(560, 280);
 
-    m_chkSkipBad = new QCheckBox(S("Skip &bad lines"), this);
-    m_chkSkipBad->setObjectName(S("chkSkipBad"));
-    m_btnImport = new QPushButton(S("&Import"), this);
-    m_btnImport->setObjectName(S("btnImport"));
-    m_btnImport->setAutoDefault(false);
-    m_btnClose = new QPushButton(S("C&lose"), this);
-    m_btnClose->setObjectName(S("btnClose"));
-    m_btnClose->setAutoDefault(false);
+    m_chkSkipBad = makeFormCheck(this, S("chkSkipBad"), S("Skip &bad lines"));
+    m_btnImport = makeFormButton(this, S("btnImport"), S("&Import"));
+    m_btnClose = makeFormButton(this, S("btnClose"), S("C&lose"));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_chkSkipBad);
     buttons->addStretch(1);
