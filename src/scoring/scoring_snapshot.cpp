@@ -138,70 +138,80 @@ ScoringSnapshot::ScoringSnapshot(ScoringData data)
         }
     }
 
-    groupPicks();
+    groupPicks(data.runs, data.runsInKeyOrder);
     // A reader may have reserved room for more picks than came (a kept list
     // keeps its room for the next calculation).
     if (m_picks.capacity() > 2 * m_picks.size() + 4096 && !(m_keepsPickList && isKeptSize(m_picks.capacity())))
         m_picks.shrink_to_fit();
 }
 
-void ScoringSnapshot::groupPicks()
+void ScoringSnapshot::groupPicks(const std::vector<PickRun> &runs, bool runsInKeyOrder)
 {
-    const auto keyOrder = [](const SnapshotPick &a, const SnapshotPick &b) {
-        return a.week != b.week ? a.week < b.week : a.game < b.game;
-    };
     const size_t n = m_picks.size();
+    const auto runEnd = [&](size_t r) { return r + 1 < runs.size() ? runs[r + 1].first : int(n); };
 
     // Read in key order, each player's picks are one run already.
-    bool grouped = true;
-    for (size_t first = 0, k = 1; first < n && grouped; ++k) {
-        if (k < n && m_picks[k].playerId == m_picks[first].playerId) {
-            grouped = !keyOrder(m_picks[k], m_picks[k - 1]);
-            continue;
+    if (runsInKeyOrder) {
+        m_players.reserve(qsizetype(runs.size()));
+        bool grouped = true;
+        for (size_t r = 0; r < runs.size() && grouped; ++r) {
+            grouped = !m_players.contains(runs[r].playerId);
+            m_players.insert(runs[r].playerId, PlayerPicks{runs[r].first, runEnd(r) - runs[r].first});
         }
-        grouped = !m_players.contains(m_picks[first].playerId);
-        m_players.insert(m_picks[first].playerId, PlayerPicks{int(first), int(k - first)});
-        first = k;
+        if (grouped)
+            return;
+        m_players.clear();
     }
-    if (grouped)
-        return;
-    m_players.clear();
 
     // Otherwise (read in storage order, say) each player's picks are brought
     // together keeping their order, then put in key order; equal keys keep
-    // the order they came in.
+    // the order they came in. Each pick is paired with its player for that.
+    struct Owned {
+        int playerId;
+        SnapshotPick pick;
+    };
+    const auto keyOrder = [](const Owned &a, const Owned &b) {
+        return a.pick.week != b.pick.week ? a.pick.week < b.pick.week : a.pick.game < b.pick.game;
+    };
+    std::vector<Owned> owned;
+    owned.reserve(n);
     int low = 0, high = 0;
-    for (size_t k = 0; k < n; ++k) {
-        low = k == 0 ? m_picks[k].playerId : std::min(low, m_picks[k].playerId);
-        high = k == 0 ? m_picks[k].playerId : std::max(high, m_picks[k].playerId);
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const int id = runs[r].playerId;
+        low = r == 0 ? id : std::min(low, id);
+        high = r == 0 ? id : std::max(high, id);
+        for (int k = runs[r].first; k < runEnd(r); ++k)
+            owned.push_back({id, m_picks[size_t(k)]});
     }
     const qint64 span = qint64(high) - low + 1;
     if (span > qint64(n) * 4 + 4096) {
-        std::stable_sort(m_picks.begin(), m_picks.end(), [&](const SnapshotPick &a, const SnapshotPick &b) {
+        std::stable_sort(owned.begin(), owned.end(), [&](const Owned &a, const Owned &b) {
             return a.playerId != b.playerId ? a.playerId < b.playerId : keyOrder(a, b);
         });
     } else {
         std::vector<int> start(size_t(span) + 1, 0);
-        for (const SnapshotPick &p : m_picks)
+        for (const Owned &p : owned)
             ++start[size_t(p.playerId - low) + 1];
         for (size_t id = 1; id < start.size(); ++id)
             start[id] += start[id - 1];
-        std::vector<SnapshotPick> byPlayer(n);
-        for (const SnapshotPick &p : m_picks)
+        std::vector<Owned> byPlayer(n);
+        for (const Owned &p : owned)
             byPlayer[size_t(start[size_t(p.playerId - low)]++)] = p;
-        m_picks = std::move(byPlayer);
+        owned = std::move(byPlayer);
     }
     for (size_t first = 0; first < n;) {
         size_t k = first + 1;
-        while (k < n && m_picks[k].playerId == m_picks[first].playerId)
+        while (k < n && owned[k].playerId == owned[first].playerId)
             ++k;
-        const auto begin = m_picks.begin() + std::ptrdiff_t(first);
-        const auto end = m_picks.begin() + std::ptrdiff_t(k);
+        const auto begin = owned.begin() + std::ptrdiff_t(first);
+        const auto end = owned.begin() + std::ptrdiff_t(k);
         if (!std::is_sorted(begin, end, keyOrder))
             std::stable_sort(begin, end, keyOrder);
-        m_players.insert(m_picks[first].playerId, PlayerPicks{int(first), int(k - first)});
+        m_players.insert(owned[first].playerId, PlayerPicks{int(first), int(k - first)});
         first = k;
     }
+    for (size_t k = 0; k < n; ++k)
+        m_picks[k] = owned[k].pick;
 }
 
 const ScoringSnapshot::Decided *ScoringSnapshot::findOther(int week, int game) const
