@@ -277,6 +277,29 @@ std::span<const SnapshotPick> ScoringSnapshot::picksOf(int playerId, int week) c
     return all.subspan(size_t(first - all.begin()), size_t(last - first));
 }
 
+namespace {
+
+template <typename Key>
+std::span<const SnapshotPick> stretch(std::span<const SnapshotPick> picks, int first, int last, Key key)
+{
+    const auto from = std::partition_point(picks.begin(), picks.end(),
+                                           [&](const SnapshotPick &p) { return key(p) < first; });
+    const auto to = std::partition_point(from, picks.end(), [&](const SnapshotPick &p) { return key(p) <= last; });
+    return picks.subspan(size_t(from - picks.begin()), size_t(to - from));
+}
+
+} // namespace
+
+std::span<const SnapshotPick> PicksOfWeeks(std::span<const SnapshotPick> picks, int first, int last)
+{
+    return stretch(picks, first, last, [](const SnapshotPick &p) { return p.week; });
+}
+
+std::span<const SnapshotPick> PicksOfGames(std::span<const SnapshotPick> weekPicks, int first, int last)
+{
+    return stretch(weekPicks, first, last, [](const SnapshotPick &p) { return p.game; });
+}
+
 int ScoringSnapshot::tieBreakerPoints(const SnapshotPick &pick) const
 {
     if (!m_pointsValid[size_t(pick.text)])

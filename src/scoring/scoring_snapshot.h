@@ -239,6 +239,12 @@ private:
     std::vector<char> m_pointsValid;
 };
 
+// Of a player's picks in key order (picksOf), those of weeks `first` to
+// `last`: one stretch of them, taken where it lies.
+std::span<const SnapshotPick> PicksOfWeeks(std::span<const SnapshotPick> picks, int first, int last);
+// Of one week's picks in key order, those of games `first` to `last`.
+std::span<const SnapshotPick> PicksOfGames(std::span<const SnapshotPick> weekPicks, int first, int last);
+
 // The same as GameWinner and PickWinner of outcome.h, decided from the snapshot.
 QString GameWinner(const ScoringSnapshot &snapshot, int week, int game);
 QString PickWinner(const ScoringSnapshot &snapshot, ProgramState &globals, int week, int game);
