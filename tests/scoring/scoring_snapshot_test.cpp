@@ -172,6 +172,37 @@ TEST(ScoringSnapshotTest, EachWayPicksArriveGivesEachPlayerHisPicksStablyInKeyOr
     }
 }
 
+// The counted stretch of a player's picks is exactly the picks a filter on
+// the bounds keeps, at the bounds, beyond them on both sides, and when none
+// or all are kept.
+TEST(ScoringSnapshotTest, TheCountedStretchIsWhatAFilterOnTheBoundsKeeps)
+{
+    const std::vector<std::pair<int, int>> keys = {{-5, 3}, {-1, 99}, {0, -1}, {0, 0},   {0, 99}, {0, 100},
+                                                   {7, 1},  {99, 2},  {99, 99}, {100, 0}, {400, 1}};
+    ScoringData data;
+    for (const auto &[week, game] : keys)
+        data.addPick(1, week, game, QStringLiteral("NE"));
+    const ScoringSnapshot snapshot(std::move(data));
+    const auto listed = [](std::span<const SnapshotPick> picks) {
+        QStringList out;
+        for (const SnapshotPick &p : picks)
+            out << QStringLiteral("%1/%2").arg(p.week).arg(p.game);
+        return out;
+    };
+    const std::vector<std::pair<int, int>> bounds = {{0, 99}, {-5, 400}, {1, 6}, {100, 99}, {500, 600}};
+    for (const auto &[first, last] : bounds) {
+        QStringList weeks, games;
+        for (const auto &[week, game] : keys) {
+            if (week >= first && week <= last)
+                weeks << QStringLiteral("%1/%2").arg(week).arg(game);
+            if (week == 0 && game >= first && game <= last)
+                games << QStringLiteral("%1/%2").arg(week).arg(game);
+        }
+        EXPECT_EQ(listed(PicksOfWeeks(snapshot.picksOf(1), first, last)), weeks) << first << ".." << last;
+        EXPECT_EQ(listed(PicksOfGames(snapshot.picksOf(1, 0), first, last)), games) << first << ".." << last;
+    }
+}
+
 TEST(ScoringSnapshotTest, TextsAreCodedOnceWhateverTheyComeFrom)
 {
     PickTexts texts;
