@@ -165,53 +165,69 @@ void ScoringSnapshot::groupPicks(const std::vector<PickRun> &runs, bool runsInKe
 
     // Otherwise (read in storage order, say) each player's picks are brought
     // together keeping their order, then put in key order; equal keys keep
-    // the order they came in. Each pick is paired with its player for that.
+    // the order they came in.
+    const auto keyOrder = [](const SnapshotPick &a, const SnapshotPick &b) {
+        return a.week != b.week ? a.week < b.week : a.game < b.game;
+    };
+    const auto putInKeyOrder = [&](std::vector<SnapshotPick>::iterator begin,
+                                   std::vector<SnapshotPick>::iterator end) {
+        if (!std::is_sorted(begin, end, keyOrder))
+            std::stable_sort(begin, end, keyOrder);
+    };
+    int low = 0, high = 0;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        low = r == 0 ? runs[r].playerId : std::min(low, runs[r].playerId);
+        high = r == 0 ? runs[r].playerId : std::max(high, runs[r].playerId);
+    }
+    const qint64 span = qint64(high) - low + 1;
+    if (span <= qint64(n) * 4 + 4096) {
+        // Player keys close together: each player's stretch is counted out
+        // first, then every run is copied into its player's stretch.
+        std::vector<int> start(size_t(span) + 1, 0);
+        for (size_t r = 0; r < runs.size(); ++r)
+            start[size_t(runs[r].playerId - low) + 1] += runEnd(r) - runs[r].first;
+        for (size_t id = 1; id < start.size(); ++id)
+            start[id] += start[id - 1];
+        std::vector<int> next(start.begin(), start.end() - 1);
+        std::vector<SnapshotPick> byPlayer(n);
+        for (size_t r = 0; r < runs.size(); ++r) {
+            int &at = next[size_t(runs[r].playerId - low)];
+            for (int k = runs[r].first; k < runEnd(r); ++k)
+                byPlayer[size_t(at++)] = m_picks[size_t(k)];
+        }
+        m_picks = std::move(byPlayer);
+        for (size_t id = 0; id + 1 < start.size(); ++id) {
+            if (start[id] == start[id + 1])
+                continue;
+            putInKeyOrder(m_picks.begin() + start[id], m_picks.begin() + start[id + 1]);
+            m_players.insert(int(low + qint64(id)), PlayerPicks{start[id], start[id + 1] - start[id]});
+        }
+        return;
+    }
+
+    // Player keys far apart: each pick is sorted paired with its player.
     struct Owned {
         int playerId;
         SnapshotPick pick;
     };
-    const auto keyOrder = [](const Owned &a, const Owned &b) {
-        return a.pick.week != b.pick.week ? a.pick.week < b.pick.week : a.pick.game < b.pick.game;
-    };
     std::vector<Owned> owned;
     owned.reserve(n);
-    int low = 0, high = 0;
     for (size_t r = 0; r < runs.size(); ++r) {
-        const int id = runs[r].playerId;
-        low = r == 0 ? id : std::min(low, id);
-        high = r == 0 ? id : std::max(high, id);
         for (int k = runs[r].first; k < runEnd(r); ++k)
-            owned.push_back({id, m_picks[size_t(k)]});
+            owned.push_back({runs[r].playerId, m_picks[size_t(k)]});
     }
-    const qint64 span = qint64(high) - low + 1;
-    if (span > qint64(n) * 4 + 4096) {
-        std::stable_sort(owned.begin(), owned.end(), [&](const Owned &a, const Owned &b) {
-            return a.playerId != b.playerId ? a.playerId < b.playerId : keyOrder(a, b);
-        });
-    } else {
-        std::vector<int> start(size_t(span) + 1, 0);
-        for (const Owned &p : owned)
-            ++start[size_t(p.playerId - low) + 1];
-        for (size_t id = 1; id < start.size(); ++id)
-            start[id] += start[id - 1];
-        std::vector<Owned> byPlayer(n);
-        for (const Owned &p : owned)
-            byPlayer[size_t(start[size_t(p.playerId - low)]++)] = p;
-        owned = std::move(byPlayer);
-    }
+    std::stable_sort(owned.begin(), owned.end(), [&](const Owned &a, const Owned &b) {
+        return a.playerId != b.playerId ? a.playerId < b.playerId : keyOrder(a.pick, b.pick);
+    });
+    for (size_t k = 0; k < n; ++k)
+        m_picks[k] = owned[k].pick;
     for (size_t first = 0; first < n;) {
         size_t k = first + 1;
         while (k < n && owned[k].playerId == owned[first].playerId)
             ++k;
-        const auto begin = owned.begin() + std::ptrdiff_t(first);
-        const auto end = owned.begin() + std::ptrdiff_t(k);
-        if (!std::is_sorted(begin, end, keyOrder))
-            std::stable_sort(begin, end, keyOrder);
         m_players.insert(owned[first].playerId, PlayerPicks{int(first), int(k - first)});
         first = k;
     }
-    for (size_t k = 0; k < n; ++k)
-        m_picks[k] = owned[k].pick;
 }
 
 const ScoringSnapshot::Decided *ScoringSnapshot::findOther(int week, int game) const
