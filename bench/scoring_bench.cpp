@@ -53,11 +53,11 @@ League &league(int players)
 // Game, PickTeam), prepared anew by `prepare` each time as a calculation
 // does: every value fetched and nothing else done.
 template <class Prepare>
-void timePickRead(benchmark::State &state, Prepare prepare)
+void timePickRead(benchmark::State &state, const std::string &warmKey, Prepare prepare)
 {
     qint64 sum = 0;
     int rows = 0;
-    for (auto _ : state) {
+    const auto read = [&] {
         gv::Statement st = prepare();
         sqlite3_stmt *row = st.handle();
         rows = 0;
@@ -66,7 +66,10 @@ void timePickRead(benchmark::State &state, Prepare prepare)
             sum += sqlite3_column_bytes(row, 3) + (sqlite3_column_text(row, 3) != nullptr);
             ++rows;
         }
-    }
+    };
+    gv::bench::warmOnce(warmKey, read);
+    for (auto _ : state)
+        read();
     benchmark::DoNotOptimize(sum);
     state.counters["picks"] = double(rows);
 }
@@ -92,7 +95,7 @@ void BM_PickScan(benchmark::State &state)
         state.SkipWithError("the file has no picks read index");
         return;
     }
-    timePickRead(state, [&] {
+    timePickRead(state, "scan/" + std::to_string(state.range(0)) + "/" + std::to_string(state.range(1)), [&] {
         gv::Statement st = l.dm->db.prepare(QString::fromLatin1(sql));
         st.bind(1, l.dm->currentScheduleType());
         return st;
@@ -113,7 +116,7 @@ BENCHMARK(BM_PickScan)
 void BM_WeekPickRead(benchmark::State &state)
 {
     League &l = league(int(state.range(0)));
-    timePickRead(state, [&] {
+    timePickRead(state, "week/" + std::to_string(state.range(0)), [&] {
         gv::Statement st = l.dm->db.prepare(QStringLiteral(
             "SELECT \"Player_ID\", \"Week\", \"Game\", \"PickTeam\" FROM \"Picks\" "
             "WHERE \"ScheduleType\" = ? AND \"Week\" >= ? AND \"Week\" <= ? AND \"Player_ID\" IN "
@@ -134,13 +137,16 @@ void BM_SeasonRecords(benchmark::State &state)
 {
     League &l = league(int(state.range(0)));
     int wins = 0;
-    for (auto _ : state) {
+    const auto records = [&] {
         const gv::ScoringSnapshot snapshot = gv::ReadScoringSnapshot(*l.dm);
         for (int id : l.activePlayers) {
             benchmark::DoNotOptimize(gv::PlayerSeasonRecord(snapshot, l.globals, id, true));
             wins += l.globals.PlayerTotalWins;
         }
-    }
+    };
+    gv::bench::warmOnce("records/" + std::to_string(state.range(0)), records);
+    for (auto _ : state)
+        records();
     benchmark::DoNotOptimize(wins);
     state.counters["players"] = double(l.activePlayers.size());
 }

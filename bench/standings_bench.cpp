@@ -69,12 +69,15 @@ void BM_OverallRanking(benchmark::State &state)
 {
     League &l = league(int(state.range(0)));
     const gv::StatisticsRequest request{gv::StatisticsView::Overall, 0, true};
-    for (auto _ : state) {
+    const auto rank = [&] {
         gv::PlayerRanking ranking = gv::CalculatePlayerStatistics(*l.dm, l.globals, request);
         const gv::RankingRules rules = gv::RankingRules::current(*l.dm);
         gv::RankPlayers(ranking.entries, rules);
         benchmark::DoNotOptimize(gv::BuildStatisticsGrid(ranking, rules));
-    }
+    };
+    gv::bench::warmOnce("overall/" + std::to_string(state.range(0)), rank);
+    for (auto _ : state)
+        rank();
     state.counters["players"] = double(l.dm->tblPoolPlayers.recordCount());
 }
 BENCHMARK(BM_OverallRanking)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -84,12 +87,15 @@ void BM_WeeklyRanking(benchmark::State &state)
 {
     League &l = league(int(state.range(0)));
     const gv::StatisticsRequest request{gv::StatisticsView::Weekly, 9, false};
-    for (auto _ : state) {
+    const auto rank = [&] {
         gv::PlayerRanking ranking = gv::CalculatePlayerStatistics(*l.dm, l.globals, request);
         const gv::RankingRules rules = gv::RankingRules::current(*l.dm);
         gv::RankPlayers(ranking.entries, rules);
         benchmark::DoNotOptimize(gv::BuildStatisticsGrid(ranking, rules));
-    }
+    };
+    gv::bench::warmOnce("weekly/" + std::to_string(state.range(0)), rank);
+    for (auto _ : state)
+        rank();
 }
 BENCHMARK(BM_WeeklyRanking)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -101,6 +107,8 @@ void BM_Recap(benchmark::State &state)
     gv::RecapOptions options;
     options.week = 9;
     options.sort = gv::RecapSort(state.range(1));
+    gv::bench::warmOnce("recap/" + std::to_string(state.range(0)) + "/" + std::to_string(state.range(1)),
+                        [&] { benchmark::DoNotOptimize(gv::CalculateRecapStandings(*l.dm, l.globals, options)); });
     // What the calculations leave resident (the connection's page cache
     // among it): run alone to see one recap's share.
     const double before = residentMiB();
@@ -136,6 +144,7 @@ void BM_RecapPdf(benchmark::State &state)
     printout.poolFeeUnits = gv::currencyUnits(10.0);
     const QString path = QDir(l.dir.path()).filePath(QStringLiteral("recap.pdf"));
     int pages = 0;
+    gv::bench::warmOnce("pdf/" + std::to_string(state.range(0)), [&] { gv::RecapReport(printout).exportPdf(path); });
     for (auto _ : state) {
         gv::RecapReport report(printout);
         report.exportPdf(path);

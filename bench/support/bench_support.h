@@ -5,7 +5,10 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <set>
+#include <string>
 
 namespace gv {
 class DataModule;
@@ -49,5 +52,19 @@ struct BenchSeason {
     int poolId = 0;
 };
 BenchSeason openBenchSeason(const QString &scratch, int players);
+
+// Runs `calculation` once, untimed, the first time `key` is asked for in
+// this process. The first calculation on a season fills SQLite's page cache
+// from the file and faults in the memory later calculations reuse (the kept
+// pick list): hundreds of milliseconds at 10,000 players. Those sizes run one
+// iteration per repetition, so without this the cold run is reported as
+// their first repetition, while the smaller sizes' cold runs are among the
+// runs that only choose the iteration count. Call it before the timed loop.
+inline void warmOnce(const std::string &key, const std::function<void()> &calculation)
+{
+    static std::set<std::string> warmed;
+    if (warmed.insert(key).second)
+        calculation();
+}
 
 } // namespace gv::bench

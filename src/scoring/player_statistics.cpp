@@ -66,18 +66,13 @@ PlayerRanking StatisticsFromSnapshot(const ScoringSnapshot &snapshot, const QLis
 {
     PlayerRanking ranking;
     const bool weekly = request.view == StatisticsView::Weekly;
-    std::vector<SnapshotPick> counted;
     for (const PoolMember &m : members) {
         if (m.inactive)
             continue;
         // The week's picks of games 0 to 99, or the season's of weeks 0 to 99.
-        counted.clear();
-        const std::span<const SnapshotPick> picks =
-            weekly ? snapshot.picksOf(m.playerId, request.week) : snapshot.picksOf(m.playerId);
-        for (const SnapshotPick &p : picks) {
-            if (weekly ? (p.game >= 0 && p.game <= 99) : (p.week >= 0 && p.week <= 99))
-                counted.push_back(p);
-        }
+        const std::span<const SnapshotPick> counted =
+            weekly ? PicksOfGames(snapshot.picksOf(m.playerId, request.week), 0, 99)
+                   : PicksOfWeeks(snapshot.picksOf(m.playerId), 0, 99);
         int unplayed = 0;
         ranking.entries.push_back(StatisticsEntry(m.alias, counted, snapshot, globals, request, &unplayed));
         ranking.maxWins = std::max(ranking.maxWins, ranking.entries.back().wins);

@@ -217,14 +217,10 @@ namespace {
 void addPlayerRows(RecapSheet &sheet, const ScoringSnapshot &snapshot, const QList<PoolMember> &members,
                    ProgramState &globals, const RecapOptions &options, const std::function<void()> &visited)
 {
-    std::vector<SnapshotPick> weekPicks;
     for (const PoolMember &m : members) {
         if (!m.inactive) {
-            weekPicks.clear();
-            for (const SnapshotPick &p : snapshot.picksOf(m.playerId, options.week)) {
-                if (p.game >= 0 && p.game <= 99)
-                    weekPicks.push_back(p);
-            }
+            const std::span<const SnapshotPick> weekPicks =
+                PicksOfGames(snapshot.picksOf(m.playerId, options.week), 0, 99);
             if (!weekPicks.empty() || options.showAbsentPlayers)
                 sheet.rows.push_back(
                     RecapPlayerRow(sheet, m, weekPicks, snapshot, globals, options.includePreseason));

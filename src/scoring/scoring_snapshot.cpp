@@ -138,68 +138,94 @@ ScoringSnapshot::ScoringSnapshot(ScoringData data)
         }
     }
 
-    groupPicks();
+    groupPicks(data.runs, data.runsInKeyOrder);
     // A reader may have reserved room for more picks than came (a kept list
     // keeps its room for the next calculation).
     if (m_picks.capacity() > 2 * m_picks.size() + 4096 && !(m_keepsPickList && isKeptSize(m_picks.capacity())))
         m_picks.shrink_to_fit();
 }
 
-void ScoringSnapshot::groupPicks()
+void ScoringSnapshot::groupPicks(const std::vector<PickRun> &runs, bool runsInKeyOrder)
 {
-    const auto keyOrder = [](const SnapshotPick &a, const SnapshotPick &b) {
-        return a.week != b.week ? a.week < b.week : a.game < b.game;
-    };
     const size_t n = m_picks.size();
+    const auto runEnd = [&](size_t r) { return r + 1 < runs.size() ? runs[r + 1].first : int(n); };
 
     // Read in key order, each player's picks are one run already.
-    bool grouped = true;
-    for (size_t first = 0, k = 1; first < n && grouped; ++k) {
-        if (k < n && m_picks[k].playerId == m_picks[first].playerId) {
-            grouped = !keyOrder(m_picks[k], m_picks[k - 1]);
-            continue;
+    if (runsInKeyOrder) {
+        m_players.reserve(qsizetype(runs.size()));
+        bool grouped = true;
+        for (size_t r = 0; r < runs.size() && grouped; ++r) {
+            grouped = !m_players.contains(runs[r].playerId);
+            m_players.insert(runs[r].playerId, PlayerPicks{runs[r].first, runEnd(r) - runs[r].first});
         }
-        grouped = !m_players.contains(m_picks[first].playerId);
-        m_players.insert(m_picks[first].playerId, PlayerPicks{int(first), int(k - first)});
-        first = k;
+        if (grouped)
+            return;
+        m_players.clear();
     }
-    if (grouped)
-        return;
-    m_players.clear();
 
     // Otherwise (read in storage order, say) each player's picks are brought
     // together keeping their order, then put in key order; equal keys keep
     // the order they came in.
-    int low = 0, high = 0;
-    for (size_t k = 0; k < n; ++k) {
-        low = k == 0 ? m_picks[k].playerId : std::min(low, m_picks[k].playerId);
-        high = k == 0 ? m_picks[k].playerId : std::max(high, m_picks[k].playerId);
-    }
-    const qint64 span = qint64(high) - low + 1;
-    if (span > qint64(n) * 4 + 4096) {
-        std::stable_sort(m_picks.begin(), m_picks.end(), [&](const SnapshotPick &a, const SnapshotPick &b) {
-            return a.playerId != b.playerId ? a.playerId < b.playerId : keyOrder(a, b);
-        });
-    } else {
-        std::vector<int> start(size_t(span) + 1, 0);
-        for (const SnapshotPick &p : m_picks)
-            ++start[size_t(p.playerId - low) + 1];
-        for (size_t id = 1; id < start.size(); ++id)
-            start[id] += start[id - 1];
-        std::vector<SnapshotPick> byPlayer(n);
-        for (const SnapshotPick &p : m_picks)
-            byPlayer[size_t(start[size_t(p.playerId - low)]++)] = p;
-        m_picks = std::move(byPlayer);
-    }
-    for (size_t first = 0; first < n;) {
-        size_t k = first + 1;
-        while (k < n && m_picks[k].playerId == m_picks[first].playerId)
-            ++k;
-        const auto begin = m_picks.begin() + std::ptrdiff_t(first);
-        const auto end = m_picks.begin() + std::ptrdiff_t(k);
+    const auto keyOrder = [](const SnapshotPick &a, const SnapshotPick &b) {
+        return a.week != b.week ? a.week < b.week : a.game < b.game;
+    };
+    const auto putInKeyOrder = [&](std::vector<SnapshotPick>::iterator begin,
+                                   std::vector<SnapshotPick>::iterator end) {
         if (!std::is_sorted(begin, end, keyOrder))
             std::stable_sort(begin, end, keyOrder);
-        m_players.insert(m_picks[first].playerId, PlayerPicks{int(first), int(k - first)});
+    };
+    int low = 0, high = 0;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        low = r == 0 ? runs[r].playerId : std::min(low, runs[r].playerId);
+        high = r == 0 ? runs[r].playerId : std::max(high, runs[r].playerId);
+    }
+    const qint64 span = qint64(high) - low + 1;
+    if (span <= qint64(n) * 4 + 4096) {
+        // Player keys close together: each player's stretch is counted out
+        // first, then every run is copied into its player's stretch.
+        std::vector<int> start(size_t(span) + 1, 0);
+        for (size_t r = 0; r < runs.size(); ++r)
+            start[size_t(runs[r].playerId - low) + 1] += runEnd(r) - runs[r].first;
+        for (size_t id = 1; id < start.size(); ++id)
+            start[id] += start[id - 1];
+        std::vector<int> next(start.begin(), start.end() - 1);
+        std::vector<SnapshotPick> byPlayer(n);
+        for (size_t r = 0; r < runs.size(); ++r) {
+            int &at = next[size_t(runs[r].playerId - low)];
+            for (int k = runs[r].first; k < runEnd(r); ++k)
+                byPlayer[size_t(at++)] = m_picks[size_t(k)];
+        }
+        m_picks = std::move(byPlayer);
+        for (size_t id = 0; id + 1 < start.size(); ++id) {
+            if (start[id] == start[id + 1])
+                continue;
+            putInKeyOrder(m_picks.begin() + start[id], m_picks.begin() + start[id + 1]);
+            m_players.insert(int(low + qint64(id)), PlayerPicks{start[id], start[id + 1] - start[id]});
+        }
+        return;
+    }
+
+    // Player keys far apart: each pick is sorted paired with its player.
+    struct Owned {
+        int playerId;
+        SnapshotPick pick;
+    };
+    std::vector<Owned> owned;
+    owned.reserve(n);
+    for (size_t r = 0; r < runs.size(); ++r) {
+        for (int k = runs[r].first; k < runEnd(r); ++k)
+            owned.push_back({runs[r].playerId, m_picks[size_t(k)]});
+    }
+    std::stable_sort(owned.begin(), owned.end(), [&](const Owned &a, const Owned &b) {
+        return a.playerId != b.playerId ? a.playerId < b.playerId : keyOrder(a.pick, b.pick);
+    });
+    for (size_t k = 0; k < n; ++k)
+        m_picks[k] = owned[k].pick;
+    for (size_t first = 0; first < n;) {
+        size_t k = first + 1;
+        while (k < n && owned[k].playerId == owned[first].playerId)
+            ++k;
+        m_players.insert(owned[first].playerId, PlayerPicks{int(first), int(k - first)});
         first = k;
     }
 }
@@ -265,6 +291,29 @@ std::span<const SnapshotPick> ScoringSnapshot::picksOf(int playerId, int week) c
     const auto last = std::upper_bound(first, all.end(), week,
                                        [](int w, const SnapshotPick &p) { return w < p.week; });
     return all.subspan(size_t(first - all.begin()), size_t(last - first));
+}
+
+namespace {
+
+template <typename Key>
+std::span<const SnapshotPick> stretch(std::span<const SnapshotPick> picks, int first, int last, Key key)
+{
+    const auto from = std::partition_point(picks.begin(), picks.end(),
+                                           [&](const SnapshotPick &p) { return key(p) < first; });
+    const auto to = std::partition_point(from, picks.end(), [&](const SnapshotPick &p) { return key(p) <= last; });
+    return picks.subspan(size_t(from - picks.begin()), size_t(to - from));
+}
+
+} // namespace
+
+std::span<const SnapshotPick> PicksOfWeeks(std::span<const SnapshotPick> picks, int first, int last)
+{
+    return stretch(picks, first, last, [](const SnapshotPick &p) { return p.week; });
+}
+
+std::span<const SnapshotPick> PicksOfGames(std::span<const SnapshotPick> weekPicks, int first, int last)
+{
+    return stretch(weekPicks, first, last, [](const SnapshotPick &p) { return p.game; });
 }
 
 int ScoringSnapshot::tieBreakerPoints(const SnapshotPick &pick) const

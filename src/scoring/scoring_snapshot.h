@@ -24,12 +24,21 @@ struct SnapshotWeek {
     bool preseason = false;
 };
 
-// One stored pick, its PickTeam given as a code of the data's PickTexts.
+// One stored pick, its PickTeam given as a code of the data's PickTexts. Whose
+// pick it is is kept once per player (PickRun, ScoringSnapshot::picksOf), not
+// per pick: the season of a large pool is millions of picks, read end to end
+// at every calculation, and a narrower pick is that much less memory to walk.
 struct SnapshotPick {
-    int playerId = 0;
     int week = 0;
     int game = 0;
     int text = 0;
+};
+
+// Consecutive picks of one player in ScoringData::picks: those from `first`
+// up to the next run's first (or the end).
+struct PickRun {
+    int playerId = 0;
+    int first = 0;
 };
 
 // The texts picks name (team identifiers; the points of the tie-breaker pick,
@@ -91,13 +100,32 @@ struct ScoringData {
     std::vector<SnapshotWeek> weeks;
     std::vector<ScheduledGame> games;
     PickTexts texts;
+    // Filled through addPick / addCodedPick only, which keep `runs` with it.
     std::vector<SnapshotPick> picks;
+    std::vector<PickRun> runs;
+    // Within every run each pick's key (week, game) is at least the one
+    // before it; decided as picks are added, so that picks read already in
+    // order need no second pass to find out.
+    bool runsInKeyOrder = true;
     // `picks` came from TakePickList: its snapshot leaves it to the next.
     bool picksFromTakenList = false;
 
     void addPick(int playerId, int week, int game, const QString &pickTeam)
     {
-        picks.push_back({playerId, week, game, texts.code(pickTeam)});
+        addCodedPick(playerId, week, game, texts.code(pickTeam));
+    }
+    // The same with the team already coded in `texts`. Called for every pick
+    // read, so it stays inline.
+    void addCodedPick(int playerId, int week, int game, int text)
+    {
+        if (runs.empty() || runs.back().playerId != playerId) {
+            runs.push_back({playerId, int(picks.size())});
+        } else {
+            const SnapshotPick &last = picks.back();
+            if (week < last.week || (week == last.week && game < last.game))
+                runsInKeyOrder = false;
+        }
+        picks.push_back({week, game, text});
     }
 };
 
@@ -195,7 +223,7 @@ private:
     // are found by index; a missing week has no tie-breaker and is no preseason.
     WeekInfo weekInfo(int week) const;
     // Each player's picks together and in key order, with their ranges.
-    void groupPicks();
+    void groupPicks(const std::vector<PickRun> &runs, bool runsInKeyOrder);
 
     PoolRules m_rules;
     PickTexts m_texts;
@@ -210,6 +238,12 @@ private:
     std::vector<int> m_points; // per text code: its value as tie-breaker points
     std::vector<char> m_pointsValid;
 };
+
+// Of a player's picks in key order (picksOf), those of weeks `first` to
+// `last`: one stretch of them, taken where it lies.
+std::span<const SnapshotPick> PicksOfWeeks(std::span<const SnapshotPick> picks, int first, int last);
+// Of one week's picks in key order, those of games `first` to `last`.
+std::span<const SnapshotPick> PicksOfGames(std::span<const SnapshotPick> weekPicks, int first, int last);
 
 // The same as GameWinner and PickWinner of outcome.h, decided from the snapshot.
 QString GameWinner(const ScoringSnapshot &snapshot, int week, int game);

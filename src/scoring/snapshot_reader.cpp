@@ -179,7 +179,7 @@ ScoringData ReadScoringData(DataModule &dm, const PickScope &scope)
         } else {
             text = data.texts.code(picks.column(3).toString());
         }
-        data.picks.push_back({playerId, week, game, text});
+        data.addCodedPick(playerId, week, game, text);
     }
     return data;
 }

@@ -9,6 +9,7 @@
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace gv;
 
@@ -127,6 +128,78 @@ TEST(ScoringSnapshotTest, PicksInAnyOrderAreGroupedByPlayerInKeyOrder)
         EXPECT_EQ(PlayerSeasonRecord(snapshot, globals, 3, true), QStringLiteral("0-1"));
         EXPECT_EQ(globals.PlayerTotalTBPoints, 40);
         EXPECT_EQ(globals.PlayerPossibleTBPoints, 48);
+    }
+}
+
+// Every way picks can arrive: each player's picks as one run in key order
+// (taken as they are), a run out of key order, a player met again after
+// another's, and equal keys (kept in the order they came). Each player's
+// picks must read as his picks in arrival order, stably put in key order.
+TEST(ScoringSnapshotTest, EachWayPicksArriveGivesEachPlayerHisPicksStablyInKeyOrder)
+{
+    struct In {
+        int player, week, game;
+        const char *team;
+    };
+    const std::vector<std::vector<In>> arrivals = {
+        {{4, 1, 1, "a"}, {4, 1, 2, "b"}, {4, 2, 1, "c"}, {9, 1, 1, "d"}, {9, 1, 1, "e"}, {2, 3, 7, "f"}},
+        {{4, 2, 1, "c"}, {4, 1, 2, "b"}, {4, 1, 1, "a"}, {9, 1, 1, "d"}, {9, 1, 1, "e"}},
+        {{4, 1, 1, "a"}, {9, 1, 1, "d"}, {4, 1, 2, "b"}, {9, 1, 1, "e"}, {4, 2, 1, "c"}},
+        {{9, 1, 1, "d"}, {4, 2, 1, "c"}, {9, 0, 5, "x"}, {4, 1, 1, "a"}, {9, 1, 1, "e"}, {4, 1, 1, "z"}},
+        {{-3, 5, 1, "m"}, {-3, 5, 1, "n"}, {-3, -1, 0, "o"}, {2000000000, 1, 1, "p"}, {-3, 99, 99, "q"}},
+        {},
+    };
+    for (size_t c = 0; c < arrivals.size(); ++c) {
+        ScoringData data = awkwardWeek();
+        std::map<int, std::vector<In>> expected;
+        for (const In &in : arrivals[c]) {
+            data.addPick(in.player, in.week, in.game, QString::fromUtf8(in.team));
+            expected[in.player].push_back(in);
+        }
+        const ScoringSnapshot snapshot(std::move(data));
+        for (auto &[player, picks] : expected) {
+            std::stable_sort(picks.begin(), picks.end(), [](const In &a, const In &b) {
+                return a.week != b.week ? a.week < b.week : a.game < b.game;
+            });
+            QStringList want, got;
+            for (const In &in : picks)
+                want << QStringLiteral("%1/%2 %3").arg(in.week).arg(in.game).arg(QString::fromUtf8(in.team));
+            for (const SnapshotPick &p : snapshot.picksOf(player))
+                got << QStringLiteral("%1/%2 %3").arg(p.week).arg(p.game).arg(snapshot.pickTeam(p));
+            EXPECT_EQ(got, want) << "case " << c << ", player " << player;
+        }
+        EXPECT_TRUE(snapshot.picksOf(5).empty()) << c;
+    }
+}
+
+// The counted stretch of a player's picks is exactly the picks a filter on
+// the bounds keeps, at the bounds, beyond them on both sides, and when none
+// or all are kept.
+TEST(ScoringSnapshotTest, TheCountedStretchIsWhatAFilterOnTheBoundsKeeps)
+{
+    const std::vector<std::pair<int, int>> keys = {{-5, 3}, {-1, 99}, {0, -1}, {0, 0},   {0, 99}, {0, 100},
+                                                   {7, 1},  {99, 2},  {99, 99}, {100, 0}, {400, 1}};
+    ScoringData data;
+    for (const auto &[week, game] : keys)
+        data.addPick(1, week, game, QStringLiteral("NE"));
+    const ScoringSnapshot snapshot(std::move(data));
+    const auto listed = [](std::span<const SnapshotPick> picks) {
+        QStringList out;
+        for (const SnapshotPick &p : picks)
+            out << QStringLiteral("%1/%2").arg(p.week).arg(p.game);
+        return out;
+    };
+    const std::vector<std::pair<int, int>> bounds = {{0, 99}, {-5, 400}, {1, 6}, {100, 99}, {500, 600}};
+    for (const auto &[first, last] : bounds) {
+        QStringList weeks, games;
+        for (const auto &[week, game] : keys) {
+            if (week >= first && week <= last)
+                weeks << QStringLiteral("%1/%2").arg(week).arg(game);
+            if (week == 0 && game >= first && game <= last)
+                games << QStringLiteral("%1/%2").arg(week).arg(game);
+        }
+        EXPECT_EQ(listed(PicksOfWeeks(snapshot.picksOf(1), first, last)), weeks) << first << ".." << last;
+        EXPECT_EQ(listed(PicksOfGames(snapshot.picksOf(1, 0), first, last)), games) << first << ".." << last;
     }
 }
 
