@@ -510,8 +510,10 @@ void PoolStore::recordWebPicks(const QString &adminId, const QList<PickRecord> &
         }
         // One pick after the other, each read just before it is written:
         // a list that names a game twice gets a history row for each change,
-        // the later one starting from the earlier.
-        m_db.transaction([&] {
+        // the later one starting from the earlier. Saves that wait for the
+        // write lock at the same moment are committed together, each one
+        // kept or undone on its own.
+        m_db.groupedTransaction([&] {
             SqliteRows &read = m_db.sqliteRows(kSqliteWebPickRead);
             SqliteRows &write = m_db.sqliteRows(kSqliteWebPickWrite);
             SqliteRows &history = m_db.sqliteRows(kSqliteWebPickHistory);

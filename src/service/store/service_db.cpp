@@ -310,6 +310,119 @@ void ServiceDb::transaction(const std::function<void()> &work)
     retried([&] { runTransaction(work); });
 }
 
+void ServiceDb::groupedTransaction(const std::function<void()> &work)
+{
+    if (!isSqlite()) {
+        transaction(work);
+        return;
+    }
+    // Under the rush most of a save's time in the write lock went to its
+    // begin and commit (the pages every save changes: the picks' index, the
+    // version row, the history's last page), and to handing the lock from
+    // thread to thread. Saves that wait together are written together.
+    GroupedWrite me;
+    me.work = &work;
+    {
+        std::unique_lock lock(m_groupLock);
+        m_grouped.push_back(&me);
+        if (m_groupLeading) {
+            me.turn.wait(lock, [&] { return me.done || me.leads; });
+        } else {
+            m_groupLeading = true;
+            me.leads = true;
+        }
+    }
+    if (me.leads) {
+        std::vector<GroupedWrite *> group;
+        {
+            std::lock_guard writer(m_write);
+            {
+                std::lock_guard lock(m_groupLock);
+                group.swap(m_grouped);
+            }
+            runGroup(group);
+        }
+        {
+            std::lock_guard lock(m_groupLock);
+            // Told while the lock is held: a caller (and its GroupedWrite on
+            // its stack) cannot go before it has been told.
+            for (GroupedWrite *w : group)
+                if (w != &me) {
+                    w->done = true;
+                    w->turn.notify_one();
+                }
+            if (m_grouped.empty()) {
+                m_groupLeading = false;
+            } else {
+                m_grouped.front()->leads = true;
+                m_grouped.front()->turn.notify_one();
+            }
+        }
+        checkpointIfDue();
+    }
+    if (me.failure)
+        std::rethrow_exception(me.failure);
+}
+
+void ServiceDb::savepoint(const char *sql)
+{
+    ThreadState &state = local();
+    if (state.sqlite) {
+        char *error = nullptr;
+        if (sqlite3_exec(state.sqlite, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+            const QString why = QString::fromUtf8(error ? error : "unknown error");
+            const QString code = QString::number(sqlite3_extended_errcode(state.sqlite));
+            sqlite3_free(error);
+            throw StoreError(QStringLiteral("A savepoint of the store failed: %1").arg(why).toStdString(), code);
+        }
+        return;
+    }
+    QSqlQuery q(state.db);
+    if (!q.exec(QString::fromLatin1(sql)))
+        throw StoreError(QStringLiteral("A savepoint of the store failed: %1").arg(q.lastError().text()).toStdString(),
+                         q.lastError().nativeErrorCode());
+}
+
+void ServiceDb::runGroup(const std::vector<GroupedWrite *> &group)
+{
+    int most = m_largestGroup.load(std::memory_order_relaxed);
+    while (int(group.size()) > most && !m_largestGroup.compare_exchange_weak(most, int(group.size())))
+        ;
+    const auto alone = [this](GroupedWrite *w) {
+        try {
+            runTransaction(*w->work);
+        } catch (...) {
+            w->failure = std::current_exception();
+        }
+    };
+    if (group.size() == 1)
+        return alone(group.front());
+    try {
+        runTransaction([&] {
+            for (GroupedWrite *w : group) {
+                savepoint("SAVEPOINT grouped_write");
+                try {
+                    (*w->work)();
+                } catch (...) {
+                    w->failure = std::current_exception();
+                    // Undone alone. When SQLite had to give up the whole
+                    // transaction the savepoint is gone too: this throws,
+                    // and every write runs again alone below.
+                    savepoint("ROLLBACK TO grouped_write");
+                }
+                savepoint("RELEASE grouped_write");
+            }
+        });
+    } catch (...) {
+        // Nothing of the group was kept: each write runs on its own, so each
+        // caller gets the answer its write alone would have had.
+        for (GroupedWrite *w : group) {
+            w->failure = nullptr;
+            alone(w);
+        }
+    }
+}
+
 void ServiceDb::statementAlone(const std::function<void()> &work)
 {
     if (isSqlite()) {
