@@ -8,6 +8,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <sqlite3.h>
@@ -169,6 +170,13 @@ ServiceDb::ThreadState &ServiceDb::local()
         // time when it matters; one read needs a few pages per B-tree it
         // walks, and the operating system keeps the file's pages.
         QSqlQuery(QStringLiteral("PRAGMA cache_size=-128"), db).exec();
+        // A writer's changed pages stay in memory until its commit up to
+        // 8 MB, however small the cache: past the cache's size SQLite would
+        // write them to the log in the middle of the transaction, and write
+        // each page changed once more again (a grouped write of many saves
+        // changes far more pages than the small cache holds). Only the one
+        // writer of the moment holds changed pages.
+        QSqlQuery(QStringLiteral("PRAGMA cache_spill=2048"), db).exec();
     }
     ThreadState &state = m_threads[std::this_thread::get_id()];
     state.name = name;
@@ -364,25 +372,6 @@ void ServiceDb::groupedTransaction(const std::function<void()> &work)
         std::rethrow_exception(me.failure);
 }
 
-void ServiceDb::savepoint(const char *sql)
-{
-    ThreadState &state = local();
-    if (state.sqlite) {
-        char *error = nullptr;
-        if (sqlite3_exec(state.sqlite, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-            const QString why = QString::fromUtf8(error ? error : "unknown error");
-            const QString code = QString::number(sqlite3_extended_errcode(state.sqlite));
-            sqlite3_free(error);
-            throw StoreError(QStringLiteral("A savepoint of the store failed: %1").arg(why).toStdString(), code);
-        }
-        return;
-    }
-    QSqlQuery q(state.db);
-    if (!q.exec(QString::fromLatin1(sql)))
-        throw StoreError(QStringLiteral("A savepoint of the store failed: %1").arg(q.lastError().text()).toStdString(),
-                         q.lastError().nativeErrorCode());
-}
-
 void ServiceDb::runGroup(const std::vector<GroupedWrite *> &group)
 {
     int most = m_largestGroup.load(std::memory_order_relaxed);
@@ -395,32 +384,40 @@ void ServiceDb::runGroup(const std::vector<GroupedWrite *> &group)
             w->failure = std::current_exception();
         }
     };
-    if (group.size() == 1)
-        return alone(group.front());
-    try {
-        runTransaction([&] {
-            for (GroupedWrite *w : group) {
-                savepoint("SAVEPOINT grouped_write");
-                try {
-                    (*w->work)();
-                } catch (...) {
-                    w->failure = std::current_exception();
-                    // Undone alone. When SQLite had to give up the whole
-                    // transaction the savepoint is gone too: this throws,
-                    // and every write runs again alone below.
-                    savepoint("ROLLBACK TO grouped_write");
+    // All in one transaction, without a savepoint per write (each would
+    // copy the pages its write changes first aside, to a file once they
+    // pass 64 KiB). A write that throws ends the transaction: it is left out
+    // with its failure and the others run again, so each is kept or failed
+    // as if the writes had run one after the other.
+    std::vector<GroupedWrite *> left = group;
+    while (left.size() > 1) {
+        GroupedWrite *failed = nullptr;
+        try {
+            runTransaction([&] {
+                for (GroupedWrite *w : left) {
+                    try {
+                        (*w->work)();
+                    } catch (...) {
+                        failed = w;
+                        w->failure = std::current_exception();
+                        throw;
+                    }
                 }
-                savepoint("RELEASE grouped_write");
+            });
+            return;
+        } catch (...) {
+            if (!failed) {
+                // The begin or the commit failed: each write runs alone, so
+                // each caller gets the answer its write alone would have had.
+                for (GroupedWrite *w : left)
+                    alone(w);
+                return;
             }
-        });
-    } catch (...) {
-        // Nothing of the group was kept: each write runs on its own, so each
-        // caller gets the answer its write alone would have had.
-        for (GroupedWrite *w : group) {
-            w->failure = nullptr;
-            alone(w);
+            left.erase(std::find(left.begin(), left.end(), failed));
         }
     }
+    if (!left.empty())
+        alone(left.front());
 }
 
 void ServiceDb::statementAlone(const std::function<void()> &work)

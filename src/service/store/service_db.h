@@ -110,11 +110,10 @@ public:
     // Runs `work` as transaction() does, but on SQLite in one transaction
     // with the other grouped writes waiting at the same moment: the writer
     // whose turn it is writes them all, one after the other in the order they
-    // came, and commits once. Each write stands inside a savepoint of its
-    // own: one that throws is undone alone, the others are kept, and its
-    // exception goes on in its own caller. `work` must do nothing but its
-    // statements (it may run on another thread's connection, and again when
-    // the shared commit fails and each write is run alone).
+    // came, and commits once. A write that throws is left out, undone: the
+    // others are run again without it and kept, and its exception goes on in
+    // its own caller. `work` must do nothing but its statements (it may run
+    // on another thread's connection, and more than once).
     void groupedTransaction(const std::function<void()> &work);
     // The most writes one grouped transaction has held so far.
     int largestGroup() const { return m_largestGroup.load(std::memory_order_relaxed); }
@@ -164,8 +163,6 @@ private:
     // Writes `group` in one transaction (see groupedTransaction()); each
     // write's failure is left in it, nothing is thrown.
     void runGroup(const std::vector<GroupedWrite *> &group);
-    // Runs one savepoint statement on this thread's SQLite connection.
-    void savepoint(const char *sql);
     // PostgreSQL: runs `work` again (a few times) when it failed on a
     // deadlock or a serialization failure.
     void retried(const std::function<void()> &work);
