@@ -328,6 +328,8 @@ void ServiceDb::groupedTransaction(const std::function<void()> &work)
     // begin and commit (the pages every save changes: the picks' index, the
     // version row, the history's last page), and to handing the lock from
     // thread to thread. Saves that wait together are written together.
+    // Never called inside transaction(): its caller would hold the write
+    // lock that the writer of its group waits for.
     GroupedWrite me;
     me.work = &work;
     {
