@@ -474,9 +474,8 @@ namespace {
 // One pick of a web save on SQLite: its row written as today's pick (a new
 // row fires the insert triggers, a changed one the update triggers), and a
 // history row with the team it replaced ("" when there was none).
-const QString kSqliteWebPickRead = QStringLiteral(
-    "SELECT pick_team FROM picks WHERE admin_id = ?1 AND schedule_type = ?2 AND player_id = ?3 AND week = ?4 "
-    "AND game = ?5");
+const QString kSqliteWebWeekRead = QStringLiteral(
+    "SELECT game, pick_team FROM picks WHERE admin_id = ?1 AND schedule_type = ?2 AND player_id = ?3 AND week = ?4");
 const QString kSqliteWebPickWrite = QStringLiteral(
     "INSERT INTO picks (admin_id, schedule_type, player_id, week, game, pick_team, confidence, source, picked_at, "
     "delivered, stale) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'web', ?8, 0, 0) "
@@ -510,21 +509,47 @@ void PoolStore::recordWebPicks(const QString &adminId, const QList<PickRecord> &
         }
         // One pick after the other, each read just before it is written:
         // a list that names a game twice gets a history row for each change,
-        // the later one starting from the earlier.
-        m_db.transaction([&] {
-            SqliteRows &read = m_db.sqliteRows(kSqliteWebPickRead);
+        // the later one starting from the earlier. Saves that wait for the
+        // write lock at the same moment are committed together, each one
+        // kept or undone on its own.
+        m_db.groupedTransaction([&] {
             SqliteRows &write = m_db.sqliteRows(kSqliteWebPickWrite);
             SqliteRows &history = m_db.sqliteRows(kSqliteWebPickHistory);
+            // The stored teams of each week the save names, read once (one
+            // walk of the key instead of one search per game) and followed
+            // as its picks are written: the same teams a read of each game
+            // just before its write would find.
+            struct StoredWeek {
+                QString scheduleType;
+                qlonglong playerId;
+                int week;
+                QHash<qlonglong, QByteArray> teams; // by game
+            };
+            QList<StoredWeek> weeks;
+            const auto storedWeek = [&](const PickRecord &p) -> QHash<qlonglong, QByteArray> & {
+                for (StoredWeek &w : weeks)
+                    if (w.playerId == p.playerId && w.week == p.week && w.scheduleType == p.scheduleType)
+                        return w.teams;
+                StoredWeek w{p.scheduleType, p.playerId, p.week, {}};
+                for (const QVariantList &row : m_db.sqliteRows(kSqliteWebWeekRead)
+                                                   .read({adminId, p.scheduleType, p.playerId, p.week}))
+                    if (row.at(0).typeId() == QMetaType::LongLong) // what `game = ?` finds for a whole number
+                        w.teams.insert(row.at(0).toLongLong(), row.at(1).toString().toUtf8());
+                weeks.append(std::move(w));
+                return weeks.last().teams;
+            };
             for (qsizetype i = 0; i < picks.size(); ++i) {
                 const PickRecord &p = picks.at(i);
-                // The pick's key is the first five values of all three statements.
+                // The pick's key is the first five values of both statements.
                 const auto key = [&](SqliteRows &statement) -> SqliteRows & {
                     return statement.utf8(1, admin).utf8(2, types.at(i)).number(3, p.playerId).number(4, p.week).number(
                         5, p.game);
                 };
-                const QByteArray old = key(read).firstText();
+                QHash<qlonglong, QByteArray> &stored = storedWeek(p);
+                const QByteArray old = stored.value(p.game, QByteArray(""));
                 key(write).utf8(6, teams.at(i)).number(7, p.confidence).utf8(8, at).run();
                 key(history).utf8(6, old).utf8(7, teams.at(i)).utf8(8, from).utf8(9, at).run();
+                stored.insert(p.game, teams.at(i));
             }
         });
         return;

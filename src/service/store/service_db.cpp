@@ -8,6 +8,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <sqlite3.h>
@@ -169,6 +170,13 @@ ServiceDb::ThreadState &ServiceDb::local()
         // time when it matters; one read needs a few pages per B-tree it
         // walks, and the operating system keeps the file's pages.
         QSqlQuery(QStringLiteral("PRAGMA cache_size=-128"), db).exec();
+        // A writer's changed pages stay in memory until its commit up to
+        // 8 MB, however small the cache: past the cache's size SQLite would
+        // write them to the log in the middle of the transaction, and write
+        // each page changed once more again (a grouped write of many saves
+        // changes far more pages than the small cache holds). Only the one
+        // writer of the moment holds changed pages.
+        QSqlQuery(QStringLiteral("PRAGMA cache_spill=2048"), db).exec();
     }
     ThreadState &state = m_threads[std::this_thread::get_id()];
     state.name = name;
@@ -308,6 +316,110 @@ void ServiceDb::transaction(const std::function<void()> &work)
         return;
     }
     retried([&] { runTransaction(work); });
+}
+
+void ServiceDb::groupedTransaction(const std::function<void()> &work)
+{
+    if (!isSqlite()) {
+        transaction(work);
+        return;
+    }
+    // Under the rush most of a save's time in the write lock went to its
+    // begin and commit (the pages every save changes: the picks' index, the
+    // version row, the history's last page), and to handing the lock from
+    // thread to thread. Saves that wait together are written together.
+    // Never called inside transaction(): its caller would hold the write
+    // lock that the writer of its group waits for.
+    GroupedWrite me;
+    me.work = &work;
+    {
+        std::unique_lock lock(m_groupLock);
+        m_grouped.push_back(&me);
+        if (m_groupLeading) {
+            me.turn.wait(lock, [&] { return me.done || me.leads; });
+        } else {
+            m_groupLeading = true;
+            me.leads = true;
+        }
+    }
+    if (me.leads) {
+        std::vector<GroupedWrite *> group;
+        {
+            std::lock_guard writer(m_write);
+            {
+                std::lock_guard lock(m_groupLock);
+                group.swap(m_grouped);
+            }
+            runGroup(group);
+        }
+        {
+            std::lock_guard lock(m_groupLock);
+            // Told while the lock is held: a caller (and its GroupedWrite on
+            // its stack) cannot go before it has been told.
+            for (GroupedWrite *w : group)
+                if (w != &me) {
+                    w->done = true;
+                    w->turn.notify_one();
+                }
+            if (m_grouped.empty()) {
+                m_groupLeading = false;
+            } else {
+                m_grouped.front()->leads = true;
+                m_grouped.front()->turn.notify_one();
+            }
+        }
+        checkpointIfDue();
+    }
+    if (me.failure)
+        std::rethrow_exception(me.failure);
+}
+
+void ServiceDb::runGroup(const std::vector<GroupedWrite *> &group)
+{
+    int most = m_largestGroup.load(std::memory_order_relaxed);
+    while (int(group.size()) > most && !m_largestGroup.compare_exchange_weak(most, int(group.size())))
+        ;
+    const auto alone = [this](GroupedWrite *w) {
+        try {
+            runTransaction(*w->work);
+        } catch (...) {
+            w->failure = std::current_exception();
+        }
+    };
+    // All in one transaction, without a savepoint per write (each would
+    // copy the pages its write changes first aside, to a file once they
+    // pass 64 KiB). A write that throws ends the transaction: it is left out
+    // with its failure and the others run again, so each is kept or failed
+    // as if the writes had run one after the other.
+    std::vector<GroupedWrite *> left = group;
+    while (left.size() > 1) {
+        GroupedWrite *failed = nullptr;
+        try {
+            runTransaction([&] {
+                for (GroupedWrite *w : left) {
+                    try {
+                        (*w->work)();
+                    } catch (...) {
+                        failed = w;
+                        w->failure = std::current_exception();
+                        throw;
+                    }
+                }
+            });
+            return;
+        } catch (...) {
+            if (!failed) {
+                // The begin or the commit failed: each write runs alone, so
+                // each caller gets the answer its write alone would have had.
+                for (GroupedWrite *w : left)
+                    alone(w);
+                return;
+            }
+            left.erase(std::find(left.begin(), left.end(), failed));
+        }
+    }
+    if (!left.empty())
+        alone(left.front());
 }
 
 void ServiceDb::statementAlone(const std::function<void()> &work)

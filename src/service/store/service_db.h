@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 
@@ -105,6 +107,17 @@ public:
     // times), so `work` must do nothing but its statements.
     void transaction(const std::function<void()> &work);
 
+    // Runs `work` as transaction() does, but on SQLite in one transaction
+    // with the other grouped writes waiting at the same moment: the writer
+    // whose turn it is writes them all, one after the other in the order they
+    // came, and commits once. A write that throws is left out, undone: the
+    // others are run again without it and kept, and its exception goes on in
+    // its own caller. `work` must do nothing but its statements (it may run
+    // on another thread's connection, and more than once).
+    void groupedTransaction(const std::function<void()> &work);
+    // The most writes one grouped transaction has held so far.
+    int largestGroup() const { return m_largestGroup.load(std::memory_order_relaxed); }
+
     // Runs `work`, one statement that is a transaction by itself (on
     // PostgreSQL one round trip instead of three): under the write lock on
     // SQLite; on PostgreSQL run again when the server ended it to break a
@@ -139,6 +152,17 @@ private:
     // Runs `sql` as this thread's kept statement of that text.
     QSqlQuery runKept(ThreadState &state, const QString &sql, const QVariantList &values);
     void runTransaction(const std::function<void()> &work);
+    // A write waiting in groupedTransaction(), on its caller's stack.
+    struct GroupedWrite {
+        const std::function<void()> *work = nullptr;
+        std::exception_ptr failure;
+        bool done = false;  // written (or failed): its caller may go
+        bool leads = false; // its caller writes the next group
+        std::condition_variable turn;
+    };
+    // Writes `group` in one transaction (see groupedTransaction()); each
+    // write's failure is left in it, nothing is thrown.
+    void runGroup(const std::vector<GroupedWrite *> &group);
     // PostgreSQL: runs `work` again (a few times) when it failed on a
     // deadlock or a serialization failure.
     void retried(const std::function<void()> &work);
@@ -153,6 +177,12 @@ private:
     std::mutex m_connections;
     std::map<std::thread::id, ThreadState> m_threads;
     WriterQueue m_write;
+    // The grouped writes not yet taken by a writer, and whether one of their
+    // callers is writing (or waiting for the write lock to) now.
+    std::mutex m_groupLock;
+    std::vector<GroupedWrite *> m_grouped;
+    bool m_groupLeading = false;
+    std::atomic<int> m_largestGroup{0};
     // SQLite: pages in the write-ahead log after the last commit, and
     // whether a thread is copying them back now.
     std::atomic<int> m_walPages{0};
