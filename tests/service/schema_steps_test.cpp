@@ -61,26 +61,31 @@ qint64 versionOf(service::ServiceDb &db, const QString &adminId)
     return q.next() ? q.value(0).toLongLong() : -1;
 }
 
-class SchemaSteps : public OnEachStore {};
-
-TEST_P(SchemaSteps, PicksSentAgainUnchangedNoLongerMoveTheVersionAndMigratingKeepsEveryRow)
+// Two accounts with a pool each: pat's with Amy (1) and Zed (2), lee's with Bo (1).
+void addTwoAccounts(service::ServiceDb &db)
 {
-    if (IsSkipped() || HasFatalFailure())
-        return;
-    const QTemporaryDir folder;
-    const TestStore store(GetParam());
-    service::ServiceDb db(store.config(folder.path()));
-    ASSERT_EQ(service::migrateTo(db, 6), 6);
-    ASSERT_EQ(service::schemaVersion(db), 6);
-
-    // A store as the last build left it: two accounts, players, a pool, picks
-    // from the program and from the web.
     db.exec(S("INSERT INTO pools (admin_id, pool_id, schedule_type, title) VALUES ('pat', 1, 'NFL', 'Office'), "
               "('lee', 1, 'NFL', 'Club')"));
     db.exec(S("INSERT INTO players (admin_id, player_id, alias) VALUES ('pat', 1, 'Amy'), ('pat', 2, 'Zed'), "
               "('lee', 1, 'Bo')"));
     db.exec(S("INSERT INTO pool_players (admin_id, pool_id, player_id) VALUES ('pat', 1, 1), ('pat', 1, 2), "
               "('lee', 1, 1)"));
+}
+
+class SchemaSteps : public OnEachStore {};
+
+TEST_P(SchemaSteps, PicksSentAgainUnchangedNoLongerMoveTheVersionAndMigratingKeepsEveryRow)
+{
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    FreshStore fresh(GetParam());
+    service::ServiceDb &db = fresh.db;
+    ASSERT_EQ(service::migrateTo(db, 6), 6);
+    ASSERT_EQ(service::schemaVersion(db), 6);
+
+    // A store as the last build left it: two accounts, players, a pool, picks
+    // from the program and from the web.
+    addTwoAccounts(db);
     for (int game = 1; game <= 16; ++game)
         db.exec(S("INSERT INTO picks (admin_id, schedule_type, player_id, week, game, pick_team, confidence, source, "
                   "picked_at, delivered, sent_round) VALUES (?, 'NFL', ?, 1, ?, ?, ?, ?, '2026-09-10T12:00:00Z', ?, 3)"),
@@ -142,19 +147,13 @@ TEST_P(SchemaSteps, AStoreFromBeforeTheOneCallSaveKeepsEveryRowAndItsWebSavesWri
 {
     if (IsSkipped() || HasFatalFailure())
         return;
-    const QTemporaryDir folder;
-    const TestStore store(GetParam());
-    service::ServiceDb db(store.config(folder.path()));
+    FreshStore fresh(GetParam());
+    service::ServiceDb &db = fresh.db;
     ASSERT_EQ(service::migrateTo(db, 8), 8);
 
     // Two accounts with pools, players, picks from the program and the web,
     // and the history of earlier web saves.
-    db.exec(S("INSERT INTO pools (admin_id, pool_id, schedule_type, title) VALUES ('pat', 1, 'NFL', 'Office'), "
-              "('lee', 1, 'NFL', 'Club')"));
-    db.exec(S("INSERT INTO players (admin_id, player_id, alias) VALUES ('pat', 1, 'Amy'), ('pat', 2, 'Zed'), "
-              "('lee', 1, 'Bo')"));
-    db.exec(S("INSERT INTO pool_players (admin_id, pool_id, player_id) VALUES ('pat', 1, 1), ('pat', 1, 2), "
-              "('lee', 1, 1)"));
+    addTwoAccounts(db);
     for (int game = 1; game <= 6; ++game)
         db.exec(S("INSERT INTO picks (admin_id, schedule_type, player_id, week, game, pick_team, source, picked_at, "
                   "delivered) VALUES (?, 'NFL', ?, 12, ?, ?, ?, '2026-11-20T12:00:00Z', ?)"),
@@ -209,9 +208,8 @@ TEST_P(SchemaSteps, NoVersionBeyondTheLatestIsMigratedTo)
 {
     if (IsSkipped() || HasFatalFailure())
         return;
-    const QTemporaryDir folder;
-    const TestStore store(GetParam());
-    service::ServiceDb db(store.config(folder.path()));
+    FreshStore fresh(GetParam());
+    service::ServiceDb &db = fresh.db;
     EXPECT_THROW(service::migrateTo(db, service::latestSchemaVersion() + 1), service::StoreError);
     EXPECT_EQ(service::migrateTo(db, 2), 2);
     EXPECT_EQ(service::migrateTo(db, 1), 0) << "never back down";

@@ -8,6 +8,7 @@
 #include "support/server_process.h"
 
 #include <QString>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -44,6 +45,15 @@ public:
 private:
     StoreKind m_kind;
     std::unique_ptr<PostgresDatabase> m_database;
+};
+
+// A store of one test's own, opened and not yet migrated: SQLite's file in a
+// fresh folder, or a fresh database of the shared cluster.
+struct FreshStore {
+    explicit FreshStore(StoreKind kind) : store(kind), db(store.config(folder.path())) {}
+    QTemporaryDir folder;
+    TestStore store;
+    service::ServiceDb db;
 };
 
 // For a test that needs the shared PostgreSQL cluster: starts it, or marks

@@ -19,10 +19,9 @@ TEST_P(StoreReads, ValuesGoInAndComeOutAsTheStoreBindsThem)
 {
     if (IsSkipped() || HasFatalFailure())
         return;
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    TestStore store(GetParam());
-    service::ServiceDb db(store.config(folder.path()));
+    FreshStore fresh(GetParam());
+    ASSERT_TRUE(fresh.folder.isValid());
+    service::ServiceDb &db = fresh.db;
     service::migrate(db);
     // Players' rows hold a text, a number, a flag and a text that may be null.
     db.exec(S("INSERT INTO players (admin_id, player_id, alias, inactive, email) VALUES (?, ?, ?, ?, ?)"),

@@ -69,10 +69,9 @@ TEST(StoreTransactions, OfTwoThatDeadlockOnPostgresqlTheEndedOneRunsAgainAndBoth
 
 TEST(StoreTransactions, OnSqliteTheLogOfWrittenPagesIsCopiedBackAndStaysShort)
 {
-    const QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const TestStore store(StoreKind::Sqlite);
-    service::ServiceDb db(store.config(folder.path()));
+    FreshStore fresh(StoreKind::Sqlite);
+    ASSERT_TRUE(fresh.folder.isValid());
+    service::ServiceDb &db = fresh.db;
     db.exec(S("CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT NOT NULL)"));
     const QString path = db.config().databasePath();
     const QString body(6000, QLatin1Char('x')); // two pages of 4 KiB a row
@@ -94,7 +93,7 @@ TEST(StoreTransactions, OnSqliteTheLogOfWrittenPagesIsCopiedBackAndStaysShort)
     EXPECT_GT(QFileInfo(path).size(), qint64(kRows) * pageSize) << "most rows are in the database file itself";
 
     // Every row is there for a connection opened afresh.
-    service::ServiceDb again(store.config(folder.path()));
+    service::ServiceDb again(fresh.store.config(fresh.folder.path()));
     const QVariantList counted = again.rows(S("SELECT COUNT(*), SUM(length(body)) FROM notes"), {}).value(0);
     ASSERT_EQ(counted.size(), 2);
     EXPECT_EQ(counted.at(0).toLongLong(), kRows);

@@ -27,10 +27,9 @@ TEST_P(VersionRows, AStoreWithDataKeepsItsVersionsAcrossTheMigrationAndEveryLate
 {
     if (IsSkipped() || HasFatalFailure())
         return;
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    TestStore store(GetParam());
-    service::ServiceDb db(store.config(folder.path()));
+    FreshStore fresh(GetParam());
+    ASSERT_TRUE(fresh.folder.isValid());
+    service::ServiceDb &db = fresh.db;
     ASSERT_EQ(service::migrateTo(db, 6), 6);
     ASSERT_EQ(service::schemaVersion(db), 6);
 
