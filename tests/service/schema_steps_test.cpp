@@ -43,15 +43,8 @@ QStringList contents(service::ServiceDb &db)
              // A scope's version is the sum of its counters, however many
              // rows the store keeps them in.
              "SELECT scope, SUM(version) FROM data_versions GROUP BY scope ORDER BY 1",
-         }) {
-        QSqlQuery q = db.exec(QString::fromLatin1(sql));
-        while (q.next()) {
-            QStringList row;
-            for (int i = 0; i < q.record().count(); ++i)
-                row << q.value(i).toString();
-            out << row.join(QLatin1Char('|'));
-        }
-    }
+         })
+        out << lines(db, QString::fromLatin1(sql));
     return out;
 }
 
